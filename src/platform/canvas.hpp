@@ -1,0 +1,40 @@
+// canvas.hpp: what an element may draw. Coordinates are world units; the canvas
+// subtracts the camera it was given at the start of the frame's drawing phase.
+#pragma once
+
+#include <string>
+
+namespace sb {
+
+enum class Font { f0, f1, f15 };          // font 0, font 1, font15
+enum class Colour { black, white };
+enum class Align { left, centre };
+
+struct TextStyle {
+    Font font = Font::f1;
+    Colour colour = Colour::white;
+    Align align = Align::centre;
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void begin(double camera_x, double camera_y) = 0;
+    // The image of that name with its origin at (x, y), at opacity 0..1.
+    virtual void image(const std::string& name, double x, double y, double opacity) = 0;
+    // A text, always fully opaque. y is its top edge; x its left edge or centre.
+    // '\n' in the text is a line break; callers decide where '#' becomes one.
+    virtual void text(const TextStyle& style, double x, double y, const std::string& text) = 0;
+    virtual void end() = 0;
+};
+
+// Swallows everything; for runs that draw nothing.
+class NullCanvas final : public Canvas {
+public:
+    void begin(double, double) override {}
+    void image(const std::string&, double, double, double) override {}
+    void text(const TextStyle&, double, double, const std::string&) override {}
+    void end() override {}
+};
+
+}  // namespace sb

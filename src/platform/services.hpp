@@ -1,0 +1,23 @@
+// services.hpp: the platform services, bundled once where the app is assembled and
+// passed by reference from there. No backend is ever asked which one it is.
+#pragma once
+
+#include "platform/ads.hpp"
+#include "platform/audio.hpp"
+#include "platform/display.hpp"
+#include "platform/links.hpp"
+#include "platform/prompt.hpp"
+#include "platform/storage.hpp"
+
+namespace sb {
+
+struct Services {
+    Audio& audio;
+    Storage& storage;
+    Prompt& prompt;
+    Links& links;
+    Ads& ads;
+    Display& display;
+};
+
+}  // namespace sb

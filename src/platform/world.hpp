@@ -1,0 +1,92 @@
+// world.hpp: the elements of the world that is shown, its camera, and entering worlds.
+// A world is defined by a builder that adds its elements in their layout order; that
+// order is also the order of every phase and of drawing. Entering a world from a
+// handler only records the wish: the engine carries it out at the end of the frame,
+// after drawing (see engine.hpp).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/element.hpp"
+#include "platform/images.hpp"
+
+namespace sb {
+
+constexpr double kScreenW = 1280;
+constexpr double kScreenH = 720;
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool contains(double px, double py) const { return px >= left && px < right && py >= top && py < bottom; }
+};
+
+class World {
+public:
+    using Builder = std::function<void(World&)>;
+
+    explicit World(const ImageTable& images) : images_(images) {}
+
+    // views: the camera x of each of the world's camera positions; view 0 is where
+    // entering the world puts the camera.
+    void define(const std::string& name, std::vector<double> views, Builder build);
+
+    // Asks to enter a world; carried out by apply_pending() at the end of the frame.
+    void enter(const std::string& name) { pending_ = name; }
+    bool has_pending() const { return !pending_.empty(); }
+    // Discards every element, builds the pending world and runs the creation handlers
+    // in layout order. Returns false when nothing was pending.
+    bool apply_pending();
+
+    const std::string& name() const { return name_; }
+    double view(size_t i) const { return i < views_.size() ? views_[i] : 0.0; }
+    double camera_x = 0;
+    double camera_y = 0;
+
+    // Adds an element without running its creation handler (builders use this; the
+    // world runs all creation handlers once the whole layout stands).
+    Element& add(std::unique_ptr<Element> e);
+    // Adds an element and runs its creation handler at once (elements made at run time).
+    Element& create(std::unique_ptr<Element> e);
+
+    // The first live element of that kind, or nullptr.
+    Element* find(std::string_view kind) const;
+    template <class T>
+    T* find_as(std::string_view kind) const { return dynamic_cast<T*>(find(kind)); }
+    // Every live element of that kind, in layout order.
+    std::vector<Element*> find_all(std::string_view kind) const;
+
+    // All elements, dead ones included until the next sweep; iterate by index, since
+    // handlers may add elements.
+    const std::vector<std::unique_ptr<Element>>& elements() const { return elements_; }
+    void sweep();
+
+    // The touch area: the image's rectangle placed at the element's position; empty
+    // when the element has no known image.
+    Box box(const Element& e) const;
+    const ImageTable& images() const { return images_; }
+
+    // The frame being run (-1 before the first frame); timers count against it.
+    long long frame() const { return frame_; }
+    void set_frame(long long f) { frame_ = f; }
+
+private:
+    struct Definition {
+        std::vector<double> views;
+        Builder build;
+    };
+    const ImageTable& images_;
+    std::unordered_map<std::string, Definition> defs_;
+    std::string name_;
+    std::string pending_;
+    std::vector<double> views_;
+    std::vector<std::unique_ptr<Element>> elements_;
+    std::unordered_map<std::string, std::vector<Element*>> by_kind_;
+    long long frame_ = -1;
+};
+
+}  // namespace sb
