@@ -21,8 +21,8 @@ class Element {
 public:
     static constexpr int kTimers = 6;
 
-    Element(std::string kind, double x, double y, std::string image = {})
-        : x(x), y(y), xstart(x), ystart(y), image(std::move(image)), kind_(std::move(kind)) {}
+    Element(std::string kind, double x0, double y0, std::string image0 = {})
+        : x(x0), y(y0), xstart(x0), ystart(y0), image(std::move(image0)), kind_(std::move(kind)) {}
     virtual ~Element() = default;
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;

@@ -1,0 +1,70 @@
+#include "app/script_driver.hpp"
+
+#include <algorithm>
+
+namespace sb {
+
+bool screen_centre(const World& world, const std::string& kind, double& sx, double& sy) {
+    for (Element* e : world.find_all(kind)) {
+        const Box b = world.box(*e);
+        if (b.right <= b.left || b.bottom <= b.top) continue;
+        const double cx = (b.left + b.right) / 2 - world.camera_x;
+        const double cy = (b.top + b.bottom) / 2 - world.camera_y;
+        if (cx >= 0 && cx < kScreenW && cy >= 0 && cy < kScreenH) {
+            sx = cx;
+            sy = cy;
+            return true;
+        }
+    }
+    return false;
+}
+
+ScriptDriver::ScriptDriver(Script script, std::string name, App& app, Answer answer)
+    : script_(std::move(script)), name_(std::move(name)), app_(app), answer_(std::move(answer)) {}
+
+bool ScriptDriver::fail(const ScriptEvent& ev, const std::string& what) {
+    error_ = name_ + ":" + std::to_string(ev.line) + ": " + what;
+    return false;
+}
+
+bool ScriptDriver::before_frame(long long f) {
+    Engine& engine = app_.engine();
+    // Releases that earlier taps and holds scheduled go first: a tap on frame F ends
+    // before a press scripted for F + 1 begins.
+    for (auto it = later_.begin(); it != later_.end();) {
+        if (it->first == f) {
+            engine.queue(it->second);
+            it = later_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    using V = ScriptEvent::Verb;
+    using T = PointerEvent::Type;
+    for (; next_ < script_.events.size() && script_.events[next_].frame <= f; ++next_) {
+        const ScriptEvent& ev = script_.events[next_];
+        switch (ev.verb) {
+            case V::press: engine.queue({T::press, ev.x, ev.y}); break;
+            case V::move: engine.queue({T::move, ev.x, ev.y}); break;
+            case V::release: engine.queue({T::release, 0, 0}); break;
+            case V::tap:
+            case V::hold: {
+                double sx = 0, sy = 0;
+                if (!screen_centre(app_.world(), ev.kind, sx, sy))
+                    return fail(ev, "no element '" + ev.kind + "' on the shown screen (world " + app_.world().name() +
+                                        ")");
+                engine.queue({T::press, sx, sy});
+                later_.emplace_back(f + (ev.verb == V::tap ? 1 : ev.k), PointerEvent{T::release, 0, 0});
+                break;
+            }
+            case V::prompt:
+            case V::prompt_cancel:
+                if (!answer_ || !answer_(ev.verb == V::prompt, ev.text))
+                    return fail(ev, "there is no name prompt to answer");
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace sb

@@ -1,0 +1,74 @@
+#include "cli.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace sb {
+
+const char* const kUsage =
+    "usage: stepbeat [--script FILE] [--data DIR]\n"
+    "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
+    "                [--screenshot FRAME:FILE.png]...\n";
+
+namespace {
+
+bool parse_count(const std::string& s, long long& out) {
+    if (s.empty() || s[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+}  // namespace
+
+bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!parse_count(v, out.run.frames)) {
+                error = "--frames takes a whole number of frames, 0 or more";
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!value(out.run.script)) return false;
+        } else if (a == "--trace") {
+            if (!value(out.run.trace)) return false;
+        } else if (a == "--data") {
+            if (!value(out.data)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            long long frame = 0;
+            if (colon == std::string::npos || !parse_count(v.substr(0, colon), frame) || colon + 1 == v.size()) {
+                error = "--screenshot takes FRAME:FILE.png";
+                return false;
+            }
+            out.run.screenshots.emplace_back(frame, v.substr(colon + 1));
+        } else {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    if (!out.headless && (!out.run.trace.empty() || !out.run.screenshots.empty() || out.run.frames >= 0)) {
+        error = "--frames, --trace and --screenshot go with --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sb

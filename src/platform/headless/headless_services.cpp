@@ -1,0 +1,39 @@
+#include "platform/headless/headless_services.hpp"
+
+#include "platform/value.hpp"
+
+namespace sb {
+
+void RecordingAds::init(const std::string& interstitial_id, const std::string& app_id) {
+    log_.calls.push_back("ads.init " + interstitial_id + " " + app_id);
+}
+
+void RecordingAds::add_banner(const std::string& banner_id, int size_code) {
+    log_.calls.push_back("ads.banner " + banner_id + " " + std::to_string(size_code));
+}
+
+void RecordingAds::move_banner(double x, double y) {
+    log_.calls.push_back("ads.move " + format_number(x) + " " + format_number(y));
+}
+
+int ScriptedPrompt::open(const std::string& question, const std::string& default_answer) {
+    log_.calls.push_back("prompt " + question);
+    last_id_ = next_id_++;
+    last_default_ = default_answer;
+    return last_id_;
+}
+
+bool ScriptedPrompt::poll(PromptResult& out) {
+    if (ready_.empty()) return false;
+    out = ready_.front();
+    ready_.pop_front();
+    return true;
+}
+
+bool ScriptedPrompt::answer(bool ok, const std::string& text) {
+    if (last_id_ < 0) return false;
+    ready_.push_back(PromptResult{last_id_, ok, text});
+    return true;
+}
+
+}  // namespace sb

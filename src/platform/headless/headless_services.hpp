@@ -1,0 +1,85 @@
+// headless_services.hpp: backends with no window and no device. They record what the
+// app asked of them, for traces and tests; the prompt is answered by whoever drives
+// the run (a script's `prompt` line, a test).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ads.hpp"
+#include "platform/audio.hpp"
+#include "platform/display.hpp"
+#include "platform/headless/call_log.hpp"
+#include "platform/links.hpp"
+#include "platform/prompt.hpp"
+
+namespace sb {
+
+class RecordingAudio final : public Audio {
+public:
+    void play(int asset) override { plays.push_back(asset); }
+    std::vector<int> take() { return std::exchange(plays, {}); }
+    std::vector<int> plays;  // since the last take()
+};
+
+class RecordingAds final : public Ads {
+public:
+    explicit RecordingAds(CallLog& log) : log_(log) {}
+    void init(const std::string& interstitial_id, const std::string& app_id) override;
+    void load_interstitial() override { log_.calls.emplace_back("ads.load"); }
+    void show_interstitial() override { log_.calls.emplace_back("ads.show"); }
+    void add_banner(const std::string& banner_id, int size_code) override;
+    // A standard phone banner in display pixels.
+    double banner_width() override { return 320; }
+    double banner_height() override { return 50; }
+    void move_banner(double x, double y) override;
+
+private:
+    CallLog& log_;
+};
+
+class RecordingLinks final : public Links {
+public:
+    explicit RecordingLinks(CallLog& log) : log_(log) {}
+    void open(const std::string& url) override { log_.calls.push_back("link " + url); }
+
+private:
+    CallLog& log_;
+};
+
+class ScriptedPrompt final : public Prompt {
+public:
+    explicit ScriptedPrompt(CallLog& log) : log_(log) {}
+    int open(const std::string& question, const std::string& default_answer) override;
+    bool poll(PromptResult& out) override;
+    // Answers the prompt opened last; it arrives at the next poll. False when no
+    // prompt has been opened.
+    bool answer(bool ok, const std::string& text);
+    int last_id() const { return last_id_; }
+    const std::string& last_default() const { return last_default_; }
+
+private:
+    CallLog& log_;
+    int next_id_ = 1;
+    int last_id_ = -1;
+    std::string last_default_;
+    std::deque<PromptResult> ready_;
+};
+
+class FixedDisplay final : public Display {
+public:
+    FixedDisplay(double w, double h) : w_(w), h_(h) {}
+    double width() override { return w_; }
+    double height() override { return h_; }
+    void set_power_saving(bool on) override { power_saving = on; }
+    void set_direct_drawing() override { direct_drawing = true; }
+    bool power_saving = true;
+    bool direct_drawing = false;
+
+private:
+    double w_, h_;
+};
+
+}  // namespace sb

@@ -1,0 +1,111 @@
+#include "sequencer/controls.hpp"
+
+#include "platform/canvas.hpp"
+#include "sequencer/resets.hpp"
+
+namespace sb {
+namespace {
+
+const char* kind_name(StepControl::Kind k) {
+    switch (k) {
+        case StepControl::Kind::faster: return "spd_plus";
+        case StepControl::Kind::slower: return "spd_minus";
+        case StepControl::Kind::shorter: return "end_plus";
+        case StepControl::Kind::longer: return "end_minus";
+    }
+    return "";
+}
+
+// The shorter and slower controls wear a minus, the others a plus.
+const char* image_name(StepControl::Kind k) {
+    return k == StepControl::Kind::faster || k == StepControl::Kind::longer ? "flash_plus" : "flash_minus";
+}
+
+}  // namespace
+
+double tempo_level(double frame_rate) {
+    for (int level = 1; level <= 10; ++level)
+        if (frame_rate == 5.0 * (level + 1)) return level;
+    return 0;
+}
+
+StepControl::StepControl(Context& c, Kind kind, double x, double y)
+    : AppElement(c, kind_name(kind), x, y, image_name(kind)), kind_(kind) {}
+
+void StepControl::on_create() {
+    opacity = 0;
+    if (kind_ == Kind::faster) {
+        g().frame_rate = 30;
+        g().speedb = 5;
+    }
+    if (kind_ == Kind::shorter) g().speede = 40;
+}
+
+bool StepControl::step() {
+    GlobalState& s = g();
+    switch (kind_) {
+        case Kind::faster:
+        case Kind::slower: {
+            const bool up = kind_ == Kind::faster;
+            if (up ? !(s.frame_rate < 55) : !(s.frame_rate > 10)) return false;
+            s.frame_rate += up ? 5 : -5;
+            set_timer(0, 5);
+            opacity = 1;
+            if (const double level = tempo_level(s.frame_rate); level != 0) s.speedb = level;
+            return true;
+        }
+        case Kind::shorter:
+        case Kind::longer: {
+            const bool shorter = kind_ == Kind::shorter;
+            if (shorter ? !(s.ending > 256) : !(s.ending < 1280)) return false;
+            s.ending += shorter ? -32 : 32;
+            set_timer(0, 5);
+            opacity = 1;
+            s.speede += shorter ? -1 : 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StepControl::on_press() {
+    step();
+    g().adverts += 1;  // a counted tap, also at a bound
+}
+
+void StepControl::on_timer(int i) {
+    if (i == 0) opacity = 0;
+}
+
+void StepControl::on_draw(Canvas& canvas) {
+    Element::on_draw(canvas);
+    const TextStyle style{Font::f0, Colour::white, Align::centre};
+    if (kind_ == Kind::faster) canvas.text(style, 1110, 55, format_number(g().speedb));
+    if (kind_ == Kind::shorter) canvas.text(style, 560, 55, format_number(g().speede));
+}
+
+void HoldToReset::on_create() {
+    opacity = 0;
+    reset = 50;
+}
+
+void HoldToReset::on_hold() {
+    reset -= 1;
+    if (reset <= 0) {
+        resets(ctx());
+        world().enter("main_r");
+    }
+}
+
+void HoldToReset::on_release() {
+    reset = 50;
+    g().adverts += 1;
+}
+
+void HoldToReset::on_leave() { reset = 50; }
+
+void HoldToReset::on_draw(Canvas& canvas) {
+    canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, 355, 50, format_number(reset));
+}
+
+}  // namespace sb

@@ -1,0 +1,11 @@
+// resets.hpp: puts the rhythm back to its defaults, at once, on global_state and on
+// the elements of the shown world that it names by kind (those that exist).
+#pragma once
+
+#include "app/context.hpp"
+
+namespace sb {
+
+void resets(Context& c);
+
+}  // namespace sb

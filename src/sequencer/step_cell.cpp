@@ -1,0 +1,58 @@
+#include "sequencer/step_cell.hpp"
+
+#include "platform/canvas.hpp"
+#include "sequencer/step_ids.hpp"
+#include "shell/text.hpp"
+
+namespace sb {
+
+StepCell::StepCell(Context& c, int id, double y) : AppElement(c, cell_kind(id), default_x(id), y, "sprt0"), id_(id) {}
+
+double& StepCell::flag() { return g().r[static_cast<size_t>(id_)]; }
+
+void StepCell::on_press() {
+    set_timer(3, 5);
+    if (g().moving == 0) {
+        const double f = flag();
+        if (f == 0) set_timer(0, 1);
+        if (f == 1) set_timer(1, 1);
+    } else {
+        set_timer(2, 1);
+    }
+}
+
+void StepCell::on_timer(int i) {
+    GlobalState& s = g();
+    const bool readout_now = id_ == 2;
+    switch (i) {
+        case 0:
+            flag() = 1;
+            image = "sprt1";
+            if (readout_now) s.movingb = x;
+            break;
+        case 1:
+            flag() = 0;
+            image = "sprt0";
+            if (readout_now) s.movingb = x;
+            break;
+        case 2:
+            if (readout_now) s.movingb = x;
+            if (s.moving == 1) x -= 16;
+            else if (s.moving == 2) x += 16;
+            break;
+        case 3:
+            s.movingb = x;
+            break;
+        default:
+            break;
+    }
+}
+
+void StepCell::on_draw(Canvas& canvas) {
+    Element::on_draw(canvas);
+    const int track = track_of(id_);
+    if (step_of(id_) != 1) return;
+    canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, x, y - 10, line_breaks(g().snddb(track).text()));
+}
+
+}  // namespace sb

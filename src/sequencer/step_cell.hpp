@@ -1,0 +1,31 @@
+// step_cell.hpp: the thirty cells obj1..obj50 of the step grid, one class with the
+// step id. A press decides and sets a one-frame timer; the timer changes the state in
+// the next frame, before that frame's input, so two taps in a row always see each
+// other's result.
+//
+//   press, nudge mode off, flag 0  -> timer 0: flag 1, sprt1
+//   press, nudge mode off, flag 1  -> timer 1: flag 0, sprt0
+//   press, nudge mode on           -> timer 2: x -/+ 16 by the mode the timer finds
+//   every press                    -> timer 3 (5 frames, restarts): movingb := x
+// obj2 also writes movingb in timers 0, 1 and 2 (in timer 2 before the move).
+// obj1, obj21 and obj41 draw their track's label 10 units above their y.
+#pragma once
+
+#include "app/context.hpp"
+
+namespace sb {
+
+class StepCell final : public AppElement {
+public:
+    StepCell(Context& c, int id, double y);
+    int id() const { return id_; }
+    void on_press() override;
+    void on_timer(int i) override;
+    void on_draw(Canvas& canvas) override;
+
+private:
+    double& flag();
+    int id_;
+};
+
+}  // namespace sb

@@ -1,0 +1,44 @@
+#include "shell/images.hpp"
+
+#include <unordered_map>
+
+#include "shell/layout.hpp"
+
+namespace sb {
+namespace {
+
+ImageInfo centred(double w, double h) { return ImageInfo{w, h, w / 2, h / 2}; }
+ImageInfo top_left(double w, double h) { return ImageInfo{w, h, 0, 0}; }
+
+}  // namespace
+
+const std::vector<NamedImage>& image_list() {
+    using namespace layout;
+    static const std::vector<NamedImage> list = {
+        {"splash", top_left(kScreenW, kScreenH)},
+        {"seq_bg", top_left(kScreenW, kScreenH)},
+        {"sprt0", centred(kCellSize, kCellSize)},
+        {"sprt1", centred(kCellSize, kCellSize)},
+        {"playhead", ImageInfo{10, kGridBottom - kGridTop, 5, 0}},
+        {"loop_end", ImageInfo{14, kGridBottom - kGridTop, 7, 0}},
+        {"btn_play", centred(180, 64)},
+        {"pad_reset", centred(150, 92)},
+        {"flash_minus", centred(64, 64)},
+        {"flash_plus", centred(64, 64)},
+        {"nudge_left", centred(64, 64)},
+        {"nudge_right", centred(64, 64)},
+    };
+    return list;
+}
+
+const ImageInfo* AppImageTable::find(const std::string& name) const {
+    static const std::unordered_map<std::string, ImageInfo> map = [] {
+        std::unordered_map<std::string, ImageInfo> m;
+        for (const auto& n : image_list()) m.emplace(n.name, n.info);
+        return m;
+    }();
+    auto it = map.find(name);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace sb

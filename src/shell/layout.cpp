@@ -1,0 +1,54 @@
+#include "shell/layout.hpp"
+
+#include <memory>
+
+#include "sequencer/controls.hpp"
+#include "sequencer/launch.hpp"
+#include "sequencer/nudge.hpp"
+#include "sequencer/playhead.hpp"
+#include "sequencer/step_cell.hpp"
+#include "sequencer/step_ids.hpp"
+#include "sequencer/transport.hpp"
+#include "shell/startup.hpp"
+
+namespace sb {
+namespace {
+
+template <class T, class... A>
+void put(World& w, A&&... args) {
+    w.add(std::make_unique<T>(std::forward<A>(args)...));
+}
+
+void build_room0(Context& c, World& w) {
+    put<Splash>(w, c);
+    put<GotoRoom0>(w, c, 0, 0);
+    put<AdsSetup>(w, c, 0, 0);
+}
+
+void build_sequencer_screen(Context& c, World& w) {
+    using namespace layout;
+    put<Backdrop>(w, c, "seq_bg", 0, 0, "seq_bg");
+    put<StopPlay>(w, c, 105, 110);
+    put<HoldToReset>(w, c, 355, 78);
+    put<StepControl>(w, c, StepControl::Kind::shorter, 482, 78);
+    put<StepControl>(w, c, StepControl::Kind::longer, 638, 78);
+    put<NudgeButton>(w, c, NudgeButton::Side::left, 752, 78);
+    put<NudgeButton>(w, c, NudgeButton::Side::right, 908, 78);
+    put<StepControl>(w, c, StepControl::Kind::slower, 1032, 78);
+    put<StepControl>(w, c, StepControl::Kind::faster, 1188, 78);
+    for (int id : kStepIds) put<StepCell>(w, c, id, kRowY[track_of(id) - 1]);
+    put<LoopEndMarker>(w, c, 1280, kPlayheadY);
+    put<Playhead>(w, c, kPlayheadStartX, kPlayheadY);
+}
+
+void build_main_r(Context& c, World& w) { build_sequencer_screen(c, w); }
+
+}  // namespace
+
+void define_worlds(Context& c) {
+    c.world.define("room0", {0}, [&c](World& w) { build_room0(c, w); });
+    c.world.define("main_r", {0, layout::kSoundScreenX, layout::kSavesScreenX},
+                   [&c](World& w) { build_main_r(c, w); });
+}
+
+}  // namespace sb
