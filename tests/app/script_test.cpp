@@ -1,0 +1,113 @@
+// Scripts, the command line and the trace: the contract of headless runs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/headless_run.hpp"
+#include "app/trace.hpp"
+#include "cli.hpp"
+#include "platform/file_storage.hpp"
+#include "platform/headless/script.hpp"
+#include "support/harness.hpp"
+
+namespace sb {
+namespace {
+
+TEST(Script, ParsesEveryVerbAndKeepsPromptTextExactly) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(parse_script("# a comment\n\n60 tap obj3\n10 press 100.5 200\n11 move 0 0\n12 release\n"
+                             "70 hold hold_to_reset 50\n80 prompt  two spaces \n81 prompt\n82 prompt-cancel\r\n",
+                             "s.txt", s, err))
+        << err;
+    ASSERT_EQ(s.events.size(), 8u);
+    EXPECT_EQ(s.events[0].frame, 10);  // sorted by frame
+    EXPECT_EQ(s.events[0].x, 100.5);
+    EXPECT_EQ(s.events[3].kind, "obj3");
+    EXPECT_EQ(s.events[3].line, 3);
+    EXPECT_EQ(s.events[4].k, 50);
+    EXPECT_EQ(s.events[5].text, " two spaces ");
+    EXPECT_EQ(s.events[6].text, "");
+    EXPECT_EQ(s.last_frame(), 120);  // the hold's release
+}
+
+TEST(Script, AnErrorNamesItsLine) {
+    struct Case { const char* text; const char* where; };
+    for (const Case& c : {Case{"10 tap obj1\nx tap obj1\n", "s.txt:2:"}, Case{"5 jump 1 2\n", "s.txt:1:"},
+                          Case{"\n\n3 press 1\n", "s.txt:3:"}, Case{"1 hold obj1 0\n", "s.txt:1:"},
+                          Case{"-1 release\n", "s.txt:1:"}, Case{"7\n", "s.txt:1:"}, Case{"1 press 1 nan\n", "s.txt:1:"}}) {
+        Script s;
+        std::string err;
+        EXPECT_FALSE(parse_script(c.text, "s.txt", s, err)) << c.text;
+        EXPECT_EQ(err.rfind(c.where, 0), 0u) << err;
+    }
+}
+
+struct Run : ::testing::Test {
+    test::TempDir dir;
+    std::string path(const std::string& n) { return dir.path() + "/" + n; }
+    int run(const std::string& script, long long frames, std::string& err_out) {
+        std::ofstream(path("s.txt")) << script;
+        HeadlessOptions o;
+        o.script = path("s.txt");
+        o.trace = path("t.jsonl");
+        o.frames = frames;
+        FileStorage st(path("data"));
+        std::ostringstream err;
+        const int rc = run_headless(o, st, nullptr, err);
+        err_out = err.str();
+        return rc;
+    }
+    std::vector<std::string> lines() {
+        std::ifstream in(path("t.jsonl"));
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(Run, ATapOnAnElementOffTheShownScreenIsAnErrorWithItsLine) {
+    std::string err;
+    EXPECT_EQ(run("10 tap obj1\n", -1, err), 1) << "obj1 is not there before main_r";
+    EXPECT_NE(err.find("s.txt:1:"), std::string::npos) << err;
+    EXPECT_EQ(run("60 tap obj1\n61 tap no_such_kind\n", -1, err), 1);
+    EXPECT_NE(err.find("s.txt:2:"), std::string::npos) << err;
+}
+
+TEST_F(Run, RunsUntilOneFrameAfterTheLastEventAndTracesEveryFrame) {
+    std::string err;
+    ASSERT_EQ(run("60 tap obj1\n", -1, err), 0) << err;
+    const auto l = lines();
+    ASSERT_EQ(l.size(), 63u);  // frames 0..62: the release at 61, one frame after it
+    for (const char* key : {"\"frame\": 62", "\"world\": \"main_r\"", "\"frame_rate\": 30", "\"camera_x\": 0",
+                            "\"plays\": [", "\"state\": {\"r1\": 1", "\"elements\": [", "\"texts\": [",
+                            "\"platform\": [", "\"kind\": \"obj1\"", "\"box\": [8, ", "\"vars\": {\"reset\": 50}",
+                            "\"save10\": "})
+        EXPECT_NE(l.back().find(key), std::string::npos) << key;
+    EXPECT_NE(l[49].find("\"world\": \"main_r\""), std::string::npos) << "the switch frame shows the new world";
+    EXPECT_NE(l[48].find("\"world\": \"room0\""), std::string::npos);
+}
+
+TEST(CommandLine, ParsesTheContractAndRejectsTheRest) {
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(parse_command_line({"--headless", "--frames", "400", "--script", "a.txt", "--trace", "t.jsonl",
+                                    "--data", "d", "--screenshot", "60:a.png", "--screenshot", "61:b.png"},
+                                   cl, err))
+        << err;
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.run.frames, 400);
+    EXPECT_EQ(cl.data, "d");
+    ASSERT_EQ(cl.run.screenshots.size(), 2u);
+    EXPECT_EQ(cl.run.screenshots[1].first, 61);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--frames"}, {"--headless", "--frames", "-3"},
+                                         {"--bogus"}, {"--headless", "--screenshot", "x.png"},
+                                         {"--headless", "--screenshot", "1:"}}) {
+        CommandLine c2;
+        EXPECT_FALSE(parse_command_line(bad, c2, err)) << bad.back();
+    }
+}
+
+}  // namespace
+}  // namespace sb

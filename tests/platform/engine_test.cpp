@@ -1,0 +1,311 @@
+// The frame engine with tiny test elements: phase order, timers, input, worlds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/headless/call_log.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/headless/recording_canvas.hpp"
+
+namespace sb {
+namespace {
+
+class Images final : public ImageTable {
+public:
+    const ImageInfo* find(const std::string& name) const override {
+        static const std::unordered_map<std::string, ImageInfo> m = {
+            {"box", {100, 100, 0, 0}},     // top-left origin
+            {"ctr", {40, 40, 20, 20}},     // centred
+        };
+        auto it = m.find(name);
+        return it == m.end() ? nullptr : &it->second;
+    }
+};
+
+using Log = std::vector<std::string>;
+
+// Writes "<name>.<event>@<frame>" for every handler it runs.
+class Probe : public Element {
+public:
+    Probe(Log& log, std::string name, double x, double y, std::string image = "box")
+        : Element(name, x, y, std::move(image)), log_(log), name_(std::move(name)) {}
+    void on_create() override { note("create"); }
+    void on_timer(int i) override { note("timer" + std::to_string(i)); if (on_timer_fn) on_timer_fn(*this, i); }
+    void on_press() override { note("press"); if (on_press_fn) on_press_fn(*this); }
+    void on_hold() override { note("hold"); }
+    void on_release() override { note("release"); }
+    void on_leave() override { note("leave"); }
+    void on_update() override { note("update"); }
+    void on_draw(Canvas& c) override {
+        note("draw");
+        c.text({}, x, y, name_);
+    }
+    void note(const std::string& what) {
+        long long f = world_frame ? *world_frame : 0;
+        log_.push_back(name_ + "." + what + "@" + std::to_string(f));
+    }
+    std::function<void(Probe&, int)> on_timer_fn;
+    std::function<void(Probe&)> on_press_fn;
+    const long long* world_frame = nullptr;
+
+private:
+    Log& log_;
+    std::string name_;
+};
+
+struct Rig {
+    Images images;
+    World world{images};
+    CallLog calls;
+    ScriptedPrompt prompt{calls};
+    Engine engine{world, prompt};
+    NullCanvas null;
+    RecordingCanvas canvas{null};
+    Log log;
+    long long frame_copy = -1;
+
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            frame_copy = world.frame() + 1;
+            engine.step(canvas);
+        }
+    }
+    Probe& probe(World& w, const std::string& name, double x = 0, double y = 0, std::string image = "box") {
+        auto p = std::make_unique<Probe>(log, name, x, y, std::move(image));
+        p->world_frame = &frame_copy;
+        return static_cast<Probe&>(w.add(std::move(p)));
+    }
+    bool logged(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+    size_t count(const std::string& prefix) const {
+        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+    }
+};
+
+TEST(Engine, PhasesRunInOrderAndDrawingSeesTheMove) {
+    Rig r;
+    Probe* a = nullptr;
+    r.world.define("w", {0}, [&](World& w) {
+        a = &r.probe(w, "a", 10, 10);
+        a->speed = 16;
+        a->on_timer_fn = [](Probe&, int) {};
+    });
+    r.engine.start("w");
+    EXPECT_EQ(r.log, Log({"a.create@-1"}));
+    a->set_timer(0, 1);  // before frame 0: runs in frame 0
+    r.engine.queue({PointerEvent::Type::press, 50, 50});
+    r.log.clear();
+    r.step();
+    EXPECT_EQ(r.log, Log({"a.timer0@0", "a.press@0", "a.hold@0", "a.update@0", "a.draw@0"}));
+    ASSERT_EQ(r.canvas.texts.size(), 1u);
+    EXPECT_EQ(r.canvas.texts[0].x, 26);  // drawn after motion
+}
+
+TEST(Engine, TimersRunExactlyKFramesAfterTheyAreSet) {
+    Rig r;
+    Probe* a = nullptr;
+    r.world.define("w", {0}, [&](World& w) { a = &r.probe(w, "a"); });
+    r.engine.start("w");
+    r.step();  // frame 0
+    // Set in frame 0's aftermath (as if by a handler of frame 0): k=3 runs in frame 3.
+    a->set_timer(2, 3);
+    EXPECT_EQ(a->timer_left(2), 3);
+    r.step(2);
+    EXPECT_EQ(r.count("a.timer2"), 0u);
+    r.step();
+    EXPECT_TRUE(r.logged("a.timer2@3"));
+    EXPECT_FALSE(a->timer_running(2));
+}
+
+TEST(Engine, TimerSetInsideItsOwnHandlerRunsNextFrameNotAgainNow) {
+    Rig r;
+    Probe* a = nullptr;
+    int runs = 0;
+    r.world.define("w", {0}, [&](World& w) {
+        a = &r.probe(w, "a");
+        a->on_timer_fn = [&](Probe& p, int i) {
+            ++runs;
+            if (i == 0 && runs < 3) p.set_timer(0, 1);
+            if (i == 0 && runs == 1) p.set_timer(5, 1);  // a later timer, set from an earlier one
+        };
+    });
+    r.engine.start("w");
+    a->set_timer(0, 1);
+    r.step();  // frame 0: timer0 runs, re-arms 0 and arms 5 for frame 1
+    EXPECT_EQ(r.log.back(), "a.draw@0");
+    EXPECT_EQ(r.count("a.timer"), 1u);
+    r.step();  // frame 1: timer0 and timer5
+    EXPECT_TRUE(r.logged("a.timer0@1"));
+    EXPECT_TRUE(r.logged("a.timer5@1"));
+    r.step();
+    EXPECT_TRUE(r.logged("a.timer0@2"));
+    r.step();
+    EXPECT_EQ(r.count("a.timer"), 4u);
+}
+
+TEST(Engine, SettingARunningTimerStartsItOver) {
+    Rig r;
+    Probe* a = nullptr;
+    r.world.define("w", {0}, [&](World& w) { a = &r.probe(w, "a"); });
+    r.engine.start("w");
+    a->set_timer(3, 5);   // due in frame 4
+    r.step(3);            // frames 0..2
+    a->set_timer(3, 5);   // now due in frame 7
+    r.step(4);            // frames 3..6
+    EXPECT_EQ(r.count("a.timer3"), 0u);
+    r.step();
+    EXPECT_TRUE(r.logged("a.timer3@7"));
+}
+
+TEST(Engine, InputReachesEveryElementUnderThePointerAtAnyOpacity) {
+    Rig r;
+    Probe *a = nullptr, *b = nullptr, *c = nullptr;
+    r.world.define("w", {0, 2560}, [&](World& w) {
+        a = &r.probe(w, "a", 0, 0);
+        b = &r.probe(w, "b", 50, 50);
+        c = &r.probe(w, "c", 2560, 0);  // on the second screen
+    });
+    r.engine.start("w");
+    a->opacity = 0;
+    r.engine.queue({PointerEvent::Type::press, 60, 60});  // over a and b
+    r.step();
+    EXPECT_TRUE(r.logged("a.press@0"));
+    EXPECT_TRUE(r.logged("b.press@0"));
+    EXPECT_FALSE(r.logged("c.press@0"));
+    // Hold on every frame the button stays down, then slide off a (still over b).
+    r.step();
+    EXPECT_TRUE(r.logged("a.hold@1"));
+    r.engine.queue({PointerEvent::Type::move, 120, 120});
+    r.step();
+    EXPECT_TRUE(r.logged("a.leave@2"));
+    EXPECT_FALSE(r.logged("a.hold@2"));
+    EXPECT_TRUE(r.logged("b.hold@2"));
+    r.engine.queue({PointerEvent::Type::release, 0, 0});
+    r.step();
+    EXPECT_TRUE(r.logged("b.release@3"));
+    EXPECT_FALSE(r.logged("a.release@3"));
+    EXPECT_FALSE(r.logged("b.hold@3"));
+    // Only the shown screen can be touched: with the camera on screen 2, c is under (0..100).
+    r.world.camera_x = 2560;
+    r.engine.queue({PointerEvent::Type::press, 10, 10});
+    r.step();
+    EXPECT_TRUE(r.logged("c.press@4"));
+    EXPECT_FALSE(r.logged("a.press@4"));
+    EXPECT_TRUE(r.logged("b.leave@4"));  // the camera moved it away from under the pointer
+}
+
+TEST(Engine, APressAndReleaseQueuedTogetherAreBothSeenInSuccessiveFrames) {
+    Rig r;
+    r.world.define("w", {0}, [&](World& w) { r.probe(w, "a", 0, 0); });
+    r.engine.start("w");
+    r.engine.queue({PointerEvent::Type::press, 10, 10});
+    r.engine.queue({PointerEvent::Type::release, 0, 0});
+    r.engine.queue({PointerEvent::Type::press, 20, 20});
+    r.engine.queue({PointerEvent::Type::release, 0, 0});
+    r.step(4);
+    EXPECT_EQ(r.count("a.press"), 2u);
+    EXPECT_EQ(r.count("a.release"), 2u);
+    EXPECT_TRUE(r.logged("a.press@0"));
+    EXPECT_TRUE(r.logged("a.release@1"));
+    EXPECT_TRUE(r.logged("a.press@2"));
+    EXPECT_TRUE(r.logged("a.release@3"));
+}
+
+TEST(Engine, TheTouchAreaIsTheImageRectangleAtTheElementsPosition) {
+    Rig r;
+    Probe* a = nullptr;
+    r.world.define("w", {0}, [&](World& w) { a = &r.probe(w, "a", 100, 100, "ctr"); });
+    r.engine.start("w");
+    const Box b = r.world.box(*a);
+    EXPECT_EQ(b.left, 80);
+    EXPECT_EQ(b.top, 80);
+    EXPECT_EQ(b.right, 120);
+    EXPECT_EQ(b.bottom, 120);
+    struct Case { double x, y; bool hit; };
+    for (const Case& c : {Case{80, 80, true}, Case{119.9, 119.9, true}, Case{120, 100, false}, Case{79.9, 100, false},
+                          Case{100, 120, false}}) {
+        r.log.clear();
+        r.engine.queue({PointerEvent::Type::press, c.x, c.y});
+        r.engine.queue({PointerEvent::Type::release, 0, 0});
+        r.step(2);
+        EXPECT_EQ(r.count("a.press"), c.hit ? 1u : 0u) << c.x << "," << c.y;
+    }
+}
+
+TEST(Engine, EnteringAWorldFromAPressHandlerTakesEffectAfterDrawing) {
+    Rig r;
+    r.world.define("first", {0}, [&](World& w) {
+        Probe& a = r.probe(w, "a", 0, 0);
+        r.probe(w, "b", 0, 0);  // also under the pointer, after a
+        a.on_press_fn = [&](Probe& self) {
+            r.world.enter("second");
+            self.destroy();  // destroyed in its own handler: nothing more may run on it
+        };
+    });
+    r.world.define("second", {0, 2560}, [&](World& w) { r.probe(w, "n", 0, 0); });
+    r.engine.start("first");
+    r.world.camera_x = 0;
+    r.engine.queue({PointerEvent::Type::press, 10, 10});
+    r.step();
+    // The rest of frame 0 ran on the old world (b still got its press, update and draw),
+    // a ran nothing after its destruction, and the new world was created after drawing.
+    EXPECT_TRUE(r.logged("b.press@0"));
+    EXPECT_TRUE(r.logged("b.draw@0"));
+    EXPECT_FALSE(r.logged("a.hold@0"));
+    EXPECT_FALSE(r.logged("a.update@0"));
+    const auto pos_draw = std::find(r.log.begin(), r.log.end(), "b.draw@0");
+    const auto pos_create = std::find(r.log.begin(), r.log.end(), "n.create@0");
+    ASSERT_NE(pos_create, r.log.end());
+    EXPECT_LT(pos_draw, pos_create);
+    EXPECT_EQ(r.world.name(), "second");
+    EXPECT_EQ(r.world.find("a"), nullptr);
+    EXPECT_EQ(r.world.camera_x, 0);
+    // The button is still down: the new world's element is held from the next frame on.
+    r.step();
+    EXPECT_TRUE(r.logged("n.hold@1"));
+    EXPECT_FALSE(r.logged("n.press@1"));
+}
+
+TEST(Engine, AnElementCreatedDuringInputIsUpdatedAndDrawnInTheSameFrame) {
+    Rig r;
+    r.world.define("w", {0}, [&](World& w) {
+        Probe& a = r.probe(w, "a", 0, 0);
+        a.on_press_fn = [&](Probe&) {
+            auto p = std::make_unique<Probe>(r.log, "made", 500, 500);
+            p->world_frame = &r.frame_copy;
+            r.world.create(std::move(p));
+        };
+    });
+    r.engine.start("w");
+    r.engine.queue({PointerEvent::Type::press, 10, 10});
+    r.step();
+    EXPECT_TRUE(r.logged("made.create@0"));
+    EXPECT_TRUE(r.logged("made.update@0"));
+    EXPECT_TRUE(r.logged("made.draw@0"));
+}
+
+TEST(Engine, PromptResultsArriveBeforeTimers) {
+    struct Listener : Element {
+        Listener(Log& l) : Element("l", 0, 0), log(l) {}
+        void on_prompt(int id, bool ok, const std::string& text) override {
+            log.push_back("prompt " + std::to_string(id) + " " + (ok ? "ok " : "cancel ") + text);
+        }
+        void on_timer(int) override { log.push_back("timer"); }
+        Log& log;
+    };
+    Rig r;
+    Listener* l = nullptr;
+    r.world.define("w", {0}, [&](World& w) { l = static_cast<Listener*>(&w.add(std::make_unique<Listener>(r.log))); });
+    r.engine.start("w");
+    const int id = r.prompt.open("Name?", "");
+    l->set_timer(0, 1);
+    r.prompt.answer(true, " my beat ");
+    r.step();
+    EXPECT_EQ(r.log, Log({"prompt " + std::to_string(id) + " ok  my beat ", "timer"}));
+}
+
+}  // namespace
+}  // namespace sb
