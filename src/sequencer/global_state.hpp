@@ -27,7 +27,10 @@ struct GlobalState {
     double speede = 40;
     double speedb = 5;
     double adverts = 0;
-    std::array<Value, 11> save{};  // slot names, indexed 1..10
+    // Slot names, indexed 1..10. Each save slot sets its own when main_r is created;
+    // until the saves screen exists they keep the default names.
+    std::array<Value, 11> save{0.0,     "Save1", "Save2", "Save3", "Save4", "Save5",
+                               "Save6", "Save7", "Save8", "Save9", "Save10"};
     double frame_rate = 30;
 
     double& sndd(int track) { return track == 1 ? sndd1 : track == 2 ? sndd2 : sndd3; }

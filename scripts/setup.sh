@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that stepbeat needs and are missing, then configures
+# and builds it. Sourced by run.sh and test.sh; BUILD_DIR and CMAKE_ARGS may be set.
+set -euo pipefail
+
+STEPBEAT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PACKAGES=(cmake g++ make pkg-config python3
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev libsimpleini-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev)
+# What only the tests need: a virtual display and a way to click into it.
+TEST_PACKAGES=(xvfb xauth xdotool)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "stepbeat: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build_stepbeat() {
+  local dir="$1"; shift
+  cmake -S "$STEPBEAT_ROOT" -B "$dir" "$@"
+  cmake --build "$dir" -j "$(nproc)"
+}
