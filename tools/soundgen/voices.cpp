@@ -79,7 +79,7 @@ struct Jingles {
             for (int m = 0; m < 5; ++m)
                 add_mode(b, ti, j[i].f[m], a * rng.range(0.3, 1.0) * 0.3, j[i].d[m],
                          rng.uni() * dm::kTwoPi);
-            add_noise(b, rng, ti, 0.0015, a * 0.5, 0.0001, 0.0006, {BQ::highpass(5000, 0.7)});
+            add_noise(b, rng, ti, 0.0015, a * 0.3, 0.0001, 0.0006, {BQ::highpass(5000, 0.7), BQ::lowpass(14000, 0.7)});
         }
     }
 };
