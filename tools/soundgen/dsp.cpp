@@ -53,8 +53,11 @@ void add_mode(Buf& b, double t0, double f, double amp, double decay, double phas
     double y2 = amp * dm::sin(phase - w) / r;  // the value one step before t0
     double y1 = amp * dm::sin(phase);
     double level = amp < 0 ? -amp : amp;
+    // A few samples of ramp so a mode that starts mid-cycle does not click.
+    constexpr std::size_t kRamp = 16;
     for (std::size_t n = s; n < b.size(); ++n) {
-        b[n] += y1;
+        const std::size_t k = n - s;
+        b[n] += k < kRamp ? y1 * static_cast<double>(k + 1) / (kRamp + 1) : y1;
         const double y = c * y1 - r2 * y2;
         y2 = y1;
         y1 = y;
