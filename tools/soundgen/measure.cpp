@@ -6,23 +6,13 @@
 #include <cstddef>
 
 #include "dmath.hpp"
+#include "dsp.hpp"
 
 namespace sg {
 
 namespace {
 
-struct Iir2 {
-    double b0, b1, b2, a1, a2;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    double run(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
+using Iir2 = Biquad;
 
 // Shelf and high-pass of the K-weighting, re-derived for any sample rate from their
 // analogue prototypes (Vh, Vb precomputed from the 4 dB shelf gain).
