@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "app/headless_run.hpp"
@@ -41,6 +42,26 @@ TEST(Script, AnErrorNamesItsLine) {
         std::string err;
         EXPECT_FALSE(parse_script(c.text, "s.txt", s, err)) << c.text;
         EXPECT_EQ(err.rfind(c.where, 0), 0u) << err;
+    }
+}
+
+TEST(Script, ArbitraryBytesNeverCrashTheParser) {
+    std::mt19937 rng(7);
+    const char* tokens[] = {"0", "12", "-3", "99999999999999999999", "tap", "hold", "press", "move", "release",
+                            "prompt", "prompt-cancel", "obj1", "1e308", "nan", "#", " ", "\t", "\r", "\n", "\xff"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const int n = static_cast<int>(rng() % 12);
+        for (int k = 0; k < n; ++k) {
+            if (rng() % 5 == 0) text += static_cast<char>(rng() % 256);
+            else text += tokens[rng() % std::size(tokens)];
+            if (rng() % 2) text += ' ';
+        }
+        Script s;
+        std::string err;
+        if (!parse_script(text, "f", s, err)) {
+            EXPECT_EQ(err.rfind("f:", 0), 0u);
+        }
     }
 }
 
