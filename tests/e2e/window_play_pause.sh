@@ -29,7 +29,7 @@ printf '55 tap stop_play_o\n' > "$TMP/pause.txt"
 cat > "$TMP/in_x.sh" <<'INNER'
 set -euo pipefail
 cd "$TMP"
-"$BIN" --seconds 30 > app.log 2>&1 &
+ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 30 > app.log 2>&1 &
 APP=$!
 WID=$(timeout 20 xdotool search --sync --name '^stepbeat$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"

@@ -38,6 +38,16 @@ private:
     Uint32 flags_;
 };
 
+// SDL_Quit at the end of a scope: releases what SDL keeps beyond its subsystems
+// (its D-Bus connection among them).
+class SdlQuitAtExit {
+public:
+    SdlQuitAtExit() = default;
+    ~SdlQuitAtExit() { SDL_Quit(); }
+    SdlQuitAtExit(const SdlQuitAtExit&) = delete;
+    SdlQuitAtExit& operator=(const SdlQuitAtExit&) = delete;
+};
+
 class TtfInit {
 public:
     TtfInit() : ok_(TTF_Init() == 0) {}

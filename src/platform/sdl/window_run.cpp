@@ -111,6 +111,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
             return 2;
         }
     }
+    SdlQuitAtExit quit_sdl;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
