@@ -275,6 +275,8 @@ Picture seq_bg(double s) {
     // Step numbers along the floor of the grid.
     for (int i = 0; i < 10; ++i)
         caps.push_back(caption(std::to_string(i + 1), Font::f15, 15, 64 + 128.0 * i, 576, kInkDim));
+    caps.push_back(caption("tap a pad to switch its step on or off", Font::f1, 16, kScreenW / 2, 602,
+                           with_alpha(kInkDim, 0.8f)));
     return r.finish(std::move(caps));
 }
 

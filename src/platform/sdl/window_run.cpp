@@ -120,6 +120,15 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         no_display(err, "video");
         return 2;
     }
+    // SDL falls back to a driver that shows nothing when there is no display; that is
+    // only wanted when asked for by name (SDL_VIDEODRIVER=dummy for runs without one).
+    const std::string video_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((video_driver == "offscreen" || video_driver == "dummy") && !(asked && *asked)) {
+        SDL_SetError("only the '%s' video driver could start", video_driver.c_str());
+        no_display(err, "video");
+        return 2;
+    }
     TtfInit ttf;
     if (!ttf.ok()) {
         err << "stepbeat: cannot start the font renderer: " << TTF_GetError() << "\n";
