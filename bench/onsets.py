@@ -4,12 +4,17 @@ audio driver and compares the intervals between them with the ideal step length
 (8 frames x sample_rate / frame_rate). Standard library only.
 
 usage: onsets.py RAW --fps F [--rate 48000] [--from SECONDS]
+       onsets.py --write-click WAV     a measuring click to put in the app's sounds folder
 An onset is the first sample above the threshold after at least GAP samples of
-silence; the stand-in clicks start at full level on their first sample."""
+silence; the measuring click starts at full level on its first sample and is silent
+well before the next step, so every onset is found to the sample."""
 import argparse
 import array
 import json
+import math
+import struct
 import sys
+import wave
 
 THRESHOLD = 0.02
 SILENCE = 1e-6
@@ -26,7 +31,25 @@ def onsets(samples, channels):
     return found
 
 
+def write_click(path, rate=48000):
+    """40 ms: a decaying cosine burst, 0.8 on its first sample, faded out at the end."""
+    n = rate * 40 // 1000
+    frames = bytearray()
+    for i in range(n):
+        fade = min(1.0, (n - i) / 64)
+        v = 0.8 * math.cos(2 * math.pi * 440 * i / rate) * math.exp(-i / (0.008 * rate)) * fade
+        frames += struct.pack("<h", int(round(v * 32767)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--write-click":
+        write_click(sys.argv[2])
+        return 0
     ap = argparse.ArgumentParser()
     ap.add_argument("raw")
     ap.add_argument("--fps", type=float, required=True)

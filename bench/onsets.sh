@@ -1,7 +1,8 @@
 #!/bin/bash
 # onsets.sh: onset timing of the real app in live play. For tempo levels 1, 5 and 10
 # it runs the window app (dummy video, SDL's disk audio driver writing the exact
-# callback stream to a file) with a script that turns on all ten steps of track 1 and
+# callback stream to a file; track 1's sound replaced through the user's sounds folder
+# by a measuring click) with a script that turns on all ten steps of track 1 and
 # sets the tempo, lets it play for 60 s more, and measures every interval between
 # onsets against 8 frames at that rate. The three runs go in parallel, in real time.
 # usage: bench/onsets.sh [BUILD_DIR] [SECONDS]   (default build-sdl, 60)
@@ -15,7 +16,9 @@ trap 'rm -rf "$OUT"' EXIT
 
 run_level() {
     local level=$1 fps=$((5 * ($1 + 1))) dir="$OUT/level$1"
-    mkdir -p "$dir/xdg"
+    # Track 1 plays snd3; the app takes a user's snd3.wav from its sounds folder.
+    mkdir -p "$dir/xdg/stepbeat/stepbeat/sounds"
+    python3 "$HERE/onsets.py" --write-click "$dir/xdg/stepbeat/stepbeat/sounds/snd3.wav"
     {
         echo "# all ten steps of track 1, then tempo level $level"
         for s in 1 2 3 4 5 6 7 8 9 10; do echo "$((50 + 2 * s)) tap obj$s"; done

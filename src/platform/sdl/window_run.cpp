@@ -15,7 +15,7 @@
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/sdl/sdl_prompt.hpp"
 #include "platform/sdl/sdl_services.hpp"
-#include "sounds/placeholder_click.hpp"
+#include "sounds/sound_bank.hpp"
 
 namespace sb {
 namespace {
@@ -164,18 +164,24 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         return 2;
     }
 
+    FileStorage storage(opt.data.empty() ? pref_path() : opt.data);
+    if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+
+    // The sounds are loaded once, at the device's rate; a user's own sample in
+    // <data>/sounds replaces the built-in one of the same name.
     SdlAudio audio;
     if (audio.open()) {
-        // Until the generated sound bank is in: the stand-in clicks.
-        for (int asset = 0; asset < kAssetCount; ++asset)
-            audio.mixer().set_sound(asset, placeholder_click(asset, audio.sample_rate()));
+        SoundBank bank;
+        if (load_sound_bank(base_path() + "assets/sounds", storage.dir() + "/sounds", audio.sample_rate(), bank, err)) {
+            for (int asset = 0; asset < kAssetCount; ++asset)
+                audio.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
+        } else {
+            err << "stepbeat: the sound bank could not be loaded; playing silently\n";
+        }
         audio.start();
     } else {
         err << "stepbeat: no audio device (" << audio.error() << "); playing silently\n";
     }
-
-    FileStorage storage(opt.data.empty() ? pref_path() : opt.data);
-    if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
     SdlPrompt prompt;
     SdlLinks links;
     NoAds ads;

@@ -1,0 +1,105 @@
+#include "sounds/sound_bank.hpp"
+
+#include <sndfile.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "sounds/resample.hpp"
+
+namespace sb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string asset_name(std::size_t i) { return i == 50 ? "bells" : "snd" + std::to_string(i + 1); }
+
+// Reads any file libsndfile understands into mono float at the file's own rate.
+bool read_mono(const fs::path& path, std::vector<float>& mono, int& rate, std::string& why) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) {
+        why = sf_strerror(nullptr);
+        return false;
+    }
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        sf_close(f);
+        why = "no audio in it";
+        return false;
+    }
+    const auto ch = static_cast<std::size_t>(info.channels);
+    std::vector<float> chunk(4096 * ch);
+    mono.clear();
+    for (;;) {
+        const sf_count_t got = sf_readf_float(f, chunk.data(), 4096);
+        if (got <= 0) break;
+        for (sf_count_t n = 0; n < got; ++n) {
+            float sum = 0;
+            for (std::size_t c = 0; c < ch; ++c) sum += chunk[static_cast<std::size_t>(n) * ch + c];
+            mono.push_back(sum / static_cast<float>(ch));
+        }
+    }
+    const int err = sf_error(f);
+    sf_close(f);
+    if (err != SF_ERR_NO_ERROR) {
+        why = sf_error_number(err);
+        return false;
+    }
+    if (mono.empty()) {
+        why = "no audio in it";
+        return false;
+    }
+    rate = info.samplerate;
+    return true;
+}
+
+bool exists_file(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+bool load_sound_bank(const std::string& builtin_dir, const std::string& user_dir, int target_rate,
+                     SoundBank& out, std::ostream& log) {
+    if (target_rate <= 0) {
+        log << "sounds: invalid output rate " << target_rate << "\n";
+        return false;
+    }
+    out.rate = target_rate;
+    bool ok = true;
+    for (std::size_t i = 0; i < out.sounds.size(); ++i) {
+        const std::string name = asset_name(i);
+        std::vector<float> mono;
+        int rate = 0;
+        bool have = false;
+        if (!user_dir.empty()) {
+            for (const char* ext : {".wav", ".flac", ".ogg"}) {
+                const fs::path p = fs::path(user_dir) / (name + ext);
+                if (!exists_file(p)) continue;
+                std::string why;
+                if (read_mono(p, mono, rate, why)) {
+                    have = true;
+                    break;
+                }
+                log << "sounds: cannot read user sound " << p.string() << " (" << why << "), ignoring it\n";
+            }
+        }
+        if (!have) {
+            const fs::path p = fs::path(builtin_dir) / (name + ".wav");
+            std::string why;
+            if (!read_mono(p, mono, rate, why)) {
+                log << "sounds: built-in sound " << p.string() << " is missing or unreadable (" << why
+                    << ")\n";
+                ok = false;
+                out.sounds[i].samples.clear();
+                continue;
+            }
+        }
+        out.sounds[i].samples = resample(mono, rate, target_rate);
+    }
+    return ok;
+}
+
+}  // namespace sb
