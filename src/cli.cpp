@@ -1,12 +1,13 @@
 #include "cli.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace sb {
 
 const char* const kUsage =
-    "usage: stepbeat [--script FILE] [--data DIR]\n"
+    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--stats]\n"
     "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]...\n";
 
@@ -44,6 +45,16 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
                 error = "--frames takes a whole number of frames, 0 or more";
                 return false;
             }
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            out.window.seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(out.window.seconds >= 0) || !std::isfinite(out.window.seconds)) {
+                error = "--seconds takes a duration in seconds, 0 or more";
+                return false;
+            }
+        } else if (a == "--stats") {
+            out.window.stats = true;
         } else if (a == "--script") {
             if (!value(out.run.script)) return false;
         } else if (a == "--trace") {
@@ -64,10 +75,21 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
             return false;
         }
     }
-    if (!out.headless && (!out.run.trace.empty() || !out.run.screenshots.empty() || out.run.frames >= 0)) {
-        error = "--frames, --trace and --screenshot go with --headless";
+    if (!out.headless && (!out.run.trace.empty() || !out.run.screenshots.empty())) {
+        error = "--trace and --screenshot go with --headless";
         return false;
     }
+    if (out.headless && (out.window.seconds >= 0 || out.window.stats)) {
+        error = "--seconds and --stats go with the window";
+        return false;
+    }
+    if (out.window.seconds >= 0 && out.run.frames >= 0) {
+        error = "--frames and --seconds cannot be combined";
+        return false;
+    }
+    out.window.frames = out.run.frames;
+    out.window.script = out.run.script;
+    out.window.data = out.data;
     return true;
 }
 

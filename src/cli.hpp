@@ -1,14 +1,15 @@
 // cli.hpp: the command line.
-//   stepbeat                         the app in a window
+//   stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--stats]
+//                                    the app in a window
 //   stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
 //                       [--screenshot FRAME:FILE.png]...
-// --script and --data also work with the window.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/headless_run.hpp"
+#include "platform/sdl/window_run.hpp"
 
 namespace sb {
 
@@ -17,6 +18,7 @@ struct CommandLine {
     bool help = false;
     std::string data;  // empty: the platform's per-user directory
     HeadlessOptions run;
+    WindowOptions window;  // script, data and frames are copied in from above
 };
 
 // False with a message on a bad command line.

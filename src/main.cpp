@@ -1,23 +1,15 @@
 // main.cpp: the command line; assembles the app on the real or the headless backends.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli.hpp"
 #include "platform/file_storage.hpp"
-
-namespace {
-
-std::string default_data_dir() {
-    // The per-user data directory, as the platform layer would choose it.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/stepbeat/stepbeat";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/stepbeat/stepbeat";
-}
-
-}  // namespace
+#include "platform/sdl/sdl_services.hpp"
+#include "platform/sdl/surface_painter.hpp"
+#include "platform/sdl/window_run.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -31,7 +23,14 @@ int main(int argc, char** argv) {
         std::cout << sb::kUsage;
         return 0;
     }
-    sb::FileStorage storage(cl.data.empty() ? default_data_dir() : cl.data);
+    if (!cl.headless) return sb::run_window(cl.window, std::cerr);
+
+    sb::FileStorage storage(cl.data.empty() ? sb::sdl::pref_path() : cl.data);
     if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
-    return sb::run_headless(cl.run, storage, nullptr, std::cerr);
+    std::unique_ptr<sb::SurfacePainter> surface;
+    if (!cl.run.screenshots.empty()) {
+        surface = sb::SurfacePainter::create(sb::sdl::base_path() + "assets/fonts", std::cerr);
+        if (!surface) return 2;
+    }
+    return sb::run_headless(cl.run, storage, surface ? &surface->painter() : nullptr, std::cerr);
 }

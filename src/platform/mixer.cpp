@@ -1,0 +1,97 @@
+#include "platform/mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sb {
+
+float soft_limit(float x) {
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    // tanh keeps the slope continuous at the knee, so limiting never clicks.
+    const float y = kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee));
+    return x < 0 ? -y : y;
+}
+
+Mixer::Mixer(int sample_rate, int channels) : rate_(sample_rate), channels_(channels) {
+    voices_.reserve(kMaxVoices);
+    sum_.resize(4096);
+}
+
+void Mixer::set_sound(int id, std::vector<float> samples) {
+    if (id < 0) return;
+    if (static_cast<size_t>(id) >= sounds_.size()) sounds_.resize(static_cast<size_t>(id) + 1);
+    sounds_[static_cast<size_t>(id)] = std::move(samples);
+}
+
+bool Mixer::play(int id, int64_t start) {
+    const size_t tail = tail_.load(std::memory_order_relaxed);
+    const size_t next = (tail + 1) % kQueueSize;
+    if (next == head_.load(std::memory_order_acquire)) {
+        lost_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    queue_[tail] = Play{id, start};
+    tail_.store(next, std::memory_order_release);
+    return true;
+}
+
+void Mixer::take_plays(int64_t now) {
+    size_t head = head_.load(std::memory_order_relaxed);
+    const size_t tail = tail_.load(std::memory_order_acquire);
+    for (; head != tail; head = (head + 1) % kQueueSize) {
+        const Play p = queue_[head];
+        if (p.id < 0 || static_cast<size_t>(p.id) >= sounds_.size() || sounds_[static_cast<size_t>(p.id)].empty())
+            continue;
+        int64_t start = p.start;
+        if (start < now) {
+            late_.fetch_add(1, std::memory_order_relaxed);
+            start = now;
+        }
+        if (voices_.size() == kMaxVoices) {
+            voices_.erase(voices_.begin());
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+        }
+        voices_.push_back(Voice{&sounds_[static_cast<size_t>(p.id)], start});
+        started_.fetch_add(1, std::memory_order_relaxed);
+    }
+    head_.store(head, std::memory_order_release);
+}
+
+void Mixer::mix(float* out, size_t frames) {
+    const int64_t t0 = time_.load(std::memory_order_relaxed);
+    take_plays(t0);
+    // Large device buffers are rendered in pieces that fit the scratch buffer.
+    size_t done = 0;
+    while (done < frames) {
+        const size_t n = std::min(frames - done, sum_.size());
+        const int64_t b0 = t0 + static_cast<int64_t>(done);
+        std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+        for (const Voice& v : voices_) {
+            const int64_t len = static_cast<int64_t>(v.data->size());
+            const int64_t from = std::max<int64_t>(v.start, b0);
+            const int64_t to = std::min<int64_t>(v.start + len, b0 + static_cast<int64_t>(n));
+            const float* src = v.data->data() + (from - v.start);
+            float* dst = sum_.data() + (from - b0);
+            for (int64_t i = 0; i < to - from; ++i) dst[i] += src[i];
+        }
+        float* o = out + done * static_cast<size_t>(channels_);
+        for (size_t i = 0; i < n; ++i) {
+            const float s = soft_limit(sum_[i] * kMixGain);
+            for (int c = 0; c < channels_; ++c) *o++ = s;
+        }
+        done += n;
+    }
+    const int64_t t1 = t0 + static_cast<int64_t>(frames);
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [t1](const Voice& v) { return v.start + static_cast<int64_t>(v.data->size()) <= t1; }),
+                  voices_.end());
+    voice_count_.store(voices_.size(), std::memory_order_relaxed);
+    time_.store(t1, std::memory_order_release);
+}
+
+Mixer::Stats Mixer::stats() const {
+    return Stats{started_.load(), late_.load(), dropped_.load(), lost_.load()};
+}
+
+}  // namespace sb

@@ -1,0 +1,79 @@
+// mixer.hpp: the voice mixer behind the audio device. Sound data (mono float samples
+// at the output rate, loaded once before the device starts) is kept apart from voices
+// (one play of a sound from a given stream sample). The device callback pulls mix();
+// the frame loop hands plays over through a single-producer single-consumer queue,
+// so neither side ever blocks the other. Stream time is counted in samples.
+// Limits: one producer thread and one consumer thread; a voice whose start has already
+// been rendered when it arrives starts at once (counted as late); at most kMaxVoices
+// sound together, the oldest is dropped first.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sb {
+
+// Sum of voices times this gain, then a soft knee above kKnee: a single voice passes
+// unchanged below the knee, any stack of voices stays inside (-1, 1) and never wraps.
+constexpr float kMixGain = 0.7f;
+constexpr float kKnee = 0.6f;
+float soft_limit(float x);
+
+class Mixer {
+public:
+    static constexpr size_t kMaxVoices = 256;
+    static constexpr size_t kQueueSize = 1024;  // plays in flight between two callbacks
+
+    Mixer(int sample_rate, int channels);
+
+    // Before the device starts: the samples of sound `id` (mono, at the output rate).
+    void set_sound(int id, std::vector<float> samples);
+    int sample_rate() const { return rate_; }
+    int channels() const { return channels_; }
+
+    // Frame loop side: play `id` from stream sample `start`. False when the queue is
+    // full (the play is lost and counted).
+    bool play(int id, int64_t start);
+
+    // Callback side: renders `frames` frames (interleaved channels) from the current
+    // stream time and advances it.
+    void mix(float* out, size_t frames);
+
+    // Samples rendered so far: the stream time of the next mix().
+    int64_t time() const { return time_.load(std::memory_order_acquire); }
+
+    struct Stats {
+        uint64_t voices = 0;   // voices started
+        uint64_t late = 0;     // arrived after their start sample was rendered
+        uint64_t dropped = 0;  // pushed out by the voice cap
+        uint64_t lost = 0;     // queue full
+    };
+    Stats stats() const;
+    size_t sounding() const { return voice_count_.load(std::memory_order_relaxed); }
+
+private:
+    struct Play {
+        int id;
+        int64_t start;
+    };
+    struct Voice {
+        const std::vector<float>* data;
+        int64_t start;
+    };
+    void take_plays(int64_t now);
+
+    int rate_, channels_;
+    std::vector<std::vector<float>> sounds_;
+    std::array<Play, kQueueSize> queue_{};
+    std::atomic<size_t> head_{0}, tail_{0};  // head: next to read (callback), tail: next to write
+    std::vector<Voice> voices_;              // oldest first; only the callback touches it
+    std::vector<float> sum_;                 // mono scratch, grown outside the hot path
+    std::atomic<int64_t> time_{0};
+    std::atomic<size_t> voice_count_{0};
+    std::atomic<uint64_t> started_{0}, late_{0}, dropped_{0}, lost_{0};
+};
+
+}  // namespace sb

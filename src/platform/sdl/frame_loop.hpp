@@ -1,0 +1,53 @@
+// frame_loop.hpp: the one place that owns pacing. Frames run at the app's rate, each
+// to its deadline on a clock (the audio device's sample clock when a device runs,
+// otherwise the performance counter), with deadlines accumulated by pace_frame() so
+// the loop never drifts and resynchronises after a stall. The loop body is a
+// callable, so a host that must drive frames itself (a browser, a phone's main loop)
+// can call it directly. Relies on SDL2 timers.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/pacer.hpp"
+
+namespace sb::sdl {
+
+class LoopClock {
+public:
+    virtual ~LoopClock() = default;
+    virtual double now() = 0;  // ticks
+    virtual double ticks_per_second() const = 0;
+};
+
+// The performance counter in ticks of a nominal sample rate.
+class CounterClock final : public LoopClock {
+public:
+    explicit CounterClock(double ticks_per_second)
+        : tps_(ticks_per_second), origin_(SDL_GetPerformanceCounter()),
+          freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+    double now() override { return static_cast<double>(SDL_GetPerformanceCounter() - origin_) / freq_ * tps_; }
+    double ticks_per_second() const override { return tps_; }
+
+private:
+    double tps_;
+    uint64_t origin_;
+    double freq_;
+};
+
+struct LoopStats {
+    long long frames = 0;
+    long long resyncs = 0;
+};
+
+// Sleeps until the clock reaches t.
+void wait_until(LoopClock& clock, double t);
+
+// Runs frame(start) until it returns false; start is the frame's ideal start on the
+// clock. rate() is read as each frame begins: it is that frame's own rate.
+LoopStats run_paced(LoopClock& clock, const std::function<double()>& rate,
+                    const std::function<bool(double start)>& frame, double max_lag_seconds = 0.25);
+
+}  // namespace sb::sdl

@@ -1,0 +1,87 @@
+#include "platform/sdl/sdl_audio.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sb::sdl {
+
+SdlAudio::SdlAudio() = default;
+
+SdlAudio::~SdlAudio() {
+    if (dev_) SDL_CloseAudioDevice(dev_);
+}
+
+bool SdlAudio::open() {
+    if (!init_.ok()) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware wants, so the mixer
+    // always works at 48 kHz float stereo with at most 512 frames per pull.
+    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev_ == 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    buffer_ = std::min<int>(have.samples, kBufferFrames);
+    latency_ = buffer_ + kSampleRate * 30 / 1000;
+    return true;
+}
+
+void SdlAudio::start() {
+    if (dev_) SDL_PauseAudioDevice(dev_, 0);
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int len) {
+    auto* a = static_cast<SdlAudio*>(self);
+    a->fill(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * 2));
+}
+
+void SdlAudio::fill(float* out, size_t frames) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t before = cb_when_.load(std::memory_order_relaxed);
+    if (before != 0) {
+        const double gap = static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+        if (gap > max_gap_.load(std::memory_order_relaxed)) max_gap_.store(gap, std::memory_order_relaxed);
+    }
+    const int64_t start = mixer_.time();
+    seq_.fetch_add(1, std::memory_order_acq_rel);  // odd: being written
+    cb_start_.store(start, std::memory_order_relaxed);
+    cb_frames_.store(static_cast<int64_t>(frames), std::memory_order_relaxed);
+    cb_when_.store(now, std::memory_order_relaxed);
+    seq_.fetch_add(1, std::memory_order_acq_rel);
+    mixer_.mix(out, frames);
+}
+
+double SdlAudio::clock() {
+    int64_t start = 0, frames = 0;
+    uint64_t when = 0;
+    for (;;) {
+        const uint32_t s0 = seq_.load(std::memory_order_acquire);
+        if (s0 & 1) continue;
+        start = cb_start_.load(std::memory_order_relaxed);
+        frames = cb_frames_.load(std::memory_order_relaxed);
+        when = cb_when_.load(std::memory_order_relaxed);
+        if (seq_.load(std::memory_order_acquire) == s0) break;
+    }
+    if (when == 0) return last_clock_;
+    // Between callbacks the device plays the buffer it was given; never count past it.
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - when) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()) * sample_rate();
+    const double c = static_cast<double>(start) + std::min(elapsed, static_cast<double>(frames));
+    last_clock_ = std::max(last_clock_, c);
+    return last_clock_;
+}
+
+void SdlAudio::play(int asset) {
+    if (dev_) mixer_.play(asset, onset_);
+}
+
+}  // namespace sb::sdl

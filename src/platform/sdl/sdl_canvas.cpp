@@ -1,0 +1,242 @@
+#include "platform/sdl/sdl_canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/world.hpp"
+#include "shell/images.hpp"
+
+namespace sb::sdl {
+namespace {
+
+constexpr size_t kTextCacheSize = 256;
+
+const char* face_file(Font f) {
+    switch (f) {
+        case Font::f0: return "DejaVuSans-Bold.ttf";
+        case Font::f1: return "DejaVuSans.ttf";
+        case Font::f15: return "DejaVuSansMono.ttf";
+    }
+    return "DejaVuSans.ttf";
+}
+
+SDL_Color sdl_colour(art::Colour c) {
+    const auto u = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return SDL_Color{u(c.r), u(c.g), u(c.b), u(c.a)};
+}
+
+// Byte length of the first `chars` UTF-8 characters of s.
+size_t utf8_bytes(const std::string& s, int chars) {
+    size_t i = 0;
+    for (int n = 0; n < chars && i < s.size(); ++n) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+double font_size(Font f) {
+    switch (f) {
+        case Font::f0: return 28;
+        case Font::f1: return 22;
+        case Font::f15: return 20;
+    }
+    return 22;
+}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string font_dir)
+    : renderer_(renderer), font_dir_(std::move(font_dir)) {}
+
+TTF_Font* SdlCanvas::font(Font f, double size_units) {
+    const int px = std::max(1, static_cast<int>(std::lround(size_units * scale_)));
+    const auto key = std::make_pair(static_cast<int>(f), px);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second.get();
+    FontHandle h(TTF_OpenFont((font_dir_ + "/" + face_file(f)).c_str(), px));
+    if (!h) {
+        error_ = std::string("cannot open the font ") + font_dir_ + "/" + face_file(f) + ": " + TTF_GetError();
+        return nullptr;
+    }
+    TTF_SetFontHinting(h.get(), TTF_HINTING_LIGHT);
+    return fonts_.emplace(key, std::move(h)).first->second.get();
+}
+
+Texture SdlCanvas::picture_texture(const art::Picture& p) {
+    if (p.w <= 0 || p.h <= 0) return nullptr;
+    Surface surf(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surf) return nullptr;
+    SDL_LockSurface(surf.get());
+    for (int row = 0; row < p.h; ++row)
+        std::copy_n(p.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4,
+                    static_cast<size_t>(p.w) * 4, static_cast<Uint8*>(surf->pixels) + row * surf->pitch);
+    SDL_UnlockSurface(surf.get());
+    for (const art::Caption& c : p.captions) {
+        TTF_Font* f = font(c.font, c.size);
+        if (!f) continue;
+        Surface t(TTF_RenderUTF8_Blended(f, c.text.c_str(), sdl_colour(c.colour)));
+        if (!t) continue;
+        SDL_Rect dst{static_cast<int>(std::lround(c.x * p.scale)), static_cast<int>(std::lround(c.y * p.scale)), t->w,
+                     t->h};
+        if (c.align == Align::centre) dst.x -= t->w / 2;
+        SDL_SetSurfaceBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(t.get(), nullptr, surf.get(), &dst);
+    }
+    Texture tex(SDL_CreateTextureFromSurface(renderer_, surf.get()));
+    if (tex) SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+bool SdlCanvas::set_scale(double scale) {
+    scale = std::max(scale, 0.25);
+    if (std::fabs(scale - scale_) < 1e-6 && !images_.empty()) return error_.empty();
+    scale_ = scale;
+    error_.clear();
+    fonts_.clear();
+    texts_.clear();
+    lru_.clear();
+    overlays_.clear();
+    images_.clear();
+    for (Font f : {Font::f0, Font::f1, Font::f15})
+        if (!font(f, font_size(f))) return false;
+    for (const NamedImage& n : image_list()) {
+        ImageTex it{picture_texture(art::paint_image(n.name, scale_)), n.info.w, n.info.h, n.info.ox, n.info.oy};
+        images_.emplace(n.name, std::move(it));
+    }
+    return error_.empty();
+}
+
+void SdlCanvas::begin(double camera_x, double camera_y) {
+    cam_x_ = camera_x;
+    cam_y_ = camera_y;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlCanvas::image(const std::string& name, double x, double y, double opacity) {
+    if (!(opacity > 0)) return;
+    auto it = images_.find(name);
+    if (it == images_.end() || !it->second.tex) return;
+    const ImageTex& im = it->second;
+    const SDL_FRect dst{static_cast<float>(x - im.ox - cam_x_), static_cast<float>(y - im.oy - cam_y_),
+                        static_cast<float>(im.w), static_cast<float>(im.h)};
+    if (dst.x >= kScreenW || dst.y >= kScreenH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+    SDL_SetTextureAlphaMod(im.tex.get(), static_cast<Uint8>(std::lround(std::min(opacity, 1.0) * 255)));
+    SDL_RenderCopyF(renderer_, im.tex.get(), nullptr, &dst);
+}
+
+const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::string& line) {
+    std::string key;
+    key.reserve(line.size() + 2);
+    key += static_cast<char>('0' + static_cast<int>(f));
+    key += c == Colour::black ? 'b' : 'w';
+    key += line;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return &it->second;
+    }
+    TTF_Font* face = font(f, font_size(f));
+    if (!face) return nullptr;
+    const SDL_Color col = c == Colour::black ? SDL_Color{0, 0, 0, 255} : SDL_Color{255, 255, 255, 255};
+    Surface surf(TTF_RenderUTF8_Blended(face, line.c_str(), col));
+    if (!surf) return nullptr;
+    Texture tex(SDL_CreateTextureFromSurface(renderer_, surf.get()));
+    if (!tex) return nullptr;
+    if (texts_.size() >= kTextCacheSize) {
+        texts_.erase(lru_.back());
+        lru_.pop_back();
+    }
+    lru_.push_front(key);
+    Cached& slot = texts_[key];
+    slot = Cached{std::move(tex), surf->w, surf->h, lru_.begin()};
+    return &slot;
+}
+
+double SdlCanvas::text_width(Font f, const std::string& line) {
+    TTF_Font* face = font(f, font_size(f));
+    int w = 0, h = 0;
+    if (!face || line.empty() || TTF_SizeUTF8(face, line.c_str(), &w, &h) != 0) return 0;
+    return w / scale_;
+}
+
+void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std::string& line) {
+    if (line.empty() || y >= kScreenH) return;
+    TTF_Font* face = font(style.font, font_size(style.font));
+    if (!face) return;
+    // Pixel positions on the screen; only what falls inside [0, screen width) is made.
+    const double screen_px = kScreenW * scale_;
+    double left = x * scale_;
+    if (style.align == Align::centre) left -= text_width(style.font, line) * scale_ / 2;
+    size_t from = 0;
+    if (left < 0) {
+        int extent = 0, count = 0;
+        TTF_MeasureUTF8(face, line.c_str(), static_cast<int>(-left), &extent, &count);
+        from = utf8_bytes(line, count);
+        left += extent;
+    }
+    if (left >= screen_px || from >= line.size()) return;
+    std::string part = line.substr(from);
+    {
+        int extent = 0, count = 0;
+        TTF_MeasureUTF8(face, part.c_str(), static_cast<int>(screen_px - left) + 1, &extent, &count);
+        // One character more, so a glyph cut by the screen edge still shows its visible half.
+        part.resize(utf8_bytes(part, count + 1));
+    }
+    const Cached* t = line_texture(style.font, style.colour, part);
+    if (!t) return;
+    const SDL_FRect dst{static_cast<float>(left / scale_), static_cast<float>(y),
+                        static_cast<float>(t->w / scale_), static_cast<float>(t->h / scale_)};
+    SDL_RenderCopyF(renderer_, t->tex.get(), nullptr, &dst);
+}
+
+void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& text) {
+    TTF_Font* face = font(style.font, font_size(style.font));
+    if (!face) return;
+    const double skip = TTF_FontLineSkip(face) / scale_;
+    x -= cam_x_;
+    y -= cam_y_;
+    size_t start = 0;
+    for (int n = 0;; ++n) {
+        const size_t nl = text.find('\n', start);
+        const double ly = y + n * skip;
+        if (ly >= kScreenH) break;
+        if (ly + skip > 0)
+            draw_line(style, x, ly, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+}
+
+void SdlCanvas::fill(double x, double y, double w, double h, art::Colour c) {
+    const SDL_Color s = sdl_colour(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    const SDL_FRect r{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlCanvas::picture(const std::string& key, double x, double y,
+                        const std::function<art::Picture(double)>& paint) {
+    auto it = overlays_.find(key);
+    if (it == overlays_.end()) {
+        const art::Picture p = paint(scale_);
+        ImageTex im{picture_texture(p), p.w / scale_, p.h / scale_, 0, 0};
+        it = overlays_.emplace(key, std::move(im)).first;
+    }
+    if (!it->second.tex) return;
+    const SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(it->second.w),
+                        static_cast<float>(it->second.h)};
+    SDL_RenderCopyF(renderer_, it->second.tex.get(), nullptr, &dst);
+}
+
+void SdlCanvas::clip(double x, double y, double w, double h) {
+    if (w <= 0 || h <= 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace sb::sdl

@@ -1,0 +1,46 @@
+// sdl_prompt.hpp: the name prompt as a modal panel inside the window: the question, a
+// text field fed by SDL text input (UTF-8), and OK / Cancel. Enter answers OK, Escape
+// cancels; the answer reaches the app through poll() between frames. While it is
+// open it takes all keyboard and pointer input. Relies on SDL2 and SdlCanvas.
+// Limits: one prompt at a time (a new open() replaces the one showing); the cursor
+// stays at the end of the text; input-method composition is not shown.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <string>
+
+#include "platform/prompt.hpp"
+#include "platform/sdl/sdl_canvas.hpp"
+
+namespace sb::sdl {
+
+class SdlPrompt final : public Prompt {
+public:
+    int open(const std::string& question, const std::string& default_answer) override;
+    bool poll(PromptResult& out) override;
+
+    bool active() const { return active_; }
+    // Input while open; true when the event was the prompt's.
+    bool handle(const SDL_Event& ev);
+    // Answers the open prompt as a user would; false when none is open.
+    bool answer(bool ok, const std::string& text);
+    void draw(SdlCanvas& canvas, long long frame);
+
+    const std::string& text() const { return text_; }
+
+private:
+    void close(bool ok);
+    bool active_ = false;
+    int next_id_ = 1;
+    int id_ = -1;
+    std::string question_;
+    std::string text_;
+    std::deque<PromptResult> ready_;
+};
+
+// Removes the last UTF-8 character of s.
+void pop_utf8(std::string& s);
+
+}  // namespace sb::sdl

@@ -1,0 +1,23 @@
+// window_run.hpp: the app in a window on SDL2 with its audio device: the real
+// services, input from mouse and touch, the paced frame loop. Free of SDL types so the
+// command line can call it.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace sb {
+
+struct WindowOptions {
+    std::string script;     // scripted input, fed as by a hand; empty: none
+    std::string data;       // storage directory; empty: SDL's per-user directory
+    long long frames = -1;  // stop after this many frames; -1: run until closed
+    double seconds = -1;    // stop after this much time on the loop's clock; -1: no limit
+    bool stats = false;     // print the loop's and the mixer's figures at the end
+};
+
+// Returns the process exit status: 0, 1 for a script error, 2 when the window or
+// its fonts cannot be had.
+int run_window(const WindowOptions& opt, std::ostream& err);
+
+}  // namespace sb

@@ -1,0 +1,54 @@
+// art_test.cpp: the painter's coverage and the pictures of the image list.
+#include "shell/art.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shell/images.hpp"
+
+namespace sb::art {
+namespace {
+
+uint8_t alpha_at(const Picture& p, int x, int y) { return p.rgba[(static_cast<size_t>(y) * p.w + x) * 4 + 3]; }
+
+TEST(Art, EveryImageIsPaintedAtItsSizeTimesTheScale) {
+    for (double scale : {1.0, 1.5, 2.0}) {
+        for (const NamedImage& n : image_list()) {
+            const Picture p = paint_image(n.name, scale);
+            if (n.name == "pad_reset") {  // a touch area only
+                EXPECT_EQ(p.w, 0);
+                continue;
+            }
+            EXPECT_EQ(p.w, std::lround(n.info.w * scale)) << n.name << " at " << scale;
+            EXPECT_EQ(p.h, std::lround(n.info.h * scale)) << n.name << " at " << scale;
+            ASSERT_EQ(p.rgba.size(), static_cast<size_t>(p.w) * p.h * 4);
+            EXPECT_EQ(paint_image(n.name, scale).rgba, p.rgba) << n.name << " is not deterministic";
+        }
+    }
+}
+
+TEST(Art, ShapesAreSolidInsideClearOutsideAndSmoothOnTheEdge) {
+    for (double scale : {1.0, 3.0}) {
+        Raster r(40, 40, scale);
+        r.rrect(10, 10, 20, 20, 4, hex(0xFFFFFF));
+        const Picture p = r.finish();
+        const auto at = [&](double wx, double wy) {
+            return alpha_at(p, static_cast<int>(wx * scale), static_cast<int>(wy * scale));
+        };
+        EXPECT_EQ(at(20, 20), 255);
+        EXPECT_EQ(at(5, 20), 0);
+        EXPECT_EQ(at(10.5, 10.5), 0) << "the corner is rounded";
+        // Along a row through the middle, the edge has partly covered pixels only
+        // where the straight edge falls between pixel centres.
+        Raster half(4, 4, 1);
+        half.rrect(0, 0, 1.5, 4, 0, hex(0xFFFFFF));
+        const Picture h = half.finish();
+        EXPECT_EQ(alpha_at(h, 0, 2), 255);
+        EXPECT_EQ(alpha_at(h, 1, 2), 128);
+        EXPECT_EQ(alpha_at(h, 2, 2), 0);
+    }
+}
+
+}  // namespace
+}  // namespace sb::art
