@@ -49,9 +49,13 @@ void StepCell::on_timer(int i) {
 }
 
 void StepCell::on_draw(Canvas& canvas) {
-    Element::on_draw(canvas);
     const int track = track_of(id_);
+    // The cell's image, painted in its track's colour.
+    if (image == "sprt0" || image == "sprt1") canvas.image(image + "_t" + std::to_string(track), x, y, opacity);
+    else Element::on_draw(canvas);
     if (step_of(id_) != 1) return;
+    // The label's top edge is 10 above the cell's y; its tag is centred on the text.
+    canvas.image("label_tag", x, y + 1, 1);
     canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, x, y - 10, line_breaks(g().snddb(track).text()));
 }
 

@@ -204,8 +204,9 @@ void group(Raster& r, std::vector<Caption>& caps, double x0, double x1, double l
     r.rrect_gradient(x0, 24, x1 - x0, 120, kRadius, hex(0x1A2030), hex(0x151A27));
     r.rrect_stroke(x0, 24, x1 - x0, 120, kRadius, kStroke, kPanelEdge);
     const double mid = (left_x + right_x) / 2;
-    r.rrect(mid - 38, 48, 76, 46, kRadius, kInset);
-    r.rrect_stroke(mid - 38, 48, 76, 46, kRadius, kStroke, hex(0x262E40));
+    // Wide enough for a four-digit readout with its sign, such as -1040.
+    r.rrect(mid - 44, 48, 88, 46, kRadius, kInset);
+    r.rrect_stroke(mid - 44, 48, 88, 46, kRadius, kStroke, hex(0x262E40));
     rest_pad(r, left_x, 78, left_sym);
     rest_pad(r, right_x, 78, right_sym);
     caps.push_back(caption(title, Font::f0, 15, mid, 119, kInkDim));
@@ -297,6 +298,29 @@ Picture cell(double s, bool on) {
     return r.finish();
 }
 
+// A step cell in its track's colour: dark with a coloured rim while off, lit while on.
+Picture track_cell(double s, int track, bool on) {
+    const double n = layout::kCellSize;
+    const Colour c = kTrack[track - 1];
+    Raster r(n, n, s);
+    if (on) {
+        r.rrect_gradient(0, 0, n, n, kRadius, mix(c, hex(0xFFFFFF), 0.45), c);
+        r.rrect_stroke(0, 0, n, n, kRadius, kStroke, mix(c, hex(0xFFFFFF), 0.6));
+        r.rrect(10, 6, n - 20, 10, 5, hex(0xFFFFFF, 0.35f));
+    } else {
+        r.rrect_gradient(0, 0, n, n, kRadius, hex(0x232A3B), hex(0x1A1F2C));
+        r.rrect_stroke(0, 0, n, n, kRadius, kStroke, with_alpha(c, 0.4f));
+    }
+    return r.finish();
+}
+
+// The light tag a black track label sits on.
+Picture label_tag(double s) {
+    Raster r(96, 34, s);
+    r.rrect(0, 0, 96, 34, kRadius, hex(0xF1F3F8, 0.92f));
+    return r.finish();
+}
+
 Picture playhead(double s) {
     const double h = layout::kGridBottom - layout::kGridTop;
     Raster r(10, h, s);
@@ -349,6 +373,11 @@ Picture paint_image(const std::string& name, double scale) {
     if (name == "seq_bg") return seq_bg(scale);
     if (name == "sprt0") return cell(scale, false);
     if (name == "sprt1") return cell(scale, true);
+    for (int t = 1; t <= 3; ++t) {
+        if (name == "sprt0_t" + std::to_string(t)) return track_cell(scale, t, false);
+        if (name == "sprt1_t" + std::to_string(t)) return track_cell(scale, t, true);
+    }
+    if (name == "label_tag") return label_tag(scale);
     if (name == "playhead") return playhead(scale);
     if (name == "loop_end") return loop_end(scale);
     if (name == "btn_play") return play_button(scale);
