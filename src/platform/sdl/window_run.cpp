@@ -69,6 +69,15 @@ struct Input {
                 canvas.set_scale(view_scale(renderer));
                 continue;
             }
+            // The app lost the pointer with the button down (another window, a call on a
+            // phone): the gesture is cancelled as if the finger slid off everything, so
+            // no control sees a release it was not given.
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && down) {
+                down = false;
+                engine.queue({PointerEvent::Type::move, -1, -1});
+                engine.queue({PointerEvent::Type::release, 0, 0});
+                continue;
+            }
             if (prompt.handle(ev)) continue;
             handle(ev);
         }
