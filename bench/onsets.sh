@@ -5,10 +5,10 @@
 # by a measuring click) with a script that turns on all ten steps of track 1 and
 # sets the tempo, lets it play for 60 s more, and measures every interval between
 # onsets against 8 frames at that rate. The three runs go in parallel, in real time.
-# usage: bench/onsets.sh [BUILD_DIR] [SECONDS]   (default build-sdl, 60)
+# usage: bench/onsets.sh [BUILD_DIR] [SECONDS]   (default build, 60)
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-BUILD=${1:-$HERE/../build-sdl}
+BUILD=${1:-$HERE/../build}
 PLAY=${2:-60}
 BIN=$(readlink -f "$BUILD/stepbeat")
 OUT=$(mktemp -d)
