@@ -29,9 +29,9 @@ printf '55 tap stop_play_o\n' > "$TMP/pause.txt"
 cat > "$TMP/in_x.sh" <<'INNER'
 set -euo pipefail
 cd "$TMP"
-ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 30 > app.log 2>&1 &
+ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 90 > app.log 2>&1 &
 APP=$!
-WID=$(timeout 20 xdotool search --sync --name '^stepbeat$' | head -n 1)
+WID=$(timeout 30 xdotool search --sync --name '^stepbeat$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 # The world's 1280 x 720 is scaled to fit the window and centred.
 read -r SCALE OX OY < <(python3 -c "w,h=$WIDTH,$HEIGHT; s=min(w/1280,h/720); print(s,(w-1280*s)/2,(h-720*s)/2)")
@@ -40,12 +40,24 @@ shot() {  # the window's pixels as the world's 1280 x 720
     convert "raw_$1.png" -crop "$(python3 -c "print('%dx%d+%d+%d' % (round(1280*$SCALE), round(720*$SCALE), round($OX), round($OY)))")" \
         +repage -resize '1280x720!' "$1.png"
 }
-sleep 2.5          # the splash lasts 50 frames at 30 fps
-shot a; sleep 0.4; shot b
+# Waits (up to 40 s: a sanitizer build on a busy machine starts slowly) until the
+# play/pause button looks like the reference.
+wait_for_button() {
+    for _ in $(seq 1 200); do
+        shot probe
+        d=$(compare -metric AE -fuzz 8% -extract 180x64+15+78 probe.png "$1" null: 2>&1 || true)
+        [ "${d%.*}" -lt 50 ] && return 0
+        sleep 0.2
+    done
+    echo "FAIL: the button never looked like $1"
+    return 1
+}
+wait_for_button ref_playing.png   # the splash has gone and the loop plays
+shot a; sleep 0.5; shot b
 CX=$(python3 -c "print(round($OX + 105 * $SCALE))"); CY=$(python3 -c "print(round($OY + 110 * $SCALE))")
 xdotool mousemove --window "$WID" "$CX" "$CY" click 1
-sleep 0.6
-shot c; sleep 0.4; shot d
+wait_for_button ref_paused.png || true   # checked below from the shots
+shot c; sleep 0.5; shot d
 xdotool key --window "$WID" Escape
 wait "$APP" || { echo "FAIL: the app exited with status $?"; cat app.log; exit 1; }
 INNER
