@@ -9,7 +9,8 @@ namespace sb {
 const char* const kUsage =
     "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--stats]\n"
     "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
-    "                [--screenshot FRAME:FILE.png]...\n";
+    "                [--screenshot FRAME:FILE.png]...\n"
+    "       stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]\n";
 
 namespace {
 
@@ -21,9 +22,66 @@ bool parse_count(const std::string& s, long long& out) {
     return errno == 0 && *end == '\0';
 }
 
+bool parse_seconds(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && out >= 0 && std::isfinite(out);
+}
+
+bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out.export_wav = true;
+    ExportOptions& e = out.exp;
+    if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
+        error = "export needs the WAV file to write: stepbeat export OUT.wav";
+        return false;
+    }
+    e.out = args[1];
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) {
+            error = a == "--loops" || a == "--seconds" || a == "--tempo" || a == "--script" || a == "--data"
+                        ? a + " needs a value"
+                        : "unknown argument '" + a + "'";
+            return false;
+        }
+        const std::string& v = args[++i];
+        long long n = 0;
+        if (a == "--loops") {
+            if (!parse_count(v, e.loops)) {
+                error = "--loops takes a whole number of loops";
+                return false;
+            }
+        } else if (a == "--seconds") {
+            if (!parse_seconds(v, e.seconds)) {
+                error = "--seconds takes a duration in seconds, 0 or more";
+                return false;
+            }
+        } else if (a == "--tempo") {
+            if (!parse_count(v, n) || n < 1 || n > 10) {
+                error = "--tempo takes a tempo level from 1 to 10";
+                return false;
+            }
+            e.tempo = static_cast<int>(n);
+        } else if (a == "--script") {
+            e.script = v;
+        } else if (a == "--data") {
+            out.data = v;
+        } else {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    if (e.loops >= 0 && e.seconds >= 0) {
+        error = "--loops and --seconds cannot be combined";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    if (!args.empty() && args[0] == "export") return parse_export(args, out, error);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto value = [&](std::string& v) {

@@ -3,11 +3,13 @@
 //                                    the app in a window
 //   stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
 //                       [--screenshot FRAME:FILE.png]...
+//   stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/export.hpp"
 #include "app/headless_run.hpp"
 #include "platform/sdl/window_run.hpp"
 
@@ -15,6 +17,8 @@ namespace sb {
 
 struct CommandLine {
     bool headless = false;
+    bool export_wav = false;
+    ExportOptions exp;
     bool help = false;
     std::string data;  // empty: the platform's per-user directory
     HeadlessOptions run;

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         std::cout << sb::kUsage;
         return 0;
     }
+    if (cl.export_wav)
+        return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
+                              sb::sdl::base_path() + "assets/sounds", std::cerr);
     if (!cl.headless) return sb::run_window(cl.window, std::cerr);
 
     sb::FileStorage storage(cl.data.empty() ? sb::sdl::pref_path() : cl.data);

@@ -122,6 +122,19 @@ TEST(CommandLine, ParsesTheContractAndRejectsTheRest) {
     EXPECT_EQ(cl.data, "d");
     ASSERT_EQ(cl.run.screenshots.size(), 2u);
     EXPECT_EQ(cl.run.screenshots[1].first, 61);
+    CommandLine ex;
+    ASSERT_TRUE(parse_command_line({"export", "o.wav", "--loops", "3", "--tempo", "10", "--data", "d"}, ex, err)) << err;
+    EXPECT_TRUE(ex.export_wav);
+    EXPECT_EQ(ex.exp.out, "o.wav");
+    EXPECT_EQ(ex.exp.loops, 3);
+    EXPECT_EQ(ex.exp.tempo, 10);
+    EXPECT_EQ(ex.data, "d");
+    for (std::vector<std::string> bad : {std::vector<std::string>{"export"}, {"export", "o.wav", "--tempo", "11"},
+                                         {"export", "o.wav", "--loops", "2", "--seconds", "1"},
+                                         {"export", "o.wav", "--loops"}, {"export", "o.wav", "--slot"}}) {
+        CommandLine c2;
+        EXPECT_FALSE(parse_command_line(bad, c2, err)) << bad.back();
+    }
     for (std::vector<std::string> bad : {std::vector<std::string>{"--frames"}, {"--headless", "--frames", "-3"},
                                          {"--bogus"}, {"--headless", "--screenshot", "x.png"},
                                          {"--headless", "--screenshot", "1:"}}) {

@@ -1,0 +1,138 @@
+#include "app/export.hpp"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/script_driver.hpp"
+#include "platform/file_storage.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/mixer.hpp"
+#include "platform/pacer.hpp"
+#include "sounds/sound_bank.hpp"
+
+namespace sb {
+namespace {
+
+// Plays go to the mixer at the onset sample of the frame being run.
+class OfflineAudio final : public Audio {
+public:
+    explicit OfflineAudio(Mixer& m) : mixer_(m) {}
+    void play(int asset) override {
+        if (rendering) mixer_.play(asset, onset);
+    }
+    int64_t onset = 0;
+    bool rendering = false;
+
+private:
+    Mixer& mixer_;
+};
+
+bool write_wav(const std::string& path, const std::vector<float>& stereo, int rate, std::ostream& err) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) {
+        err << "stepbeat: cannot write " << path << ": " << sf_strerror(nullptr) << "\n";
+        return false;
+    }
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    const auto frames = static_cast<sf_count_t>(stereo.size() / 2);
+    const bool wrote = sf_writef_float(f, stereo.data(), frames) == frames;
+    const bool closed = sf_close(f) == 0;
+    if (!wrote || !closed) {
+        err << "stepbeat: writing " << path << " failed\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_export(const ExportOptions& opt, const std::string& data_dir, const std::string& builtin_sounds,
+               std::ostream& err) {
+    Script script;
+    if (!opt.script.empty()) {
+        std::string error;
+        if (!load_script(opt.script, script, error)) {
+            err << "stepbeat: " << error << "\n";
+            return 2;
+        }
+    }
+    FileStorage storage(data_dir);
+    SoundBank bank;
+    if (!load_sound_bank(builtin_sounds, storage.dir() + "/sounds", opt.rate, bank, err)) {
+        err << "stepbeat: the sound bank could not be loaded\n";
+        return 1;
+    }
+    Mixer mixer(opt.rate, 2);
+    for (int asset = 0; asset < kAssetCount; ++asset)
+        mixer.set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
+
+    CallLog log;
+    OfflineAudio audio(mixer);
+    ScriptedPrompt prompt(log);
+    RecordingLinks links(log);
+    RecordingAds ads(log);
+    FixedDisplay display(1280, 720);
+    Services services{audio, storage, prompt, links, ads, display};
+    App app(services);
+    ScriptDriver driver(script, opt.script, app,
+                        [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
+    NullCanvas canvas;
+
+    app.start();
+    long long f = 0;
+    const auto step = [&]() {
+        if (!driver.before_frame(f)) return false;
+        app.frame(canvas);
+        log.take();
+        ++f;
+        return true;
+    };
+    // The start-up screen is silent: run it, then render from main_r's first frame.
+    while (app.world().name() != "main_r")
+        if (!step()) {
+            err << "stepbeat: " << driver.error() << "\n";
+            return 1;
+        }
+    if (opt.tempo >= 1 && opt.tempo <= 10) {
+        app.state().frame_rate = 5.0 * (opt.tempo + 1);
+        app.state().speedb = opt.tempo;
+    }
+    const double loop_frames = std::ceil(app.state().ending / 16);
+    const long long frames = opt.loops >= 0 ? static_cast<long long>(static_cast<double>(opt.loops) * std::max(1.0, loop_frames)) : -1;
+    const double seconds = opt.loops >= 0 ? -1 : (opt.seconds >= 0 ? opt.seconds : 10);
+
+    std::vector<float> out;
+    audio.rendering = true;
+    double start = 0;  // the ideal start of the frame about to run, in samples
+    for (long long n = 0;; ++n) {
+        if (frames >= 0 ? n >= frames : start >= seconds * opt.rate) break;
+        audio.onset = onset_sample(start, 0);
+        if (!step()) {
+            err << "stepbeat: " << driver.error() << "\n";
+            return 1;
+        }
+        start += opt.rate / app.frame_rate();
+        const auto upto = static_cast<size_t>(std::llround(start));
+        const size_t have = out.size() / 2;
+        if (upto > have) {
+            out.resize(upto * 2);
+            mixer.mix(out.data() + have * 2, upto - have);
+        }
+    }
+    // Let the last voices ring out.
+    while (mixer.sounding() > 0 && out.size() / 2 < static_cast<size_t>(start) + 10 * static_cast<size_t>(opt.rate)) {
+        const size_t have = out.size() / 2;
+        out.resize((have + 512) * 2);
+        mixer.mix(out.data() + have * 2, 512);
+    }
+    return write_wav(opt.out, out, opt.rate, err) ? 0 : 1;
+}
+
+}  // namespace sb

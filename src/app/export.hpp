@@ -1,0 +1,25 @@
+// export.hpp: renders the app's sound to a WAV file offline, frame by frame in virtual
+// time, with the mixer the audio device uses: every play starts at the sample of its
+// frame's ideal start, exactly as in live play (without the device's latency).
+// Rendering starts at main_r's first frame; a script can build the rhythm first.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace sb {
+
+struct ExportOptions {
+    std::string out;        // the WAV file to write
+    std::string script;     // optional: input, as for --headless
+    double seconds = -1;    // length of the rendered rhythm, or
+    long long loops = -1;   // this many loops of the loop length in force at the start
+    int tempo = 0;          // 1..10: the tempo level to play at; 0 keeps the app's own
+    int rate = 48000;
+};
+
+// builtin_sounds: the built-in sound folder; user_sounds: the user's replacements.
+int run_export(const ExportOptions& opt, const std::string& data_dir, const std::string& builtin_sounds,
+               std::ostream& err);
+
+}  // namespace sb
