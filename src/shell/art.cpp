@@ -11,13 +11,17 @@ namespace {
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
+// std::hypot guards against overflow that world-unit distances never reach, at many
+// times the cost; painting runs it for every pixel of every shape.
+double len(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // Signed distance to a rounded rectangle (negative inside).
 double rrect_dist(double px, double py, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     const double cx = x + w / 2, cy = y + h / 2;
     const double qx = std::fabs(px - cx) - (w / 2 - r), qy = std::fabs(py - cy) - (h / 2 - r);
     const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
-    return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
+    return len(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
 Colour mix(Colour a, Colour b, double t) {
@@ -50,17 +54,32 @@ void Raster::blend(size_t i, Colour c, float coverage) {
 // the shape (distance in world units -> one pixel of anti-aliasing) and its colour.
 template <class Dist, class Paint>
 void Raster::cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint) {
+    cover(x0, y0, x1, y1, dist, paint, 0, 0, 0, 0);
+}
+
+template <class Dist, class Paint>
+void Raster::cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint, double ix0, double iy0,
+                   double ix1, double iy1) {
     const int px0 = std::max(0, static_cast<int>(std::floor(x0 * scale_)) - 1);
     const int py0 = std::max(0, static_cast<int>(std::floor(y0 * scale_)) - 1);
     const int px1 = std::min(w_, static_cast<int>(std::ceil(x1 * scale_)) + 1);
     const int py1 = std::min(h_, static_cast<int>(std::ceil(y1 * scale_)) + 1);
+    // Pixels whose centres lie a pixel or more inside the inner box are fully covered.
+    const int qx0 = static_cast<int>(std::ceil(ix0 * scale_ + 0.5)), qx1 = static_cast<int>(std::floor(ix1 * scale_ - 1.5));
+    const int qy0 = static_cast<int>(std::ceil(iy0 * scale_ + 0.5)), qy1 = static_cast<int>(std::floor(iy1 * scale_ - 1.5));
     for (int py = py0; py < py1; ++py) {
         const double wy = (py + 0.5) / scale_;
+        const bool inner_row = py >= qy0 && py <= qy1 && qx0 <= qx1;
+        const size_t row = static_cast<size_t>(py) * static_cast<size_t>(w_);
         for (int px = px0; px < px1; ++px) {
             const double wx = (px + 0.5) / scale_;
+            if (inner_row && px >= qx0 && px <= qx1) {
+                blend(row + static_cast<size_t>(px), paint(wx, wy, -1.0), 1.0f);
+                continue;
+            }
             const double d = dist(wx, wy);
             const auto cov = static_cast<float>(clamp01(0.5 - d * scale_));
-            if (cov > 0) blend(static_cast<size_t>(py) * static_cast<size_t>(w_) + static_cast<size_t>(px), paint(wx, wy, d), cov);
+            if (cov > 0) blend(row + static_cast<size_t>(px), paint(wx, wy, d), cov);
         }
     }
 }
@@ -74,9 +93,12 @@ void Raster::rrect(double x, double y, double w, double h, double r, Colour c) {
 }
 
 void Raster::rrect_gradient(double x, double y, double w, double h, double r, Colour top, Colour bottom) {
+    // Inside the straight part of the outline every pixel is covered.
+    const double rr = std::min({std::max(r, 0.0), w / 2, h / 2});
     cover(
         x, y, x + w, y + h, [&](double px, double py) { return rrect_dist(px, py, x, y, w, h, r); },
-        [&](double, double py, double) { return mix(top, bottom, clamp01((py - y) / h)); });
+        [&](double, double py, double) { return mix(top, bottom, clamp01((py - y) / h)); }, x + rr, y, x + w - rr,
+        y + h);
 }
 
 void Raster::rrect_stroke(double x, double y, double w, double h, double r, double width, Colour c) {
@@ -104,7 +126,7 @@ void Raster::glow(double x, double y, double w, double h, double r, double sprea
 void Raster::circle(double cx, double cy, double radius, Colour c) {
     cover(
         cx - radius, cy - radius, cx + radius, cy + radius,
-        [&](double px, double py) { return std::hypot(px - cx, py - cy) - radius; },
+        [&](double px, double py) { return len(px - cx, py - cy) - radius; },
         [&](double, double, double) { return c; });
 }
 
@@ -115,7 +137,7 @@ void Raster::line(double x0, double y0, double x1, double y1, double width, Colo
         std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half, std::max(y0, y1) + half,
         [&](double px, double py) {
             const double t = len2 > 0 ? clamp01(((px - x0) * dx + (py - y0) * dy) / len2) : 0;
-            return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy)) - half;
+            return len(px - (x0 + t * dx), py - (y0 + t * dy)) - half;
         },
         [&](double, double, double) { return c; });
 }
@@ -139,8 +161,8 @@ void Raster::polygon(const std::vector<std::pair<double, double>>& pts, Colour c
             for (size_t i = 0; i < pts.size(); ++i) {
                 const auto& [ax, ay] = pts[i];
                 const auto& [bx, by] = pts[(i + 1) % pts.size()];
-                const double ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
-                d = std::max(d, sign * ((px - ax) * ey - (py - ay) * ex) / len);
+                const double ex = bx - ax, ey = by - ay, el = len(ex, ey);
+                d = std::max(d, sign * ((px - ax) * ey - (py - ay) * ex) / el);
             }
             return d;
         },
@@ -154,12 +176,13 @@ Picture Raster::finish(std::vector<Caption> captions) const {
     p.scale = scale_;
     p.captions = std::move(captions);
     p.rgba.resize(px_.size());
+    // Rounds half up, as lround does for these non-negative values, without its call.
+    const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];
         const float inv = a > 0 ? 1 / a : 0;
-        for (size_t k = 0; k < 3; ++k)
-            p.rgba[i + k] = static_cast<uint8_t>(std::lround(std::clamp(px_[i + k] * inv, 0.0f, 1.0f) * 255));
-        p.rgba[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        for (size_t k = 0; k < 3; ++k) p.rgba[i + k] = byte(px_[i + k] * inv);
+        p.rgba[i + 3] = byte(a);
     }
     return p;
 }

@@ -75,6 +75,11 @@ public:
 private:
     template <class Dist, class Paint>
     void cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint);
+    // The same, told a box (world units) that the shape covers completely at least one
+    // pixel in from its edge: its pixels skip the distance test.
+    template <class Dist, class Paint>
+    void cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint, double ix0, double iy0,
+               double ix1, double iy1);
     void blend(size_t i, Colour c, float coverage);
     int w_, h_;
     double scale_;

@@ -1,0 +1,74 @@
+// frame_bench.cpp: what one frame of the core costs (every step on, so the playhead
+// compares and plays the most it can), what painting every image costs at start-up
+// and after a resize, and what the mixer costs per device buffer with many voices.
+// Figures only; nothing here is a test.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/app.hpp"
+#include "platform/file_storage.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/mixer.hpp"
+#include "sequencer/step_ids.hpp"
+#include "shell/art.hpp"
+#include "shell/images.hpp"
+
+namespace {
+
+struct Rig {
+    sb::CallLog log;
+    sb::RecordingAudio audio;
+    sb::FileStorage storage{"/tmp/stepbeat-bench-data"};
+    sb::ScriptedPrompt prompt{log};
+    sb::RecordingLinks links{log};
+    sb::RecordingAds ads{log};
+    sb::FixedDisplay display{1280, 720};
+    sb::Services services{audio, storage, prompt, links, ads, display};
+    sb::App app{services};
+    sb::NullCanvas canvas;
+};
+
+void BM_Frame(benchmark::State& state) {
+    Rig r;
+    r.app.start();
+    while (r.app.world().name() != "main_r") r.app.frame(r.canvas);
+    for (int id : sb::kStepIds) r.app.state().r[static_cast<size_t>(id)] = 1;
+    for (auto _ : state) {
+        r.app.frame(r.canvas);
+        benchmark::DoNotOptimize(r.audio.plays.data());
+        r.audio.plays.clear();
+    }
+}
+BENCHMARK(BM_Frame);
+
+void BM_PaintAllImages(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0)) / 100.0;
+    for (auto _ : state)
+        for (const auto& n : sb::image_list()) benchmark::DoNotOptimize(sb::art::paint_image(n.name, scale).rgba.data());
+}
+BENCHMARK(BM_PaintAllImages)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_Mix512(benchmark::State& state) {
+    const auto voices = static_cast<int>(state.range(0));
+    sb::Mixer m(48000, 2);
+    m.set_sound(0, std::vector<float>(48000 * 3, 0.1f));  // a 3 s sound
+    std::vector<float> out(512 * 2);
+    for (int i = 0; i < voices; ++i) m.play(0, 0);
+    m.mix(out.data(), 512);
+    for (auto _ : state) {
+        m.mix(out.data(), 512);
+        benchmark::DoNotOptimize(out.data());
+        if (m.sounding() < static_cast<size_t>(voices)) {
+            state.PauseTiming();
+            for (size_t i = m.sounding(); i < static_cast<size_t>(voices); ++i) m.play(0, m.time());
+            m.mix(out.data(), 512);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Mix512)->Arg(1)->Arg(30)->Arg(256);
+
+}  // namespace
+
+BENCHMARK_MAIN();
