@@ -72,15 +72,28 @@ struct Input {
             // The app lost the pointer with the button down (another window, a call on a
             // phone): the gesture is cancelled as if the finger slid off everything, so
             // no control sees a release it was not given.
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && down) {
-                down = false;
-                engine.queue({PointerEvent::Type::move, -1, -1});
-                engine.queue({PointerEvent::Type::release, 0, 0});
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                cancel_gesture();
                 continue;
             }
-            if (prompt.handle(ev)) continue;
+            if (prompt.handle(ev)) {
+                // The prompt can open under a finger that is still down (a long press opens
+                // it); that finger's lift must still end the app's gesture, off every control
+                // behind the panel.
+                if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) cancel_gesture();
+                continue;
+            }
             handle(ev);
         }
+    }
+
+    // Ends a press as if the finger slid off everything first: controls see a leave,
+    // never a release they were not given.
+    void cancel_gesture() {
+        if (!down) return;
+        down = false;
+        engine.queue({PointerEvent::Type::move, -1, -1});
+        engine.queue({PointerEvent::Type::release, 0, 0});
     }
 
     void handle(const SDL_Event& ev) {
