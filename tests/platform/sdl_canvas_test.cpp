@@ -1,0 +1,86 @@
+// The window's canvas on SDL's software renderer: texts far wider than the screen are
+// drawn only where they can be seen, and what is seen is right.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/sdl/sdl_canvas.hpp"
+
+#ifndef STEPBEAT_FONT_DIR
+#error "STEPBEAT_FONT_DIR must name the fonts folder"
+#endif
+
+namespace sb::sdl {
+namespace {
+
+struct Screen : ::testing::Test {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        TTF_Quit();
+    }
+    // Columns of the band y0..y1 that hold a light pixel.
+    std::vector<bool> lit_columns(int y0, int y1) {
+        std::vector<bool> lit(1280, false);
+        const auto* px = static_cast<const Uint8*>(surface->pixels);
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (px[y * surface->pitch + x * 4] > 128) lit[static_cast<size_t>(x)] = true;
+        return lit;
+    }
+};
+
+TEST_F(Screen, ATenThousandCharacterTextFillsTheScreenWidthAndNoMore) {
+    SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR);
+    ASSERT_TRUE(canvas.set_scale(1.0)) << canvas.error();
+    std::string line(10000, 'W');
+    canvas.begin(0, 0);
+    canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, 640, 100, line);      // centred: both ends off screen
+    // Left-aligned so that only its last 100 units reach the screen.
+    const double width = canvas.text_width(Font::f1, line);
+    canvas.text(TextStyle{Font::f1, Colour::white, Align::left}, 100 - width, 300, line);
+    canvas.text(TextStyle{Font::f1, Colour::white, Align::left}, -2 * width, 500, line);  // wholly off screen
+    canvas.end();
+    const auto centred = lit_columns(100, 130);
+    EXPECT_TRUE(centred[2] || centred[3] || centred[4] || centred[5]) << "the left edge of the screen is covered";
+    EXPECT_TRUE(centred[1275] || centred[1276] || centred[1277] || centred[1278]) << "and the right edge";
+    const auto tail = lit_columns(300, 330);
+    int first = -1, last = -1;
+    for (int x = 0; x < 1280; ++x)
+        if (tail[static_cast<size_t>(x)]) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, 24) << "the visible tail starts at the screen's edge";
+    EXPECT_NEAR(last, 100, 4) << "and ends where the text ends";
+    const auto gone = lit_columns(500, 530);
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), true), 0);
+}
+
+TEST_F(Screen, LineBreaksStackLinesDownwards) {
+    SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR);
+    ASSERT_TRUE(canvas.set_scale(1.0)) << canvas.error();
+    canvas.begin(0, 0);
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::left}, 100, 100, "AAAA\nAAAA");
+    canvas.end();
+    const auto first = lit_columns(100, 128), second = lit_columns(134, 160), gap_below = lit_columns(175, 200);
+    EXPECT_TRUE(first[110]);
+    EXPECT_TRUE(second[110]);
+    EXPECT_FALSE(gap_below[110]);
+}
+
+}  // namespace
+}  // namespace sb::sdl
