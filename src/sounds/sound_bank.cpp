@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,8 @@ namespace sb {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kMaxSeconds = 30;
 
 std::string asset_name(std::size_t i) { return i == 50 ? "bells" : "snd" + std::to_string(i + 1); }
 
@@ -31,8 +34,16 @@ bool read_mono(const fs::path& path, std::vector<float>& mono, int& rate, std::s
     const auto ch = static_cast<std::size_t>(info.channels);
     std::vector<float> chunk(4096 * ch);
     mono.clear();
+    // A percussion sound needs seconds, not hours: a longer file is cut, so that no file
+    // (an odd sample rate included) can make the bank take the memory of hours of audio.
+    const auto max_frames = static_cast<std::size_t>(std::min<double>(kMaxSeconds * info.samplerate, 4'000'000.0));
     for (;;) {
-        const sf_count_t got = sf_readf_float(f, chunk.data(), 4096);
+        if (mono.size() >= max_frames) {
+            why = "longer than " + std::to_string(static_cast<int>(kMaxSeconds)) + " s; cut there";
+            break;
+        }
+        const sf_count_t want = static_cast<sf_count_t>(std::min<std::size_t>(4096, max_frames - mono.size()));
+        const sf_count_t got = sf_readf_float(f, chunk.data(), want);
         if (got <= 0) break;
         for (sf_count_t n = 0; n < got; ++n) {
             float sum = 0;
@@ -80,6 +91,7 @@ bool load_sound_bank(const std::string& builtin_dir, const std::string& user_dir
                 if (!exists_file(p)) continue;
                 std::string why;
                 if (read_mono(p, mono, rate, why)) {
+                    if (!why.empty()) log << "sounds: user sound " << p.string() << " is " << why << "\n";
                     have = true;
                     break;
                 }

@@ -152,6 +152,17 @@ TEST_F(SoundBankTest, MissingOrBrokenBuiltinsFailAndAreNamed) {
     expect_builtin(bank, 10);
 }
 
+TEST_F(SoundBankTest, AnOverlongUserSoundIsCutAtThirtySeconds) {
+    // 40 s at an unusual rate: cut to 30 s, then converted.
+    ASSERT_TRUE(write_sound(user() / "snd7.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, 1,
+                            std::vector<float>(40 * 1000, 0.25f)));
+    sb::SoundBank bank;
+    std::ostringstream log;
+    ASSERT_TRUE(sb::load_sound_bank(builtin().string(), user().string(), 8000, bank, log));
+    EXPECT_NEAR(static_cast<double>(bank.sounds[6].samples.size()), 30 * 8000, 16);
+    EXPECT_NE(log.str().find("snd7.wav is longer than 30 s"), std::string::npos) << log.str();
+}
+
 TEST_F(SoundBankTest, ConvertsToTheRequestedRate) {
     sb::SoundBank bank;
     std::ostringstream log;
