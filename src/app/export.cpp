@@ -56,13 +56,7 @@ bool write_wav(const std::string& path, const std::vector<float>& stereo, int ra
 int run_export(const ExportOptions& opt, const std::string& data_dir, const std::string& builtin_sounds,
                std::ostream& err) {
     Script script;
-    if (!opt.script.empty()) {
-        std::string error;
-        if (!load_script(opt.script, script, error)) {
-            err << "stepbeat: " << error << "\n";
-            return 2;
-        }
-    }
+    if (!load_run_script(opt.script, script, err)) return 2;
     FileStorage storage(data_dir);
     SoundBank bank;
     if (!load_sound_bank(builtin_sounds, storage.dir() + "/sounds", opt.rate, bank, err)) {
@@ -73,14 +67,11 @@ int run_export(const ExportOptions& opt, const std::string& data_dir, const std:
     for (int asset = 0; asset < kAssetCount; ++asset)
         mixer.set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
 
-    CallLog log;
     OfflineAudio audio(mixer);
-    ScriptedPrompt prompt(log);
-    RecordingLinks links(log);
-    RecordingAds ads(log);
-    FixedDisplay display(1280, 720);
-    Services services{audio, storage, prompt, links, ads, display};
-    App app(services);
+    HeadlessServices hs(audio, storage);
+    CallLog& log = hs.log;
+    ScriptedPrompt& prompt = hs.prompt;
+    App app(hs.services);
     ScriptDriver driver(script, opt.script, app,
                         [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
     NullCanvas canvas;

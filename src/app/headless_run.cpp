@@ -13,13 +13,7 @@ namespace sb {
 
 int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter, std::ostream& err) {
     Script script;
-    if (!opt.script.empty()) {
-        std::string error;
-        if (!load_script(opt.script, script, error)) {
-            err << "stepbeat: " << error << "\n";
-            return 2;
-        }
-    }
+    if (!load_run_script(opt.script, script, err)) return 2;
     std::unique_ptr<std::ofstream> trace;
     if (!opt.trace.empty()) {
         trace = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
@@ -29,14 +23,11 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
         }
     }
 
-    CallLog log;
     RecordingAudio audio;
-    ScriptedPrompt prompt(log);
-    RecordingLinks links(log);
-    RecordingAds ads(log);
-    FixedDisplay display(1280, 720);
-    Services services{audio, storage, prompt, links, ads, display};
-    App app(services);
+    HeadlessServices hs(audio, storage);
+    CallLog& log = hs.log;
+    ScriptedPrompt& prompt = hs.prompt;
+    App app(hs.services);
 
     NullCanvas null_canvas;
     RecordingCanvas canvas(painter ? painter->canvas : null_canvas);

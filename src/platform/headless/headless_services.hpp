@@ -14,6 +14,8 @@
 #include "platform/headless/call_log.hpp"
 #include "platform/links.hpp"
 #include "platform/prompt.hpp"
+#include "platform/services.hpp"
+#include "platform/storage.hpp"
 
 namespace sb {
 
@@ -80,6 +82,21 @@ public:
 
 private:
     double w_, h_;
+};
+
+// Everything a run without a window needs but its sound and its files, with the
+// calls kept in one log.
+struct HeadlessServices {
+    HeadlessServices(Audio& audio, Storage& storage) : services{audio, storage, prompt, links, ads, display} {}
+    HeadlessServices(const HeadlessServices&) = delete;
+    HeadlessServices& operator=(const HeadlessServices&) = delete;
+
+    CallLog log;
+    ScriptedPrompt prompt{log};
+    RecordingLinks links{log};
+    RecordingAds ads{log};
+    FixedDisplay display{1280, 720};
+    Services services;
 };
 
 }  // namespace sb

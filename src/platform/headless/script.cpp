@@ -123,4 +123,13 @@ bool load_script(const std::string& path, Script& out, std::string& error) {
     return parse_script(ss.str(), path, out, error);
 }
 
+bool load_run_script(const std::string& path, Script& out, std::ostream& err) {
+    out.events.clear();
+    if (path.empty()) return true;
+    std::string error;
+    if (load_script(path, out, error)) return true;
+    err << "stepbeat: " << error << "\n";
+    return false;
+}
+
 }  // namespace sb

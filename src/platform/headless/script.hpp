@@ -5,6 +5,7 @@
 // shown screen is known only when its frame comes.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,8 @@ struct Script {
 // Parses `text`; on a bad line returns false with "NAME:LINE: what is wrong" in error.
 bool parse_script(const std::string& text, const std::string& name, Script& out, std::string& error);
 bool load_script(const std::string& path, Script& out, std::string& error);
+// For a run's --script: true with an empty script when path is empty; otherwise loads
+// it, or says why not on err ("stepbeat: FILE:LINE: ...").
+bool load_run_script(const std::string& path, Script& out, std::ostream& err);
 
 }  // namespace sb

@@ -126,13 +126,7 @@ struct Input {
 
 int run_window(const WindowOptions& opt, std::ostream& err) {
     Script script;
-    if (!opt.script.empty()) {
-        std::string error;
-        if (!load_script(opt.script, script, error)) {
-            err << "stepbeat: " << error << "\n";
-            return 2;
-        }
-    }
+    if (!load_run_script(opt.script, script, err)) return 2;
     SdlQuitAtExit quit_sdl;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
