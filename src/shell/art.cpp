@@ -190,6 +190,7 @@ Picture Raster::finish(std::vector<Caption> captions) const {
 namespace {
 
 using namespace theme;
+constexpr double kHintW = 900, kHintH = 24;
 
 Caption caption(std::string text, Font font, double size, double x, double y, Colour c,
                 Align align = Align::centre) {
@@ -299,8 +300,6 @@ Picture seq_bg(double s) {
     // Step numbers along the floor of the grid.
     for (int i = 0; i < 10; ++i)
         caps.push_back(caption(std::to_string(i + 1), Font::f15, 15, 64 + 128.0 * i, 576, kInkDim));
-    caps.push_back(caption("tap a pad to switch its step on or off", Font::f1, 16, kScreenW / 2, 602,
-                           with_alpha(kInkDim, 0.8f)));
     return r.finish(std::move(caps));
 }
 
@@ -342,6 +341,12 @@ Picture label_tag(double s) {
     Raster r(96, 34, s);
     r.rrect(0, 0, 96, 34, kRadius, hex(0xF1F3F8, 0.92f));
     return r.finish();
+}
+
+// The line under the grid that says what a tap on a pad does now.
+Picture hint(double s, const char* text) {
+    Raster r(kHintW, kHintH, s);
+    return r.finish({caption(text, Font::f1, 16, kHintW / 2, 2, with_alpha(kInkDim, 0.8f))});
 }
 
 Picture playhead(double s) {
@@ -401,6 +406,9 @@ Picture paint_image(const std::string& name, double scale) {
         if (name == "sprt1_t" + std::to_string(t)) return track_cell(scale, t, true);
     }
     if (name == "label_tag") return label_tag(scale);
+    if (name == "hint_toggle") return hint(scale, "tap a pad to switch its step on or off");
+    if (name == "hint_nudge_left") return hint(scale, "tap a pad to move it one eighth of a step earlier");
+    if (name == "hint_nudge_right") return hint(scale, "tap a pad to move it one eighth of a step later");
     if (name == "playhead") return playhead(scale);
     if (name == "loop_end") return loop_end(scale);
     if (name == "btn_play") return play_button(scale);

@@ -27,7 +27,7 @@ void build_room0(Context& c, World& w) {
 
 void build_sequencer_screen(Context& c, World& w) {
     using namespace layout;
-    put<Backdrop>(w, c, "seq_bg", 0, 0, "seq_bg");
+    put<SequencerBackdrop>(w, c);
     put<StopPlay>(w, c, 105, 110);
     put<HoldToReset>(w, c, 355, 78);
     put<StepControl>(w, c, StepControl::Kind::shorter, 482, 78);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/context.hpp"
+#include "platform/canvas.hpp"
 
 namespace sb {
 
@@ -17,6 +18,14 @@ public:
 class Splash final : public AppElement {
 public:
     Splash(Context& c) : AppElement(c, "splash", 0, 0, "splash") {}
+};
+
+// The sequencer screen's background, with a line under the grid saying what a tap on
+// a pad does in the current nudge mode.
+class SequencerBackdrop final : public AppElement {
+public:
+    explicit SequencerBackdrop(Context& c) : AppElement(c, "seq_bg", 0, 0, "seq_bg") {}
+    void on_draw(Canvas& canvas) override;
 };
 
 // A picture that only stands behind the controls of a screen.
