@@ -21,8 +21,8 @@ TEST(Launch, NothingOfMainExistsOrSoundsForFiftyFrames) {
     EXPECT_EQ(h.frame(), 49);
     EXPECT_EQ(h.world().name(), "main_r");
     EXPECT_TRUE(h.plays.empty());
-    EXPECT_TRUE(h.display.direct_drawing);
-    EXPECT_FALSE(h.display.power_saving);
+    EXPECT_TRUE(h.hs->display.direct_drawing);
+    EXPECT_FALSE(h.hs->display.power_saving);
 }
 
 TEST(Launch, MainStartsWithTheDefaultRhythm) {
@@ -58,7 +58,7 @@ TEST(Launch, MainStartsWithTheDefaultRhythm) {
 struct ResetFixture : ::testing::Test {
     Harness h;
     void SetUp() override { h.to_main(); }
-    Context ctx() { return Context{h.state(), h.world(), *h.services, settings}; }
+    Context ctx() { return Context{h.state(), h.world(), h.hs->services, settings}; }
     Settings settings = default_settings();
 };
 

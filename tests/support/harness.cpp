@@ -29,8 +29,8 @@ TempDir::~TempDir() {
 
 Harness::Harness() {
     storage = std::make_unique<FileStorage>(dir.path() + "/data");
-    services = std::make_unique<Services>(Services{audio, *storage, prompt, links, ads, display});
-    app = std::make_unique<App>(*services);
+    hs = std::make_unique<HeadlessServices>(audio, *storage);
+    app = std::make_unique<App>(hs->services);
     app->start();
 }
 
@@ -39,7 +39,7 @@ void Harness::step(int n) {
         app->frame(canvas_);
         last_plays = audio.take();
         for (int a : last_plays) plays.push_back(Play{frame(), a});
-        last_calls = log.take();
+        last_calls = hs->log.take();
         last_texts = canvas_.texts;
     }
 }

@@ -63,14 +63,9 @@ public:
     std::string text_at(double x, double y) const;
 
     TempDir dir;
-    CallLog log;
     RecordingAudio audio;
     std::unique_ptr<FileStorage> storage;
-    ScriptedPrompt prompt{log};
-    RecordingLinks links{log};
-    RecordingAds ads{log};
-    FixedDisplay display{1280, 720};
-    std::unique_ptr<Services> services;
+    std::unique_ptr<HeadlessServices> hs;  // prompt, links, ads, display and their call log
     std::unique_ptr<App> app;
 
 private:
