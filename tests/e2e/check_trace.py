@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Runs a script headless and compares its trace byte for byte with a recorded one.
+
+usage: check_trace.py STEPBEAT SCRIPT FRAMES RECORDED.trace.xz
+
+The recorded traces are the app's behaviour frame by frame; a change of structure keeps
+them exactly. On a difference the first differing frame is shown, key by key.
+"""
+import json
+import lzma
+import os
+import subprocess
+import sys
+import tempfile
+
+stepbeat, script, frames, recorded = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+with tempfile.TemporaryDirectory() as tmp:
+    trace = os.path.join(tmp, "trace.jsonl")
+    run = subprocess.run([stepbeat, "--headless", "--script", script, "--frames", frames, "--trace", trace,
+                          "--data", os.path.join(tmp, "data")], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"stepbeat exited {run.returncode}: {run.stderr}")
+    with open(trace, "rb") as f:
+        got = f.read()
+with lzma.open(recorded, "rb") as f:
+    want = f.read()
+if got == want:
+    print(f"trace identical: {len(got)} bytes, {got.count(10)} frames")
+    sys.exit(0)
+got_lines, want_lines = got.split(b"\n"), want.split(b"\n")
+for n, (g, w) in enumerate(zip(got_lines, want_lines)):
+    if g != w:
+        gd, wd = json.loads(g), json.loads(w)
+        print(f"first difference in frame line {n}:")
+        for key in wd:
+            if gd.get(key) != wd[key]:
+                print(f"  {key}:\n    recorded {json.dumps(wd[key])[:600]}\n    now      {json.dumps(gd.get(key))[:600]}")
+        sys.exit(1)
+sys.exit(f"traces differ in length: {len(got_lines)} lines now, {len(want_lines)} recorded")
