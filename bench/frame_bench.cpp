@@ -10,7 +10,7 @@
 #include "platform/file_storage.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/mixer.hpp"
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "shell/art.hpp"
 #include "shell/images.hpp"
 
@@ -45,7 +45,7 @@ BENCHMARK(BM_Frame);
 void BM_PaintAllImages(benchmark::State& state) {
     const double scale = static_cast<double>(state.range(0)) / 100.0;
     for (auto _ : state)
-        for (const auto& n : sb::image_list()) benchmark::DoNotOptimize(sb::art::paint_image(n.name, scale).rgba.data());
+        for (const auto& d : sb::art::image_defs()) benchmark::DoNotOptimize(sb::art::paint(d, scale).rgba.data());
 }
 BENCHMARK(BM_PaintAllImages)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli.hpp"
+#include "app/cli.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/sdl/sdl_services.hpp"
-#include "platform/sdl/surface_painter.hpp"
-#include "platform/sdl/window_run.hpp"
+#include "app/surface_painter.hpp"
+#include "app/window_run.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -3,7 +3,7 @@
 // at frame_rate() frames per second.
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 #include "platform/engine.hpp"
 
 namespace sb {

@@ -12,6 +12,15 @@ struct PromptResult {
     std::string text;
 };
 
+// Where an in-window prompt puts its parts, screen units (1280 x 720). The look paints
+// the panel image `prompt_panel` to these; the backend hit-tests and writes texts by them.
+namespace prompt_panel {
+constexpr double kX = 280, kY = 150, kW = 720, kH = 300;
+constexpr double kFieldX = 320, kFieldY = 250, kFieldW = 640, kFieldH = 60;
+constexpr double kButtonY = 354, kButtonW = 200, kButtonH = 64;
+constexpr double kCancelX = 410, kOkX = 670;
+}  // namespace prompt_panel
+
 class Prompt {
 public:
     virtual ~Prompt() = default;

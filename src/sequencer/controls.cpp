@@ -6,19 +6,19 @@
 namespace sb {
 namespace {
 
-const char* kind_name(StepControl::Kind k) {
+const char* kind_name(PlusMinus::Kind k) {
     switch (k) {
-        case StepControl::Kind::faster: return "spd_plus";
-        case StepControl::Kind::slower: return "spd_minus";
-        case StepControl::Kind::shorter: return "end_plus";
-        case StepControl::Kind::longer: return "end_minus";
+        case PlusMinus::Kind::faster: return "spd_plus";
+        case PlusMinus::Kind::slower: return "spd_minus";
+        case PlusMinus::Kind::shorter: return "end_plus";
+        case PlusMinus::Kind::longer: return "end_minus";
     }
     return "";
 }
 
 // The shorter and slower controls wear a minus, the others a plus.
-const char* image_name(StepControl::Kind k) {
-    return k == StepControl::Kind::faster || k == StepControl::Kind::longer ? "flash_plus" : "flash_minus";
+const char* image_name(PlusMinus::Kind k) {
+    return k == PlusMinus::Kind::faster || k == PlusMinus::Kind::longer ? "flash_plus" : "flash_minus";
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ double tempo_level(double frame_rate) {
     return 0;
 }
 
-StepControl::StepControl(Context& c, Kind kind, double x, double y)
+PlusMinus::PlusMinus(Context& c, Kind kind, double x, double y)
     : AppElement(c, kind_name(kind), x, y, image_name(kind)), kind_(kind) {}
 
-void StepControl::on_create() {
+void PlusMinus::on_create() {
     opacity = 0;
     if (kind_ == Kind::faster) {
         g().frame_rate = 30;
@@ -41,7 +41,7 @@ void StepControl::on_create() {
     if (kind_ == Kind::shorter) g().speede = 40;
 }
 
-bool StepControl::step() {
+bool PlusMinus::step() {
     GlobalState& s = g();
     switch (kind_) {
         case Kind::faster:
@@ -68,16 +68,16 @@ bool StepControl::step() {
     return false;
 }
 
-void StepControl::on_press() {
+void PlusMinus::on_press() {
     step();
     g().adverts += 1;  // a counted tap, also at a bound
 }
 
-void StepControl::on_timer(int i) {
+void PlusMinus::on_timer(int i) {
     if (i == 0) opacity = 0;
 }
 
-void StepControl::on_draw(Canvas& canvas) {
+void PlusMinus::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     const TextStyle style{Font::f0, Colour::white, Align::centre};
     if (kind_ == Kind::faster) canvas.text(style, 1110, 55, format_number(g().speedb));

@@ -5,14 +5,15 @@
 // while held and, in the 50th held frame, resets the rhythm and rebuilds main_r.
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 
-class StepControl final : public AppElement {
+// spd_plus, spd_minus, end_plus, end_minus: the four plus/minus buttons.
+class PlusMinus final : public AppElement {
 public:
     enum class Kind { faster, slower, shorter, longer };
-    StepControl(Context& c, Kind kind, double x, double y);
+    PlusMinus(Context& c, Kind kind, double x, double y);
     void on_create() override;
     void on_press() override;
     void on_timer(int i) override;

@@ -1,6 +1,6 @@
 #include "sequencer/launch.hpp"
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 
 namespace sb {
 

@@ -2,7 +2,7 @@
 // rhythm its first values; 50 frames later its timer 0 enters main_r.
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 

@@ -10,7 +10,7 @@
 // go_right_o also draws the position readout `movingb`.
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 

@@ -1,6 +1,6 @@
 #include "sequencer/playhead.hpp"
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "sounds/sound_table.hpp"
 
 namespace sb {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 

@@ -1,6 +1,6 @@
 #include "sequencer/resets.hpp"
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 
 namespace sb {
 

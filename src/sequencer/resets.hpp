@@ -2,7 +2,7 @@
 // the elements of the shown world that it names by kind (those that exist).
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 

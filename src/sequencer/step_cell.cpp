@@ -1,8 +1,8 @@
 #include "sequencer/step_cell.hpp"
 
 #include "platform/canvas.hpp"
-#include "sequencer/step_ids.hpp"
-#include "shell/text.hpp"
+#include "model/step_ids.hpp"
+#include "model/text.hpp"
 
 namespace sb {
 

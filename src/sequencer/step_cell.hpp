@@ -11,7 +11,7 @@
 // obj1, obj21 and obj41 draw their track's label 10 units above their y.
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 

@@ -9,7 +9,7 @@
 //   resume pending   1   0    PLAY    0      (tap while paused; timer 1 next frame)
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 
 namespace sb {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/images.hpp"
 #include "shell/layout.hpp"
 
 namespace sb::art {
@@ -34,7 +33,9 @@ Colour with_alpha(Colour c, float a) { return Colour{c.r, c.g, c.b, a}; }
 }  // namespace
 
 Raster::Raster(double w_units, double h_units, double scale)
-    : w_(std::max(1, static_cast<int>(std::lround(w_units * scale)))),
+    : wu_(w_units),
+      hu_(h_units),
+      w_(std::max(1, static_cast<int>(std::lround(w_units * scale)))),
       h_(std::max(1, static_cast<int>(std::lround(h_units * scale)))),
       scale_(scale),
       px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f) {}
@@ -190,7 +191,8 @@ Picture Raster::finish(std::vector<Caption> captions) const {
 namespace {
 
 using namespace theme;
-constexpr double kHintW = 900, kHintH = 24;
+using namespace layout;
+using Captions = std::vector<Caption>;
 
 Caption caption(std::string text, Font font, double size, double x, double y, Colour c,
                 Align align = Align::centre) {
@@ -211,38 +213,41 @@ void arrow(Raster& r, double cx, double cy, double half, bool left, Colour c) {
     r.polygon({{cx + d * half, cy}, {cx - d * half * 0.7, cy - half}, {cx - d * half * 0.7, cy + half}}, c);
 }
 
+void symbol(Raster& r, double cx, double cy, char sym, Colour ink) {
+    if (sym == '-') minus_sign(r, cx, cy, 13, 5, ink);
+    if (sym == '+') plus_sign(r, cx, cy, 13, 5, ink);
+    if (sym == '<') arrow(r, cx, cy, 12, true, ink);
+    if (sym == '>') arrow(r, cx, cy, 12, false, ink);
+}
+
 // A control pad at rest: a frame with its symbol, so the invisible control is found.
-void rest_pad(Raster& r, double cx, double cy, char symbol) {
-    r.rrect_gradient(cx - 32, cy - 32, 64, 64, kRadius, hex(0x222939), hex(0x1A2030));
-    r.rrect_stroke(cx - 32, cy - 32, 64, 64, kRadius, kStroke, hex(0x3A4460));
-    const Colour ink = kInk;
-    if (symbol == '-') minus_sign(r, cx, cy, 13, 5, ink);
-    if (symbol == '+') plus_sign(r, cx, cy, 13, 5, ink);
-    if (symbol == '<') arrow(r, cx, cy, 12, true, ink);
-    if (symbol == '>') arrow(r, cx, cy, 12, false, ink);
+void rest_pad(Raster& r, double cx, double cy, char sym) {
+    const Rect p = centred(cx, cy, kPadSize, kPadSize);
+    r.rrect_gradient(p.x, p.y, p.w, p.h, kRadius, hex(0x222939), hex(0x1A2030));
+    r.rrect_stroke(p.x, p.y, p.w, p.h, kRadius, kStroke, hex(0x3A4460));
+    symbol(r, cx, cy, sym, kInk);
 }
 
 // A group of two pads around a readout well, captioned underneath.
-void group(Raster& r, std::vector<Caption>& caps, double x0, double x1, double left_x, char left_sym,
-           double right_x, char right_sym, const std::string& title) {
-    r.rrect_gradient(x0, 24, x1 - x0, 120, kRadius, hex(0x1A2030), hex(0x151A27));
-    r.rrect_stroke(x0, 24, x1 - x0, 120, kRadius, kStroke, kPanelEdge);
-    const double mid = (left_x + right_x) / 2;
+void group(Raster& r, Captions& caps, const PadGroup& g) {
+    r.rrect_gradient(g.x0, kGroupTop, g.x1 - g.x0, kGroupHeight, kRadius, hex(0x1A2030), hex(0x151A27));
+    r.rrect_stroke(g.x0, kGroupTop, g.x1 - g.x0, kGroupHeight, kRadius, kStroke, kPanelEdge);
     // Wide enough for a four-digit readout with its sign, such as -1040.
-    r.rrect(mid - 44, 48, 88, 46, kRadius, kInset);
-    r.rrect_stroke(mid - 44, 48, 88, 46, kRadius, kStroke, hex(0x262E40));
-    rest_pad(r, left_x, 78, left_sym);
-    rest_pad(r, right_x, 78, right_sym);
-    caps.push_back(caption(title, Font::f0, 15, mid, 119, kInkDim));
+    const Rect well{g.mid() + kReadoutWell.x, kReadoutWell.y, kReadoutWell.w, kReadoutWell.h};
+    r.rrect(well.x, well.y, well.w, well.h, kRadius, kInset);
+    r.rrect_stroke(well.x, well.y, well.w, well.h, kRadius, kStroke, hex(0x262E40));
+    rest_pad(r, g.left_x, kPadY, g.left_symbol);
+    rest_pad(r, g.right_x, kPadY, g.right_symbol);
+    caps.push_back(caption(g.title, Font::f0, 15, g.mid(), kGroupTop + 95, kInkDim));
 }
 
-Picture splash(double s) {
-    Raster r(kScreenW, kScreenH, s);
-    r.rect_gradient(0, 0, kScreenW, kScreenH, hex(0x0B0E16), hex(0x171B30));
+void splash(Raster& r, Captions& caps) {
+    const double w = r.w_units(), h = r.h_units();
+    r.rect_gradient(0, 0, w, h, hex(0x0B0E16), hex(0x171B30));
     r.glow(440, 300, 400, 10, 5, 260, with_alpha(kAccent, 0.22f));
     // A small step grid as the emblem: a rhythm already running.
     const int lit[3][10] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 1, 1, 0, 1, 0}};
-    const double cell = 44, gap = 12, gx = (kScreenW - (10 * cell + 9 * gap)) / 2, gy = 400;
+    const double cell = 44, gap = 12, gx = (w - (10 * cell + 9 * gap)) / 2, gy = 400;
     for (int t = 0; t < 3; ++t) {
         for (int i = 0; i < 10; ++i) {
             const double x = gx + i * (cell + gap), y = gy + t * (cell + gap);
@@ -258,54 +263,48 @@ Picture splash(double s) {
     const double px = gx + 4 * (cell + gap) + cell / 2;
     r.glow(px - 2, gy - 18, 4, 3 * cell + 2 * gap + 36, 2, 14, with_alpha(hex(0xFFFFFF), 0.5f));
     r.rrect(px - 2, gy - 18, 4, 3 * cell + 2 * gap + 36, 2, hex(0xFFFFFF));
-    std::vector<Caption> caps;
-    caps.push_back(caption("stepbeat", Font::f0, 112, kScreenW / 2, 150, kInk));
-    caps.push_back(caption("three tracks \xC2\xB7 ten steps \xC2\xB7 fifty sounds", Font::f1, 30, kScreenW / 2, 300,
+    caps.push_back(caption("stepbeat", Font::f0, 112, w / 2, 150, kInk));
+    caps.push_back(caption("three tracks \xC2\xB7 ten steps \xC2\xB7 fifty sounds", Font::f1, 30, w / 2, 300,
                            kAccentLight));
-    return r.finish(std::move(caps));
 }
 
-Picture seq_bg(double s) {
-    using namespace layout;
-    Raster r(kScreenW, kScreenH, s);
-    r.rect_gradient(0, 0, kScreenW, kScreenH, kBgTop, kBgBottom);
-    std::vector<Caption> caps;
+void seq_bg(Raster& r, Captions& caps) {
+    r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
 
     // Play/pause place: still reads as a button while its image is hidden.
-    r.rrect(15, 78, 180, 64, kRadius, hex(0x1A1F33));
-    r.rrect_stroke(15, 78, 180, 64, kRadius, kStroke, with_alpha(kAccent, 0.85f));
-    caps.push_back(caption("stepbeat", Font::f0, 22, 105, 30, kInk));
+    const Rect& pp = kPlayPause;
+    r.rrect(pp.x, pp.y, pp.w, pp.h, kRadius, hex(0x1A1F33));
+    r.rrect_stroke(pp.x, pp.y, pp.w, pp.h, kRadius, kStroke, with_alpha(kAccent, 0.85f));
+    caps.push_back(caption("stepbeat", Font::f0, 22, pp.cx(), 30, kInk));
 
     // Hold-to-reset: a light pad, since its countdown is drawn in black.
-    r.glow(280, 32, 150, 92, kRadius, 10, with_alpha(kWarning, 0.18f));
-    r.rrect_gradient(280, 32, 150, 92, kRadius, hex(0xECEFF5), hex(0xC4CBD9));
-    r.rrect_stroke(280, 32, 150, 92, kRadius, kStroke, hex(0xFFFFFF, 0.6f));
-    r.rrect(296, 92, 118, 22, 6, with_alpha(kWarning, 0.9f));
-    caps.push_back(caption("HOLD TO RESET", Font::f0, 13, 355, 96, hex(0x1A1400)));
+    const Rect& hr = kHoldToReset;
+    r.glow(hr.x, hr.y, hr.w, hr.h, kRadius, 10, with_alpha(kWarning, 0.18f));
+    r.rrect_gradient(hr.x, hr.y, hr.w, hr.h, kRadius, hex(0xECEFF5), hex(0xC4CBD9));
+    r.rrect_stroke(hr.x, hr.y, hr.w, hr.h, kRadius, kStroke, hex(0xFFFFFF, 0.6f));
+    r.rrect(hr.x + 16, hr.y + 60, hr.w - 32, 22, 6, with_alpha(kWarning, 0.9f));
+    caps.push_back(caption("HOLD TO RESET", Font::f0, 13, hr.cx(), hr.y + 64, hex(0x1A1400)));
 
-    group(r, caps, 440, 680, 482, '-', 638, '+', "LENGTH");
-    group(r, caps, 710, 950, 752, '<', 908, '>', "NUDGE / POSITION");
-    group(r, caps, 990, 1230, 1032, '-', 1188, '+', "TEMPO");
+    for (const PadGroup* g : {&kLength, &kNudge, &kTempo}) group(r, caps, *g);
 
     // One lane per track behind its row of cells, in the track's colour.
+    const double w = r.w_units();
     for (int t = 0; t < 3; ++t) {
         const double cy = kRowY[t];
-        r.rrect_gradient(2, cy - 64, kScreenW - 4, 128, kRadius, with_alpha(kTrack[t], 0.16f),
+        r.rrect_gradient(2, cy - kLaneHeight / 2, w - 4, kLaneHeight, kRadius, with_alpha(kTrack[t], 0.16f),
                          with_alpha(kTrack[t], 0.07f));
-        r.rrect_stroke(2, cy - 64, kScreenW - 4, 128, kRadius, kStroke, with_alpha(kTrack[t], 0.45f));
+        r.rrect_stroke(2, cy - kLaneHeight / 2, w - 4, kLaneHeight, kRadius, kStroke, with_alpha(kTrack[t], 0.45f));
         // Every second step a little brighter, to keep the count at a glance.
         for (int i = 0; i < 10; i += 2)
             r.rrect(8 + 128.0 * i, cy - 60, 112, 120, kRadius, with_alpha(kTrack[t], 0.05f));
     }
     // Step numbers along the floor of the grid.
     for (int i = 0; i < 10; ++i)
-        caps.push_back(caption(std::to_string(i + 1), Font::f15, 15, 64 + 128.0 * i, 576, kInkDim));
-    return r.finish(std::move(caps));
+        caps.push_back(caption(std::to_string(i + 1), Font::f15, 15, 64 + 128.0 * i, kStepNumberY, kInkDim));
 }
 
-Picture cell(double s, bool on) {
-    const double n = layout::kCellSize;
-    Raster r(n, n, s);
+void cell(Raster& r, bool on) {
+    const double n = r.w_units();
     if (on) {
         r.rrect_gradient(0, 0, n, n, kRadius, hex(0xC9C2FF), hex(0x7B6CFF));
         r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0xE6E2FF));
@@ -317,14 +316,12 @@ Picture cell(double s, bool on) {
         // The tag strip: where a track label stands on the first cell of a row.
         r.rrect(12, 42, n - 24, 34, kRadius, with_alpha(kTag, 0.5f));
     }
-    return r.finish();
 }
 
 // A step cell in its track's colour: dark with a coloured rim while off, lit while on.
-Picture track_cell(double s, int track, bool on) {
-    const double n = layout::kCellSize;
+void track_cell(Raster& r, int track, bool on) {
+    const double n = r.w_units();
     const Colour c = kTrack[track - 1];
-    Raster r(n, n, s);
     if (on) {
         r.rrect_gradient(0, 0, n, n, kRadius, mix(c, hex(0xFFFFFF), 0.45), c);
         r.rrect_stroke(0, 0, n, n, kRadius, kStroke, mix(c, hex(0xFFFFFF), 0.6));
@@ -333,90 +330,126 @@ Picture track_cell(double s, int track, bool on) {
         r.rrect_gradient(0, 0, n, n, kRadius, hex(0x232A3B), hex(0x1A1F2C));
         r.rrect_stroke(0, 0, n, n, kRadius, kStroke, with_alpha(c, 0.4f));
     }
-    return r.finish();
 }
 
 // The light tag a black track label sits on.
-Picture label_tag(double s) {
-    Raster r(96, 34, s);
-    r.rrect(0, 0, 96, 34, kRadius, hex(0xF1F3F8, 0.92f));
-    return r.finish();
-}
+void label_tag(Raster& r) { r.rrect(0, 0, r.w_units(), r.h_units(), kRadius, hex(0xF1F3F8, 0.92f)); }
 
 // The line under the grid that says what a tap on a pad does now.
-Picture hint(double s, const char* text) {
-    Raster r(kHintW, kHintH, s);
-    return r.finish({caption(text, Font::f1, 16, kHintW / 2, 2, with_alpha(kInkDim, 0.8f))});
+void hint(Raster& r, Captions& caps, const char* text) {
+    caps.push_back(caption(text, Font::f1, 16, r.w_units() / 2, 2, with_alpha(kInkDim, 0.8f)));
 }
 
-Picture playhead(double s) {
-    const double h = layout::kGridBottom - layout::kGridTop;
-    Raster r(10, h, s);
+void playhead(Raster& r) {
+    const double h = r.h_units();
     r.glow(4, 0, 2, h, 1, 4, hex(0xFFFFFF, 0.55f));
     r.rrect(4, 0, 2, h, 1, hex(0xFFFFFF));
-    return r.finish();
 }
 
-Picture loop_end(double s) {
-    const double h = layout::kGridBottom - layout::kGridTop;
-    Raster r(14, h, s);
+void loop_end(Raster& r) {
+    const double h = r.h_units();
     r.glow(5.5, 0, 3, h, 1.5, 4, with_alpha(kWarning, 0.4f));
     r.rrect(5.5, 0, 3, h, 1.5, kWarning);
     // A pennant at the top, pointing back into the loop.
     r.polygon({{7, 0}, {7, 16}, {0, 8}}, kWarning);
     r.polygon({{7, h}, {7, h - 16}, {0, h - 8}}, kWarning);
-    return r.finish();
 }
 
-Picture play_button(double s) {
-    Raster r(180, 64, s);
-    r.rrect_gradient(0, 0, 180, 64, kRadius, hex(0x8F82FF), hex(0x5A49E0));
-    r.rrect_stroke(0, 0, 180, 64, kRadius, kStroke, hex(0xB3A9FF));
-    r.rrect(10, 5, 160, 8, 4, hex(0xFFFFFF, 0.22f));
-    return r.finish();
+void play_button(Raster& r) {
+    const double w = r.w_units(), h = r.h_units();
+    r.rrect_gradient(0, 0, w, h, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+    r.rrect_stroke(0, 0, w, h, kRadius, kStroke, hex(0xB3A9FF));
+    r.rrect(10, 5, w - 20, 8, 4, hex(0xFFFFFF, 0.22f));
 }
 
-Picture flash(double s, bool plus) {
-    Raster r(64, 64, s);
-    r.rrect_gradient(0, 0, 64, 64, kRadius, hex(0xFFFFFF), kAccentLight);
-    r.rrect_stroke(0, 0, 64, 64, kRadius, kStroke, hex(0xFFFFFF));
-    const Colour ink = hex(0x1B1640);
-    if (plus) plus_sign(r, 32, 32, 13, 5, ink);
-    else minus_sign(r, 32, 32, 13, 5, ink);
-    return r.finish();
+void flash(Raster& r, char sym) {
+    const double n = r.w_units();
+    r.rrect_gradient(0, 0, n, n, kRadius, hex(0xFFFFFF), kAccentLight);
+    r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0xFFFFFF));
+    symbol(r, n / 2, n / 2, sym, hex(0x1B1640));
 }
 
-Picture nudge(double s, bool left) {
-    Raster r(64, 64, s);
-    r.rrect_gradient(0, 0, 64, 64, kRadius, hex(0x9A8FFF), kAccent);
-    r.rrect_stroke(0, 0, 64, 64, kRadius, kStroke, hex(0xD6D1FF));
-    arrow(r, 32, 32, 12, left, hex(0xFFFFFF));
-    return r.finish();
+void nudge(Raster& r, char sym) {
+    const double n = r.w_units();
+    r.rrect_gradient(0, 0, n, n, kRadius, hex(0x9A8FFF), kAccent);
+    r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0xD6D1FF));
+    symbol(r, n / 2, n / 2, sym, hex(0xFFFFFF));
+}
+
+// The in-window name prompt's card: the field and the two buttons, at the places the
+// prompt hit-tests.
+void prompt_card(Raster& r) {
+    using namespace prompt_panel;
+    const Colour edge = hex(0x3A4460);
+    r.rrect_gradient(0, 0, kW, kH, kRadius, hex(0x1D2334), hex(0x151A27));
+    r.rrect_stroke(0, 0, kW, kH, kRadius, kStroke, kAccent);
+    r.rrect(kFieldX - kX, kFieldY - kY, kFieldW, kFieldH, kRadius, kInset);
+    r.rrect_stroke(kFieldX - kX, kFieldY - kY, kFieldW, kFieldH, kRadius, kStroke, edge);
+    r.rrect(kCancelX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x262D40));
+    r.rrect_stroke(kCancelX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, edge);
+    r.rrect_gradient(kOkX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+}
+
+ImageInfo centred_info(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}}; }
+ImageInfo top_left(double w, double h) { return ImageInfo{w, h, 0, 0, {}}; }
+ImageInfo top_centre(double w, double h) { return ImageInfo{w, h, w / 2, 0, {}}; }
+
+template <class F>
+ImageDef::Paint no_captions(F f) {
+    return [f](Raster& r, Captions&) { f(r); };
+}
+
+std::vector<ImageDef> make_images() {
+    const double grid_h = kGridBottom - kGridTop;
+    std::vector<ImageDef> d = {
+        {"splash", top_left(kScreenW, kScreenH), splash},
+        {"seq_bg", top_left(kScreenW, kScreenH), seq_bg},
+        {"sprt0", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, false); })},
+        {"sprt1", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, true); })},
+    };
+    // How a step cell shows sprt0 / sprt1 in its track's colour.
+    for (int t = 1; t <= 3; ++t) {
+        d.push_back({"sprt0_t" + std::to_string(t), centred_info(kCellSize, kCellSize),
+                     no_captions([t](Raster& r) { track_cell(r, t, false); })});
+        d.push_back({"sprt1_t" + std::to_string(t), centred_info(kCellSize, kCellSize),
+                     no_captions([t](Raster& r) { track_cell(r, t, true); })});
+    }
+    const ImageInfo hint_info = top_centre(kHint.w, kHint.h);
+    const auto hint_of = [](const char* text) { return [text](Raster& r, Captions& c) { hint(r, c, text); }; };
+    std::vector<ImageDef> rest = {
+        {"label_tag", centred_info(kLabelTagW, kLabelTagH), no_captions(label_tag)},
+        {"hint_toggle", hint_info, hint_of("tap a pad to switch its step on or off")},
+        {"hint_nudge_left", hint_info, hint_of("tap a pad to move it one eighth of a step earlier")},
+        {"hint_nudge_right", hint_info, hint_of("tap a pad to move it one eighth of a step later")},
+        {"playhead", ImageInfo{10, grid_h, 5, 0, {}}, no_captions(playhead)},
+        {"loop_end", ImageInfo{14, grid_h, 7, 0, {}}, no_captions(loop_end)},
+        {"btn_play", centred_info(kPlayPause.w, kPlayPause.h), no_captions(play_button)},
+        // A touch area only: the pad is part of the background.
+        {"pad_reset", centred_info(kHoldToReset.w, kHoldToReset.h), nullptr},
+        {"flash_minus", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { flash(r, '-'); })},
+        {"flash_plus", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { flash(r, '+'); })},
+        {"nudge_left", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '<'); })},
+        {"nudge_right", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '>'); })},
+        {"prompt_dim", ImageInfo{kScreenW, kScreenH, 0, 0, hex(0x000000, 0.6f)}, nullptr},
+        {"prompt_panel", top_left(prompt_panel::kW, prompt_panel::kH), no_captions(prompt_card)},
+    };
+    d.insert(d.end(), rest.begin(), rest.end());
+    return d;
 }
 
 }  // namespace
 
-Picture paint_image(const std::string& name, double scale) {
-    if (name == "splash") return splash(scale);
-    if (name == "seq_bg") return seq_bg(scale);
-    if (name == "sprt0") return cell(scale, false);
-    if (name == "sprt1") return cell(scale, true);
-    for (int t = 1; t <= 3; ++t) {
-        if (name == "sprt0_t" + std::to_string(t)) return track_cell(scale, t, false);
-        if (name == "sprt1_t" + std::to_string(t)) return track_cell(scale, t, true);
-    }
-    if (name == "label_tag") return label_tag(scale);
-    if (name == "hint_toggle") return hint(scale, "tap a pad to switch its step on or off");
-    if (name == "hint_nudge_left") return hint(scale, "tap a pad to move it one eighth of a step earlier");
-    if (name == "hint_nudge_right") return hint(scale, "tap a pad to move it one eighth of a step later");
-    if (name == "playhead") return playhead(scale);
-    if (name == "loop_end") return loop_end(scale);
-    if (name == "btn_play") return play_button(scale);
-    if (name == "flash_minus") return flash(scale, false);
-    if (name == "flash_plus") return flash(scale, true);
-    if (name == "nudge_left") return nudge(scale, true);
-    if (name == "nudge_right") return nudge(scale, false);
-    return Picture{};
+const std::vector<ImageDef>& image_defs() {
+    static const std::vector<ImageDef> defs = make_images();
+    return defs;
+}
+
+Picture paint(const ImageDef& def, double scale) {
+    if (!def.paint || def.info.solid) return Picture{};
+    Raster r(def.info.w, def.info.h, scale);
+    std::vector<Caption> caps;
+    def.paint(r, caps);
+    return r.finish(std::move(caps));
 }
 
 }  // namespace sb::art

@@ -2,24 +2,21 @@
 // painter (anti-aliased shapes from signed distances, source-over blending) fills an
 // RGBA buffer at any pixels-per-world-unit scale, so pictures stay crisp on dense
 // displays; texts on pictures are listed as captions for a backend with fonts to add.
+// The table of images (image_defs) names each image once with its size and painter.
 // Limits: convex shapes only; no text rendering here.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/canvas.hpp"
+#include <functional>
+
+#include "platform/images.hpp"
 
 namespace sb::art {
 
-struct Colour {
-    float r = 0, g = 0, b = 0, a = 1;  // straight alpha, 0..1
-};
-constexpr Colour hex(uint32_t rgb, float a = 1) {
-    return Colour{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                  static_cast<float>(rgb & 0xFF) / 255.0f, a};
-}
+using Colour = Rgba;
+using sb::hex;
 
 // One palette for the whole app.
 namespace theme {
@@ -34,23 +31,6 @@ constexpr Colour kTag = hex(0xC9D0DE);
 constexpr double kRadius = 12;  // world units, every rounded corner
 constexpr double kStroke = 2;   // world units, every outline
 }  // namespace theme
-
-// A text to put on a picture: picture-local world units, y is the top edge.
-struct Caption {
-    std::string text;
-    Font font = Font::f1;
-    double size = 20;  // em height, world units
-    double x = 0, y = 0;
-    Align align = Align::centre;
-    Colour colour;
-};
-
-struct Picture {
-    int w = 0, h = 0;             // pixels
-    double scale = 1;             // pixels per world unit
-    std::vector<uint8_t> rgba;    // straight-alpha RGBA, row by row
-    std::vector<Caption> captions;
-};
 
 // Paints into a premultiplied float buffer; world units in, pixels out.
 class Raster {
@@ -70,6 +50,8 @@ public:
 
     Picture finish(std::vector<Caption> captions = {}) const;
     int width() const { return w_; }
+    double w_units() const { return wu_; }
+    double h_units() const { return hu_; }
     int height() const { return h_; }
 
 private:
@@ -81,13 +63,24 @@ private:
     void cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint, double ix0, double iy0,
                double ix1, double iy1);
     void blend(size_t i, Colour c, float coverage);
+    double wu_, hu_;
     int w_, h_;
     double scale_;
     std::vector<float> px_;  // premultiplied RGBA
 };
 
-// The picture of a named image (see shell/images.cpp) at `scale` pixels per world
-// unit; an empty picture for a name without art (touch areas such as pad_reset).
-Picture paint_image(const std::string& name, double scale);
+// One image of the app: its name, its size and origin, and the painter that fills a
+// raster of that size (none for a touch area only, or a solid image).
+struct ImageDef {
+    using Paint = std::function<void(Raster&, std::vector<Caption>&)>;
+    std::string name;
+    ImageInfo info;
+    Paint paint;
+};
+
+// Every image of the app, in a fixed order: the one table of names, sizes and painters.
+const std::vector<ImageDef>& image_defs();
+// The image's picture at `scale` pixels per world unit; empty when it has no painter.
+Picture paint(const ImageDef& def, double scale);
 
 }  // namespace sb::art

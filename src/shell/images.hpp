@@ -1,5 +1,5 @@
-// images.hpp: the app's images by name: size and origin in world units. The art that
-// fills them is painted by shell/art.
+// images.hpp: the app's image table as the core and the backends see it: sizes and
+// origins for touch areas and drawing, pictures painted on demand by shell/art.
 #pragma once
 
 #include <string>
@@ -9,17 +9,15 @@
 
 namespace sb {
 
-struct NamedImage {
-    std::string name;
-    ImageInfo info;
-};
-
-// Every image of the app, in a fixed order.
-const std::vector<NamedImage>& image_list();
-
 class AppImageTable final : public ImageTable {
 public:
+    AppImageTable();
     const ImageInfo* find(const std::string& name) const override;
+    Picture paint(const std::string& name, double scale) const override;
+    const std::vector<std::string>& names() const override { return names_; }
+
+private:
+    std::vector<std::string> names_;
 };
 
 }  // namespace sb

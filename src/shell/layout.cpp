@@ -7,7 +7,7 @@
 #include "sequencer/nudge.hpp"
 #include "sequencer/playhead.hpp"
 #include "sequencer/step_cell.hpp"
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "sequencer/transport.hpp"
 #include "shell/startup.hpp"
 
@@ -28,16 +28,16 @@ void build_room0(Context& c, World& w) {
 void build_sequencer_screen(Context& c, World& w) {
     using namespace layout;
     put<SequencerBackdrop>(w, c);
-    put<StopPlay>(w, c, 105, 110);
-    put<HoldToReset>(w, c, 355, 78);
-    put<StepControl>(w, c, StepControl::Kind::shorter, 482, 78);
-    put<StepControl>(w, c, StepControl::Kind::longer, 638, 78);
-    put<NudgeButton>(w, c, NudgeButton::Side::left, 752, 78);
-    put<NudgeButton>(w, c, NudgeButton::Side::right, 908, 78);
-    put<StepControl>(w, c, StepControl::Kind::slower, 1032, 78);
-    put<StepControl>(w, c, StepControl::Kind::faster, 1188, 78);
+    put<StopPlay>(w, c, kPlayPause.cx(), kPlayPause.cy());
+    put<HoldToReset>(w, c, kHoldToReset.cx(), kPadY);
+    put<PlusMinus>(w, c, PlusMinus::Kind::shorter, kLength.left_x, kPadY);
+    put<PlusMinus>(w, c, PlusMinus::Kind::longer, kLength.right_x, kPadY);
+    put<NudgeButton>(w, c, NudgeButton::Side::left, kNudge.left_x, kPadY);
+    put<NudgeButton>(w, c, NudgeButton::Side::right, kNudge.right_x, kPadY);
+    put<PlusMinus>(w, c, PlusMinus::Kind::slower, kTempo.left_x, kPadY);
+    put<PlusMinus>(w, c, PlusMinus::Kind::faster, kTempo.right_x, kPadY);
     for (int id : kStepIds) put<StepCell>(w, c, id, kRowY[track_of(id) - 1]);
-    put<LoopEndMarker>(w, c, 1280, kPlayheadY);
+    put<LoopEndMarker>(w, c, kLoopEndX, kPlayheadY);
     put<Playhead>(w, c, kPlayheadStartX, kPlayheadY);
 }
 

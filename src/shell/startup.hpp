@@ -1,7 +1,7 @@
 // startup.hpp: the elements of the start-up screen besides the launch controller.
 #pragma once
 
-#include "app/context.hpp"
+#include "model/context.hpp"
 #include "platform/canvas.hpp"
 
 namespace sb {

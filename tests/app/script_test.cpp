@@ -7,7 +7,7 @@
 
 #include "app/headless_run.hpp"
 #include "app/trace.hpp"
-#include "cli.hpp"
+#include "app/cli.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/headless/script.hpp"
 #include "support/harness.hpp"

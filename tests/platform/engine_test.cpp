@@ -18,12 +18,17 @@ class Images final : public ImageTable {
 public:
     const ImageInfo* find(const std::string& name) const override {
         static const std::unordered_map<std::string, ImageInfo> m = {
-            {"box", {100, 100, 0, 0}},     // top-left origin
-            {"ctr", {40, 40, 20, 20}},     // centred
+            {"box", {100, 100, 0, 0, {}}},  // top-left origin
+            {"ctr", {40, 40, 20, 20, {}}},  // centred
         };
         auto it = m.find(name);
         return it == m.end() ? nullptr : &it->second;
     }
+    Picture paint(const std::string&, double) const override { return {}; }
+    const std::vector<std::string>& names() const override { return names_; }
+
+private:
+    std::vector<std::string> names_{"box", "ctr"};
 };
 
 using Log = std::vector<std::string>;

@@ -17,6 +17,18 @@
 namespace sb::sdl {
 namespace {
 
+// Texts only: no image is ever drawn here.
+class NoImages final : public ImageTable {
+public:
+    const ImageInfo* find(const std::string&) const override { return nullptr; }
+    Picture paint(const std::string&, double) const override { return {}; }
+    const std::vector<std::string>& names() const override { return names_; }
+
+private:
+    std::vector<std::string> names_;
+};
+const NoImages kNoImages;
+
 struct Screen : ::testing::Test {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -43,7 +55,7 @@ struct Screen : ::testing::Test {
 };
 
 TEST_F(Screen, ATenThousandCharacterTextFillsTheScreenWidthAndNoMore) {
-    SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR);
+    SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR, kNoImages);
     ASSERT_TRUE(canvas.set_scale(1.0)) << canvas.error();
     std::string line(10000, 'W');
     canvas.begin(0, 0);
@@ -71,7 +83,7 @@ TEST_F(Screen, ATenThousandCharacterTextFillsTheScreenWidthAndNoMore) {
 }
 
 TEST_F(Screen, LineBreaksStackLinesDownwards) {
-    SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR);
+    SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR, kNoImages);
     ASSERT_TRUE(canvas.set_scale(1.0)) << canvas.error();
     canvas.begin(0, 0);
     canvas.text(TextStyle{Font::f0, Colour::white, Align::left}, 100, 100, "AAAA\nAAAA");

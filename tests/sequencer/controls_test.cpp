@@ -1,7 +1,7 @@
 // Tempo, loop-length and hold-to-reset controls.
 #include <gtest/gtest.h>
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {

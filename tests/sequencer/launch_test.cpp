@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sequencer/resets.hpp"
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {

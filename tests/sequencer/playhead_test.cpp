@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {

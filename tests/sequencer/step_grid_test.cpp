@@ -1,7 +1,7 @@
 // Step cells and nudge mode.
 #include <gtest/gtest.h>
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {

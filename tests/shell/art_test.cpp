@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "shell/images.hpp"
 
 namespace sb::art {
 namespace {
@@ -14,16 +13,16 @@ uint8_t alpha_at(const Picture& p, int x, int y) { return p.rgba[(static_cast<si
 
 TEST(Art, EveryImageIsPaintedAtItsSizeTimesTheScale) {
     for (double scale : {1.0, 1.5, 2.0}) {
-        for (const NamedImage& n : image_list()) {
-            const Picture p = paint_image(n.name, scale);
-            if (n.name == "pad_reset") {  // a touch area only
-                EXPECT_EQ(p.w, 0);
+        for (const ImageDef& d : image_defs()) {
+            const Picture p = paint(d, scale);
+            if (!d.paint || d.info.solid) {  // a touch area only, or a flat colour
+                EXPECT_EQ(p.w, 0) << d.name;
                 continue;
             }
-            EXPECT_EQ(p.w, std::lround(n.info.w * scale)) << n.name << " at " << scale;
-            EXPECT_EQ(p.h, std::lround(n.info.h * scale)) << n.name << " at " << scale;
+            EXPECT_EQ(p.w, std::lround(d.info.w * scale)) << d.name << " at " << scale;
+            EXPECT_EQ(p.h, std::lround(d.info.h * scale)) << d.name << " at " << scale;
             ASSERT_EQ(p.rgba.size(), static_cast<size_t>(p.w) * p.h * 4);
-            EXPECT_EQ(paint_image(n.name, scale).rgba, p.rgba) << n.name << " is not deterministic";
+            EXPECT_EQ(paint(d, scale).rgba, p.rgba) << d.name << " is not deterministic";
         }
     }
 }

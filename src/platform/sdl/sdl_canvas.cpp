@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/world.hpp"
-#include "shell/images.hpp"
 
 namespace sb::sdl {
 namespace {
@@ -20,7 +19,7 @@ const char* face_file(Font f) {
     return "DejaVuSans.ttf";
 }
 
-SDL_Color sdl_colour(art::Colour c) {
+SDL_Color sdl_colour(Rgba c) {
     const auto u = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return SDL_Color{u(c.r), u(c.g), u(c.b), u(c.a)};
 }
@@ -46,8 +45,8 @@ double font_size(Font f) {
     return 22;
 }
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string font_dir)
-    : renderer_(renderer), font_dir_(std::move(font_dir)) {}
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string font_dir, const ImageTable& images)
+    : renderer_(renderer), font_dir_(std::move(font_dir)), table_(images) {}
 
 TTF_Font* SdlCanvas::font(Font f, double size_units) {
     const int px = std::max(1, static_cast<int>(std::lround(size_units * scale_)));
@@ -63,7 +62,7 @@ TTF_Font* SdlCanvas::font(Font f, double size_units) {
     return fonts_.emplace(key, std::move(h)).first->second.get();
 }
 
-Texture SdlCanvas::picture_texture(const art::Picture& p) {
+Texture SdlCanvas::picture_texture(const Picture& p) {
     if (p.w <= 0 || p.h <= 0) return nullptr;
     Surface surf(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surf) return nullptr;
@@ -72,7 +71,7 @@ Texture SdlCanvas::picture_texture(const art::Picture& p) {
         std::copy_n(p.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4,
                     static_cast<size_t>(p.w) * 4, static_cast<Uint8*>(surf->pixels) + row * surf->pitch);
     SDL_UnlockSurface(surf.get());
-    for (const art::Caption& c : p.captions) {
+    for (const Caption& c : p.captions) {
         TTF_Font* f = font(c.font, c.size);
         if (!f) continue;
         Surface t(TTF_RenderUTF8_Blended(f, c.text.c_str(), sdl_colour(c.colour)));
@@ -90,21 +89,36 @@ Texture SdlCanvas::picture_texture(const art::Picture& p) {
 
 bool SdlCanvas::set_scale(double scale) {
     scale = std::max(scale, 0.25);
-    if (std::fabs(scale - scale_) < 1e-6 && !images_.empty()) return error_.empty();
+    if (std::fabs(scale - scale_) < 1e-6) return error_.empty();
     scale_ = scale;
     error_.clear();
     fonts_.clear();
     texts_.clear();
     lru_.clear();
-    overlays_.clear();
     images_.clear();
+    warm_next_ = 0;
     for (Font f : {Font::f0, Font::f1, Font::f15})
         if (!font(f, font_size(f))) return false;
-    for (const NamedImage& n : image_list()) {
-        ImageTex it{picture_texture(art::paint_image(n.name, scale_)), n.info.w, n.info.h, n.info.ox, n.info.oy};
-        images_.emplace(n.name, std::move(it));
+    return true;
+}
+
+const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
+    if (auto it = images_.find(name); it != images_.end()) return &it->second;
+    const ImageInfo* info = table_.find(name);
+    if (!info) return nullptr;
+    ImageTex im{info->solid ? nullptr : picture_texture(table_.paint(name, scale_)), info};
+    return &images_.emplace(name, std::move(im)).first->second;
+}
+
+bool SdlCanvas::warm_up() {
+    const std::vector<std::string>& names = table_.names();
+    while (warm_next_ < names.size()) {
+        const std::string& name = names[warm_next_++];
+        if (images_.count(name)) continue;
+        image_texture(name);
+        return true;
     }
-    return error_.empty();
+    return false;
 }
 
 void SdlCanvas::begin(double camera_x, double camera_y) {
@@ -116,14 +130,25 @@ void SdlCanvas::begin(double camera_x, double camera_y) {
 
 void SdlCanvas::image(const std::string& name, double x, double y, double opacity) {
     if (!(opacity > 0)) return;
-    auto it = images_.find(name);
-    if (it == images_.end() || !it->second.tex) return;
-    const ImageTex& im = it->second;
-    const SDL_FRect dst{static_cast<float>(x - im.ox - cam_x_), static_cast<float>(y - im.oy - cam_y_),
-                        static_cast<float>(im.w), static_cast<float>(im.h)};
+    const ImageTex* im = image_texture(name);
+    if (!im) return;
+    const ImageInfo& info = *im->info;
+    const SDL_FRect dst{static_cast<float>(x - info.ox - cam_x_), static_cast<float>(y - info.oy - cam_y_),
+                        static_cast<float>(info.w), static_cast<float>(info.h)};
     if (dst.x >= kScreenW || dst.y >= kScreenH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
-    SDL_SetTextureAlphaMod(im.tex.get(), static_cast<Uint8>(std::lround(std::min(opacity, 1.0) * 255)));
-    SDL_RenderCopyF(renderer_, im.tex.get(), nullptr, &dst);
+    const double alpha = std::min(opacity, 1.0);
+    if (info.solid) {
+        Rgba c = *info.solid;
+        c.a = static_cast<float>(c.a * alpha);
+        const SDL_Color s = sdl_colour(c);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    if (!im->tex) return;
+    SDL_SetTextureAlphaMod(im->tex.get(), static_cast<Uint8>(std::lround(alpha * 255)));
+    SDL_RenderCopyF(renderer_, im->tex.get(), nullptr, &dst);
 }
 
 const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::string& line) {
@@ -206,28 +231,6 @@ void SdlCanvas::text(const TextStyle& style, double x, double y, const std::stri
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-}
-
-void SdlCanvas::fill(double x, double y, double w, double h, art::Colour c) {
-    const SDL_Color s = sdl_colour(c);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-    const SDL_FRect r{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderFillRectF(renderer_, &r);
-}
-
-void SdlCanvas::picture(const std::string& key, double x, double y,
-                        const std::function<art::Picture(double)>& paint) {
-    auto it = overlays_.find(key);
-    if (it == overlays_.end()) {
-        const art::Picture p = paint(scale_);
-        ImageTex im{picture_texture(p), p.w / scale_, p.h / scale_, 0, 0};
-        it = overlays_.emplace(key, std::move(im)).first;
-    }
-    if (!it->second.tex) return;
-    const SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(it->second.w),
-                        static_cast<float>(it->second.h)};
-    SDL_RenderCopyF(renderer_, it->second.tex.get(), nullptr, &dst);
 }
 
 void SdlCanvas::clip(double x, double y, double w, double h) {

@@ -1,13 +1,14 @@
-// sdl_canvas.hpp: the Canvas on an SDL renderer. Every image of the app is painted by
-// shell/art at start (and again when the pixel density changes) and kept as a
-// texture; opacity is the texture's alpha modulation. Texts are rendered with
+// sdl_canvas.hpp: the Canvas on an SDL renderer. Images come from the image table it
+// is handed: each is painted when it is first drawn (or ahead of time, by warm_up(),
+// while the start-up screen shows) at the renderer's pixel density and kept as a
+// texture; a change of density drops them all. Opacity is the texture's alpha
+// modulation; a solid image is a filled rectangle. Texts are rendered with
 // SDL2_ttf in the DejaVu faces and kept in a small LRU cache of textures; a line is
 // rendered only as far as it can be seen, so a very long text never makes a huge
 // texture. Coordinates are world units of a 1280 x 720 logical screen.
 // Relies on SDL2, SDL2_ttf; fonts found in a directory given at construction.
 #pragma once
 
-#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -15,7 +16,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/sdl/handles.hpp"
-#include "shell/art.hpp"
+#include "platform/images.hpp"
 
 namespace sb::sdl {
 
@@ -24,13 +25,15 @@ double font_size(Font f);
 
 class SdlCanvas final : public Canvas {
 public:
-    SdlCanvas(SDL_Renderer* renderer, std::string font_dir);
+    SdlCanvas(SDL_Renderer* renderer, std::string font_dir, const ImageTable& images);
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Pixels per world unit. Repaints the images and reopens the fonts when it
+    // Pixels per world unit. Drops the painted images and reopens the fonts when it
     // changes. False (with error()) when a font cannot be opened.
     bool set_scale(double scale);
+    // Paints one image that is known but not painted yet; false when none is left.
+    bool warm_up();
     const std::string& error() const { return error_; }
 
     void begin(double camera_x, double camera_y) override;
@@ -41,9 +44,6 @@ public:
     // For overlays drawn outside the app (the name prompt), in screen units; call
     // screen_space() first to leave the app's camera.
     void screen_space() { cam_x_ = cam_y_ = 0; }
-    void fill(double x, double y, double w, double h, art::Colour c);
-    // A picture painted once per scale by `paint` and kept under `key`.
-    void picture(const std::string& key, double x, double y, const std::function<art::Picture(double)>& paint);
     // Limits later drawing to a screen rectangle (w <= 0: no limit).
     void clip(double x, double y, double w, double h);
     double text_width(Font f, const std::string& line);
@@ -57,10 +57,11 @@ private:
     };
     struct ImageTex {
         Texture tex;
-        double w = 0, h = 0, ox = 0, oy = 0;
+        const ImageInfo* info = nullptr;
     };
+    const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
-    Texture picture_texture(const art::Picture& p);
+    Texture picture_texture(const Picture& p);
     const Cached* line_texture(Font f, Colour c, const std::string& line);
     void draw_line(const TextStyle& style, double x, double y, const std::string& line);
 
@@ -70,8 +71,9 @@ private:
     double scale_ = 0;
     double cam_x_ = 0, cam_y_ = 0;
     std::map<std::pair<int, int>, FontHandle> fonts_;  // (face, pixel size)
-    std::unordered_map<std::string, ImageTex> images_;
-    std::unordered_map<std::string, ImageTex> overlays_;
+    const ImageTable& table_;
+    std::unordered_map<std::string, ImageTex> images_;  // painted at scale_
+    size_t warm_next_ = 0;
     std::unordered_map<std::string, Cached> texts_;
     std::list<std::string> lru_;  // most recent first
 };

@@ -1,34 +1,17 @@
 #include "platform/sdl/sdl_prompt.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/world.hpp"
 
 namespace sb::sdl {
 namespace {
 
-// Panel geometry, screen units.
-constexpr double kPanelX = 280, kPanelY = 150, kPanelW = 720, kPanelH = 300;
-constexpr double kFieldX = 320, kFieldY = 250, kFieldW = 640, kFieldH = 60;
-constexpr double kButtonY = 354, kButtonW = 200, kButtonH = 64;
-constexpr double kCancelX = 410, kOkX = 670;
+using namespace prompt_panel;
 
 bool inside(double px, double py, double x, double y, double w, double h) {
     return px >= x && px < x + w && py >= y && py < y + h;
-}
-
-art::Picture panel(double scale) {
-    using namespace art::theme;
-    using art::hex;
-    art::Raster r(kPanelW, kPanelH, scale);
-    r.rrect_gradient(0, 0, kPanelW, kPanelH, kRadius, hex(0x1D2334), hex(0x151A27));
-    r.rrect_stroke(0, 0, kPanelW, kPanelH, kRadius, kStroke, kAccent);
-    r.rrect(kFieldX - kPanelX, kFieldY - kPanelY, kFieldW, kFieldH, kRadius, kInset);
-    r.rrect_stroke(kFieldX - kPanelX, kFieldY - kPanelY, kFieldW, kFieldH, kRadius, kStroke, hex(0x3A4460));
-    r.rrect(kCancelX - kPanelX, kButtonY - kPanelY, kButtonW, kButtonH, kRadius, hex(0x262D40));
-    r.rrect_stroke(kCancelX - kPanelX, kButtonY - kPanelY, kButtonW, kButtonH, kRadius, kStroke, hex(0x3A4460));
-    r.rrect_gradient(kOkX - kPanelX, kButtonY - kPanelY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
-    return r.finish();
 }
 
 }  // namespace
@@ -107,14 +90,15 @@ bool SdlPrompt::handle(const SDL_Event& ev) {
     }
 }
 
-void SdlPrompt::draw(SdlCanvas& canvas, long long frame) {
+void SdlPrompt::draw(SdlCanvas& canvas, double seconds) {
     if (!active_) return;
     canvas.screen_space();
-    canvas.fill(0, 0, kScreenW, kScreenH, art::hex(0x000000, 0.6f));
-    canvas.picture("prompt_panel", kPanelX, kPanelY, panel);
-    canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, kScreenW / 2, kPanelY + 36, question_);
+    canvas.image("prompt_dim", 0, 0, 1);
+    canvas.image("prompt_panel", kX, kY, 1);
+    canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, kScreenW / 2, kY + 36, question_);
     // The field shows the end of a text too long for it, with a blinking cursor.
-    const bool cursor = (frame / 15) % 2 == 0;
+    // The caret blinks on wall time, twice a second, whatever the tempo.
+    const bool cursor = std::fmod(seconds, 1.0) < 0.5;
     const std::string shown = text_ + (cursor ? "|" : "");
     const double w = canvas.text_width(Font::f1, shown);
     const double x = std::min(kFieldX + 16, kFieldX + kFieldW - 16 - w);

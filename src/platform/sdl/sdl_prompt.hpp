@@ -26,7 +26,8 @@ public:
     bool handle(const SDL_Event& ev);
     // Answers the open prompt as a user would; false when none is open.
     bool answer(bool ok, const std::string& text);
-    void draw(SdlCanvas& canvas, long long frame);
+    // seconds: wall time, for the caret's blink.
+    void draw(SdlCanvas& canvas, double seconds);
 
     const std::string& text() const { return text_; }
 

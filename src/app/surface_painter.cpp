@@ -1,9 +1,10 @@
-#include "platform/sdl/surface_painter.hpp"
+#include "app/surface_painter.hpp"
 
 #include <SDL_image.h>
 
 #include "platform/sdl/handles.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
+#include "app/app.hpp"
 #include "platform/world.hpp"
 
 namespace sb {
@@ -17,7 +18,7 @@ public:
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kScreenW), static_cast<int>(kScreenH), 32,
                                                   SDL_PIXELFORMAT_RGB888)),
           renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_.get()) : nullptr),
-          canvas_(renderer_.get(), font_dir),
+          canvas_(renderer_.get(), font_dir, app_images()),
           painter_{canvas_, [this](const std::string& path) { return save(path); }} {}
 
     bool ready(std::ostream& err) {

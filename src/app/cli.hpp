@@ -11,7 +11,7 @@
 
 #include "app/export.hpp"
 #include "app/headless_run.hpp"
-#include "platform/sdl/window_run.hpp"
+#include "app/window_run.hpp"
 
 namespace sb {
 

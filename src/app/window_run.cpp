@@ -1,4 +1,4 @@
-#include "platform/sdl/window_run.hpp"
+#include "app/window_run.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +174,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         return 2;
     }
     SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-    SdlCanvas canvas(renderer.get(), base_path() + "assets/fonts");
+    SdlCanvas canvas(renderer.get(), base_path() + "assets/fonts", app_images());
     if (!canvas.set_scale(view_scale(renderer.get()))) {
         err << "stepbeat: " << canvas.error() << "\n";
         return 2;
@@ -231,7 +231,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         }
         audio.set_frame_onset(onset_sample(start, audio.latency()));
         app.frame(canvas);
-        prompt.draw(canvas, f);
+        prompt.draw(canvas, static_cast<double>(SDL_GetTicks64()) / 1000);
         SDL_RenderPresent(renderer.get());
         ++f;
         return true;

@@ -1,6 +1,6 @@
-#include "sequencer/global_state.hpp"
+#include "model/global_state.hpp"
 
-#include "sequencer/step_ids.hpp"
+#include "model/step_ids.hpp"
 
 namespace sb {
 

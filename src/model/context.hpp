@@ -8,7 +8,7 @@
 #include "platform/element.hpp"
 #include "platform/services.hpp"
 #include "platform/world.hpp"
-#include "sequencer/global_state.hpp"
+#include "model/global_state.hpp"
 
 namespace sb {
 
