@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/tempo.hpp"
+
 namespace sb {
 
 const char* const kUsage =
@@ -57,8 +59,9 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
                 return false;
             }
         } else if (a == "--tempo") {
-            if (!parse_count(v, n) || n < 1 || n > 10) {
-                error = "--tempo takes a tempo level from 1 to 10";
+            if (!parse_count(v, n) || !tempo_level_valid(n)) {
+                error = "--tempo takes a tempo level from " + std::to_string(kMinTempoLevel) + " to " +
+                        std::to_string(kMaxTempoLevel);
                 return false;
             }
             e.tempo = static_cast<int>(n);

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app.hpp"
-#include "app/script_driver.hpp"
+#include "app/session.hpp"
+#include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
-#include "platform/headless/headless_services.hpp"
 #include "platform/mixer.hpp"
 #include "platform/pacer.hpp"
 #include "sounds/sound_bank.hpp"
@@ -68,31 +67,22 @@ int run_export(const ExportOptions& opt, const std::string& data_dir, const std:
         mixer.set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
 
     OfflineAudio audio(mixer);
-    HeadlessServices hs(audio, storage);
-    CallLog& log = hs.log;
-    ScriptedPrompt& prompt = hs.prompt;
-    App app(hs.services);
-    ScriptDriver driver(script, opt.script, app,
-                        [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
+    HeadlessSession run(&audio, storage, script, opt.script);
     NullCanvas canvas;
-
-    app.start();
-    long long f = 0;
+    FrameOutput frame_out;
     const auto step = [&]() {
-        if (!driver.before_frame(f)) return false;
-        app.frame(canvas);
-        log.take();
-        ++f;
-        return true;
+        if (run.frame(canvas, frame_out)) return true;
+        err << "stepbeat: " << run.session().error() << "\n";
+        return false;
     };
+
+    run.start();
+    App& app = run.app();
     // The start-up screen is silent: run it, then render from main_r's first frame.
     while (app.world().name() != "main_r")
-        if (!step()) {
-            err << "stepbeat: " << driver.error() << "\n";
-            return 1;
-        }
-    if (opt.tempo >= 1 && opt.tempo <= 10) {
-        app.state().frame_rate = 5.0 * (opt.tempo + 1);
+        if (!step()) return 1;
+    if (tempo_level_valid(opt.tempo)) {
+        app.state().frame_rate = frame_rate_of_level(opt.tempo);
         app.state().speedb = opt.tempo;
     }
     const double loop_frames = std::ceil(app.state().ending / 16);
@@ -105,10 +95,7 @@ int run_export(const ExportOptions& opt, const std::string& data_dir, const std:
     for (long long n = 0;; ++n) {
         if (frames >= 0 ? n >= frames : start >= seconds * opt.rate) break;
         audio.onset = onset_sample(start, 0);
-        if (!step()) {
-            err << "stepbeat: " << driver.error() << "\n";
-            return 1;
-        }
+        if (!step()) return 1;
         start += opt.rate / app.frame_rate();
         const auto upto = static_cast<size_t>(std::llround(start));
         const size_t have = out.size() / 2;

@@ -3,10 +3,8 @@
 #include <fstream>
 #include <memory>
 
-#include "app/app.hpp"
-#include "app/script_driver.hpp"
+#include "app/session.hpp"
 #include "app/trace.hpp"
-#include "platform/headless/headless_services.hpp"
 #include "platform/headless/recording_canvas.hpp"
 
 namespace sb {
@@ -23,34 +21,19 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
         }
     }
 
-    RecordingAudio audio;
-    HeadlessServices hs(audio, storage);
-    CallLog& log = hs.log;
-    ScriptedPrompt& prompt = hs.prompt;
-    App app(hs.services);
-
+    HeadlessSession run(nullptr, storage, script, opt.script);
+    const long long frames = opt.frames >= 0 ? opt.frames : opt.script.empty() ? 100 : run.session().script_last_frame() + 2;
     NullCanvas null_canvas;
     RecordingCanvas canvas(painter ? painter->canvas : null_canvas);
-    ScriptDriver driver(script, opt.script, app,
-                        [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
+    FrameOutput out;
 
-    long long frames = opt.frames;
-    if (frames < 0) frames = opt.script.empty() ? 100 : driver.last_frame() + 2;
-
-    app.start();
+    run.start();
     for (long long f = 0; f < frames; ++f) {
-        if (!driver.before_frame(f)) {
-            err << "stepbeat: " << driver.error() << "\n";
+        if (!run.frame(canvas, out)) {
+            err << "stepbeat: " << run.session().error() << "\n";
             return 1;
         }
-        app.frame(canvas);
-        if (trace) {
-            FrameRecord rec{audio.take(), log.take(), &canvas.texts};
-            write_trace_line(*trace, app, rec);
-        } else {
-            audio.take();
-            log.take();
-        }
+        if (trace) write_trace_line(*trace, run.app(), FrameRecord{out.plays, out.calls, &canvas.texts});
         for (const auto& [frame, path] : opt.screenshots) {
             if (frame != f) continue;
             if (!painter || !painter->save(path)) {

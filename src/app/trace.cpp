@@ -54,8 +54,8 @@ void write_trace_line(std::ostream& out, App& app, const FrameRecord& rec) {
         s += (i ? ", " : "") + json_string(std::string(asset_name(rec.plays[i])));
     s += "], \"state\": {";
     bool first = true;
-    for (const auto& [name, v] : app.state().fields()) {
-        s += (first ? "" : ", ") + json_string(name) + ": " + value(v);
+    for (const StateField& f : state_fields()) {
+        s += (first ? "" : ", ") + json_string(f.name) + ": " + value(f.get(app.state()));
         first = false;
     }
     s += "}, \"elements\": [";

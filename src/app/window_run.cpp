@@ -5,14 +5,14 @@
 #include <memory>
 #include <optional>
 
-#include "app/app.hpp"
-#include "app/script_driver.hpp"
+#include "app/window_frame.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/pacer.hpp"
 #include "platform/sdl/frame_loop.hpp"
 #include "platform/sdl/handles.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
+#include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_prompt.hpp"
 #include "platform/sdl/sdl_services.hpp"
 #include "sounds/sound_bank.hpp"
@@ -37,90 +37,10 @@ bool mobile() {
     return p == "Android" || p == "iOS";
 }
 
-// Pixels per world unit of the letterboxed 1280 x 720 view.
-double view_scale(SDL_Renderer* r) {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return 1;
-    return std::min(w / kScreenW, h / kScreenH);
-}
-
 void no_display(std::ostream& err, const char* what) {
     err << "stepbeat: no display available (" << what << ": " << SDL_GetError()
         << "); use --headless, or export a rhythm with 'stepbeat export OUT.wav'\n";
 }
-
-// The input the window receives, turned into the app's pointer and quit requests.
-struct Input {
-    Engine& engine;
-    SdlPrompt& prompt;
-    SdlCanvas& canvas;
-    SDL_Renderer* renderer;
-    bool down = false;
-    bool quit = false;
-
-    void pump() {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) {
-                quit = true;
-                continue;
-            }
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                canvas.set_scale(view_scale(renderer));
-                continue;
-            }
-            // The app lost the pointer with the button down (another window, a call on a
-            // phone): the gesture is cancelled as if the finger slid off everything, so
-            // no control sees a release it was not given.
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                cancel_gesture();
-                continue;
-            }
-            if (prompt.handle(ev)) {
-                // The prompt can open under a finger that is still down (a long press opens
-                // it); that finger's lift must still end the app's gesture, off every control
-                // behind the panel.
-                if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) cancel_gesture();
-                continue;
-            }
-            handle(ev);
-        }
-    }
-
-    // Ends a press as if the finger slid off everything first: controls see a leave,
-    // never a release they were not given.
-    void cancel_gesture() {
-        if (!down) return;
-        down = false;
-        engine.queue({PointerEvent::Type::move, -1, -1});
-        engine.queue({PointerEvent::Type::release, 0, 0});
-    }
-
-    void handle(const SDL_Event& ev) {
-        using T = PointerEvent::Type;
-        switch (ev.type) {
-            case SDL_KEYDOWN:
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) quit = true;
-                break;
-            // One pointer, from the mouse stream only: SDL turns the first finger into
-            // mouse events (already mapped through the letterbox) and ignores the rest.
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button != SDL_BUTTON_LEFT || down) break;
-                down = true;
-                engine.queue({T::press, static_cast<double>(ev.button.x), static_cast<double>(ev.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                if (down) engine.queue({T::move, static_cast<double>(ev.motion.x), static_cast<double>(ev.motion.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button != SDL_BUTTON_LEFT || !down) break;
-                down = false;
-                engine.queue({T::release, 0, 0});
-                break;
-            default: break;
-        }
-    }
-};
 
 }  // namespace
 
@@ -203,40 +123,26 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     NoAds ads;
     SdlDisplay display;
     Services services{audio, storage, prompt, links, ads, display};
-    App app(services);
-    std::optional<ScriptDriver> driver;
-    if (!opt.script.empty())
-        driver.emplace(script, opt.script, app,
-                       [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
-
-    Input input{app.engine(), prompt, canvas, renderer.get()};
+    Session session(services, script, opt.script,
+                    [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
+    WindowFrame frame(session, canvas, prompt, audio, renderer.get(), err);
     DeviceClock device_clock(audio);
     CounterClock counter_clock(kSampleRate);
     LoopClock& clock = audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;
 
-    int status = 0;
-    long long f = 0;
     std::optional<double> first;
-    app.start();
-    const auto frame = [&](double start) {
-        input.pump();
-        if (input.quit) return false;
+    session.start();
+    const auto paced = [&](double start) {
         if (!first) first = start;
-        if (opt.frames >= 0 && f >= opt.frames) return false;
+        if (opt.frames >= 0 && session.frames_run() >= opt.frames) return false;
         if (opt.seconds >= 0 && (start - *first) / clock.ticks_per_second() >= opt.seconds) return false;
-        if (driver && !driver->before_frame(f)) {
-            err << "stepbeat: " << driver->error() << "\n";
-            status = 1;
-            return false;
-        }
-        audio.set_frame_onset(onset_sample(start, audio.latency()));
-        app.frame(canvas);
-        prompt.draw(canvas, static_cast<double>(SDL_GetTicks64()) / 1000);
-        SDL_RenderPresent(renderer.get());
-        ++f;
+        if (!frame(start)) return false;
+        // Images not drawn yet are painted ahead, one a frame, while there is time:
+        // the start-up screen leaves plenty, so the sequencer's first frame paints nothing.
+        if (clock.now() - start < 0.5 * clock.ticks_per_second() / session.app().frame_rate()) canvas.warm_up();
         return true;
     };
-    const LoopStats loop = run_paced(clock, [&app] { return app.frame_rate(); }, frame);
+    const LoopStats loop = run_paced(clock, [&session] { return session.app().frame_rate(); }, paced);
 
     if (opt.stats) {
         const Mixer::Stats m = audio.mixer().stats();
@@ -250,7 +156,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
             err << "; no audio device";
         err << "\n";
     }
-    return status;
+    return frame.status();
 }
 
 }  // namespace sb

@@ -1,6 +1,7 @@
 #include "sequencer/controls.hpp"
 
 #include "platform/canvas.hpp"
+#include "model/tempo.hpp"
 #include "sequencer/resets.hpp"
 
 namespace sb {
@@ -23,22 +24,16 @@ const char* image_name(PlusMinus::Kind k) {
 
 }  // namespace
 
-double tempo_level(double frame_rate) {
-    for (int level = 1; level <= 10; ++level)
-        if (frame_rate == 5.0 * (level + 1)) return level;
-    return 0;
-}
-
 PlusMinus::PlusMinus(Context& c, Kind kind, double x, double y)
     : AppElement(c, kind_name(kind), x, y, image_name(kind)), kind_(kind) {}
 
 void PlusMinus::on_create() {
     opacity = 0;
     if (kind_ == Kind::faster) {
-        g().frame_rate = 30;
-        g().speedb = 5;
+        g().frame_rate = defaults::kFrameRate;
+        g().speedb = defaults::kSpeedb;
     }
-    if (kind_ == Kind::shorter) g().speede = 40;
+    if (kind_ == Kind::shorter) g().speede = defaults::kSpeede;
 }
 
 bool PlusMinus::step() {
@@ -47,8 +42,8 @@ bool PlusMinus::step() {
         case Kind::faster:
         case Kind::slower: {
             const bool up = kind_ == Kind::faster;
-            if (up ? !(s.frame_rate < 55) : !(s.frame_rate > 10)) return false;
-            s.frame_rate += up ? 5 : -5;
+            if (up ? !(s.frame_rate < kMaxFrameRate) : !(s.frame_rate > kMinFrameRate)) return false;
+            s.frame_rate += up ? kFrameRateStep : -kFrameRateStep;
             set_timer(0, 5);
             opacity = 1;
             if (const double level = tempo_level(s.frame_rate); level != 0) s.speedb = level;

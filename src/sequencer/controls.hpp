@@ -24,9 +24,6 @@ private:
     Kind kind_;
 };
 
-// The tempo level of a frame rate, looked up by exact value; 0 when it has none.
-double tempo_level(double frame_rate);
-
 class HoldToReset final : public AppElement {
 public:
     HoldToReset(Context& c, double x, double y) : AppElement(c, "hold_to_reset", x, y, "pad_reset") {}

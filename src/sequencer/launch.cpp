@@ -6,19 +6,15 @@ namespace sb {
 
 void GotoRoom0::on_create() {
     auto& s = g();
-    s.spd = 16;
-    s.snddb1 = "drum1";
-    s.snddb2 = "drum2";
-    s.snddb3 = "eff1";
+    s.spd = defaults::kSpd;
+    for (int t = 1; t <= kTracks; ++t) s.snddb(t) = defaults::kTrackSounds[t - 1].label;
     svc().display.set_power_saving(false);
     svc().display.set_direct_drawing();
-    s.sndd1 = 2;
-    s.sndd2 = 3;
-    s.sndd3 = 34;
+    for (int t = 1; t <= kTracks; ++t) s.sndd(t) = defaults::kTrackSounds[t - 1].index;
     s.choice = 0;
     for (int id : kStepIds) s.r[static_cast<size_t>(id)] = 0;
     set_timer(0, 50);
-    s.ending = 1280;
+    s.ending = defaults::kEnding;
     s.moving = 0;
 }
 

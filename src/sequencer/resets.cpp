@@ -7,16 +7,12 @@ namespace sb {
 void resets(Context& c) {
     GlobalState& s = c.g;
     for (int id : kStepIds) s.r[static_cast<size_t>(id)] = 0;
-    s.frame_rate = 30;
-    s.spd = 16;
-    s.ending = 1280;
+    s.frame_rate = defaults::kFrameRate;
+    s.spd = defaults::kSpd;
+    s.ending = defaults::kEnding;
     s.moving = 0;
-    s.snddb1 = "drum1";
-    s.snddb2 = "drum2";
-    s.snddb3 = "eff1";
-    s.sndd1 = 2;
-    s.sndd2 = 3;
-    s.sndd3 = 34;
+    for (int t = 1; t <= kTracks; ++t) s.snddb(t) = defaults::kTrackSounds[t - 1].label;
+    for (int t = 1; t <= kTracks; ++t) s.sndd(t) = defaults::kTrackSounds[t - 1].index;
     s.choice = 0;
     for (int id : kStepIds) {
         for (Element* cell : c.world.find_all(cell_kind(id))) {

@@ -11,7 +11,7 @@ namespace sb {
 class AdsSetup final : public AppElement {
 public:
     AdsSetup(Context& c, double x, double y) : AppElement(c, "load_vid_ads_first_room", x, y) {}
-    void on_create() override { g().adverts = 7; }
+    void on_create() override { g().adverts = defaults::kAdverts; }
 };
 
 // The splash picture shown while the launch runs.

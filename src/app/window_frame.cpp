@@ -1,0 +1,36 @@
+#include "app/window_frame.hpp"
+
+#include <algorithm>
+
+#include "platform/pacer.hpp"
+
+namespace sb {
+
+double view_scale(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return 1;
+    return std::min(w / kScreenW, h / kScreenH);
+}
+
+bool WindowFrame::operator()(double start) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (input_.handle(ev)) {
+            case sdl::SdlInput::Outcome::quit: return false;
+            case sdl::SdlInput::Outcome::resized: canvas_.set_scale(view_scale(renderer_)); break;
+            case sdl::SdlInput::Outcome::none: break;
+        }
+    }
+    audio_.set_frame_onset(onset_sample(start, audio_.latency()));
+    if (!session_.frame(canvas_)) {
+        err_ << "stepbeat: " << session_.error() << "\n";
+        status_ = 1;
+        return false;
+    }
+    prompt_.draw(canvas_, static_cast<double>(SDL_GetTicks64()) / 1000);
+    SDL_RenderPresent(renderer_);
+    if (first_present_ == 0) first_present_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+}  // namespace sb

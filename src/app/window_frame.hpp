@@ -1,0 +1,50 @@
+// window_frame.hpp: one frame of the app in its window, as a callable that any host
+// loop can drive: the desktop's paced loop, a phone's or a browser's main loop. It
+// takes the window's events, runs the session's frame with its sounds placed at the
+// frame's onset sample, draws the prompt's card over it and presents.
+// Relies on SDL2 and the SDL backends.
+#pragma once
+
+#include <SDL.h>
+
+#include <ostream>
+
+#include "app/session.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "platform/sdl/sdl_canvas.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/sdl_prompt.hpp"
+
+namespace sb {
+
+class WindowFrame {
+public:
+    WindowFrame(Session& session, sdl::SdlCanvas& canvas, sdl::SdlPrompt& prompt, sdl::SdlAudio& audio,
+                SDL_Renderer* renderer, std::ostream& err)
+        : session_(session), input_(session.app().engine(), prompt), canvas_(canvas), prompt_(prompt),
+          audio_(audio), renderer_(renderer), err_(err) {}
+
+    // Runs one frame whose ideal start is `start` on the audio clock (samples). False
+    // when the app is to stop: the window was closed, or the script failed (status 1).
+    bool operator()(double start);
+
+    int status() const { return status_; }
+    // When the first frame was presented (performance counter), 0 before.
+    uint64_t first_present() const { return first_present_; }
+
+private:
+    Session& session_;
+    sdl::SdlInput input_;
+    sdl::SdlCanvas& canvas_;
+    sdl::SdlPrompt& prompt_;
+    sdl::SdlAudio& audio_;
+    SDL_Renderer* renderer_;
+    std::ostream& err_;
+    int status_ = 0;
+    uint64_t first_present_ = 0;
+};
+
+// Pixels per world unit of the letterboxed 1280 x 720 view.
+double view_scale(SDL_Renderer* r);
+
+}  // namespace sb

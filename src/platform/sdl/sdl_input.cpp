@@ -1,0 +1,53 @@
+#include "platform/sdl/sdl_input.hpp"
+
+namespace sb::sdl {
+
+SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) return Outcome::quit;
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return Outcome::resized;
+    // The app lost the pointer with the button down (another window, a call on a phone).
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        cancel_gesture();
+        return Outcome::none;
+    }
+    if (prompt_.handle(ev)) {
+        // The prompt can open under a finger that is still down (a long press opens it);
+        // that finger's lift must still end the app's gesture, off every control behind
+        // the panel.
+        if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) cancel_gesture();
+        return Outcome::none;
+    }
+    if (ev.type == SDL_KEYDOWN && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+        return Outcome::quit;
+    pointer(ev);
+    return Outcome::none;
+}
+
+void SdlInput::cancel_gesture() {
+    if (!down_) return;
+    down_ = false;
+    engine_.queue({PointerEvent::Type::move, -1, -1});
+    engine_.queue({PointerEvent::Type::release, 0, 0});
+}
+
+void SdlInput::pointer(const SDL_Event& ev) {
+    using T = PointerEvent::Type;
+    switch (ev.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button != SDL_BUTTON_LEFT || down_) break;
+            down_ = true;
+            engine_.queue({T::press, static_cast<double>(ev.button.x), static_cast<double>(ev.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (down_) engine_.queue({T::move, static_cast<double>(ev.motion.x), static_cast<double>(ev.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button != SDL_BUTTON_LEFT || !down_) break;
+            down_ = false;
+            engine_.queue({T::release, 0, 0});
+            break;
+        default: break;
+    }
+}
+
+}  // namespace sb::sdl

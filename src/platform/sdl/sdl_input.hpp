@@ -1,0 +1,43 @@
+// sdl_input.hpp: what the window receives, turned into the app's pointer events and
+// the window's own requests (quit, a new size). One pointer, taken from SDL's mouse
+// stream only: SDL turns the first finger into mouse events, mapped through the
+// letterbox by the renderer's logical size, and ignores further fingers.
+//
+//   event                              pointer up               pointer down
+//   left button down                   press (x, y); down       -
+//   motion                             -                        move (x, y)
+//   left button up                     -                        release; up
+//   focus lost                         -                        move off-screen, release; up
+//   prompt open: its events go to it   -                        button up: as focus lost
+//
+// A cancelled gesture (focus lost, a finger lifted over the prompt) ends as if the finger
+// slid off everything first, so no control sees a release it was not given.
+// Relies on SDL2 events and SdlPrompt.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/engine.hpp"
+#include "platform/sdl/sdl_prompt.hpp"
+
+namespace sb::sdl {
+
+class SdlInput {
+public:
+    SdlInput(Engine& engine, SdlPrompt& prompt) : engine_(engine), prompt_(prompt) {}
+
+    enum class Outcome { none, quit, resized };
+    Outcome handle(const SDL_Event& ev);
+
+    bool down() const { return down_; }
+
+private:
+    void cancel_gesture();
+    void pointer(const SDL_Event& ev);
+
+    Engine& engine_;
+    SdlPrompt& prompt_;
+    bool down_ = false;
+};
+
+}  // namespace sb::sdl
