@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/audio.hpp"
+
 namespace sb {
 
 struct ExportOptions {
@@ -15,7 +17,7 @@ struct ExportOptions {
     double seconds = -1;    // length of the rendered rhythm, or
     long long loops = -1;   // this many loops of the loop length in force at the start
     int tempo = 0;          // 1..10: the tempo level to play at; 0 keeps the app's own
-    int rate = 48000;
+    int rate = audio_settings::kSampleRate;
 };
 
 // builtin_sounds: the built-in sound folder; user_sounds: the user's replacements.

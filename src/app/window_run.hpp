@@ -16,8 +16,9 @@ struct WindowOptions {
     bool stats = false;     // print the loop's and the mixer's figures at the end
 };
 
-// Returns the process exit status: 0, 1 for a script error, 2 when the window or
-// its fonts cannot be had.
+// Returns the process exit status: 0; 1 for a script event that fails when its frame
+// comes (a kind not on the shown screen); 2 for a script that cannot be read or parsed,
+// or when the window or its fonts cannot be had.
 int run_window(const WindowOptions& opt, std::ostream& err);
 
 }  // namespace sb

@@ -14,7 +14,6 @@ constexpr int kCellSpacing = 128;
 constexpr int step_id(int track, int step) { return 20 * (track - 1) + step; }
 constexpr int track_of(int id) { return (id - 1) / 20 + 1; }
 constexpr int step_of(int id) { return (id - 1) % 20 + 1; }
-constexpr bool is_step_id(int id) { return id >= 1 && id <= 50 && step_of(id) <= kStepsPerTrack; }
 // A cell's home: 64 + 128 x (step - 1), the same on every track.
 constexpr double default_x(int id) { return 64.0 + kCellSpacing * (step_of(id) - 1); }
 

@@ -55,6 +55,9 @@ public:
     double xstart, ystart;  // start position: where the layout put it
     double speed = 0;       // along x, applied in the motion phase
     std::string image;
+    // The image whose rectangle is the touch area, when it is not the image's own (a
+    // small button that wears an image other elements wear larger); empty: the image.
+    std::string area;
     double opacity = 1;
 
 private:

@@ -17,6 +17,9 @@ inline bool nearly_equal(double a, double b) { return (a - b) < kTolerance && (b
 // Plain decimal: whole numbers without a fraction, a minus sign when negative,
 // otherwise the shortest text that reads back as the same double.
 std::string format_number(double v);
+// The shortest text that reads back as v, as std::to_chars writes it; for standard
+// libraries without to_chars for double. v must be finite and not 0.
+std::string shortest_decimal(double v);
 
 class Value {
 public:

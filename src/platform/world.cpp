@@ -74,7 +74,7 @@ void World::sweep() {
 }
 
 Box World::box(const Element& e) const {
-    const ImageInfo* info = images_.find(e.image);
+    const ImageInfo* info = images_.find(e.area.empty() ? e.image : e.area);
     if (!info) return Box{e.x, e.y, e.x, e.y};
     const double l = e.x - info->ox, t = e.y - info->oy;
     return Box{l, t, l + info->w, t + info->h};

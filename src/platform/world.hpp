@@ -55,8 +55,6 @@ public:
 
     // The first live element of that kind, or nullptr.
     Element* find(std::string_view kind) const;
-    template <class T>
-    T* find_as(std::string_view kind) const { return dynamic_cast<T*>(find(kind)); }
     // Every live element of that kind, in layout order.
     std::vector<Element*> find_all(std::string_view kind) const;
 
@@ -65,8 +63,8 @@ public:
     const std::vector<std::unique_ptr<Element>>& elements() const { return elements_; }
     void sweep();
 
-    // The touch area: the image's rectangle placed at the element's position; empty
-    // when the element has no known image.
+    // The touch area: the image's rectangle (or the area image's) placed at the
+    // element's position; empty when the element has no known image.
     Box box(const Element& e) const;
     const ImageTable& images() const { return images_; }
 

@@ -9,6 +9,7 @@
 #include "sequencer/step_cell.hpp"
 #include "model/step_ids.hpp"
 #include "sequencer/transport.hpp"
+#include "shell/backdrops.hpp"
 #include "shell/startup.hpp"
 
 namespace sb {

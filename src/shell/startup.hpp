@@ -2,7 +2,6 @@
 #pragma once
 
 #include "model/context.hpp"
-#include "platform/canvas.hpp"
 
 namespace sb {
 
@@ -18,21 +17,6 @@ public:
 class Splash final : public AppElement {
 public:
     Splash(Context& c) : AppElement(c, "splash", 0, 0, "splash") {}
-};
-
-// The sequencer screen's background, with a line under the grid saying what a tap on
-// a pad does in the current nudge mode.
-class SequencerBackdrop final : public AppElement {
-public:
-    explicit SequencerBackdrop(Context& c) : AppElement(c, "seq_bg", 0, 0, "seq_bg") {}
-    void on_draw(Canvas& canvas) override;
-};
-
-// A picture that only stands behind the controls of a screen.
-class Backdrop final : public AppElement {
-public:
-    Backdrop(Context& c, std::string kind, double x, double y, std::string image)
-        : AppElement(c, std::move(kind), x, y, std::move(image)) {}
 };
 
 }  // namespace sb

@@ -238,6 +238,17 @@ TEST(Engine, TheTouchAreaIsTheImageRectangleAtTheElementsPosition) {
         r.step(2);
         EXPECT_EQ(r.count("a.press"), c.hit ? 1u : 0u) << c.x << "," << c.y;
     }
+    // An area image gives the touch area whatever the element wears.
+    a->area = "box";
+    const Box big = r.world.box(*a);
+    EXPECT_EQ(big.left, 100);
+    EXPECT_EQ(big.right, 200);
+    r.log.clear();
+    r.engine.queue({PointerEvent::Type::press, 190, 190});
+    r.engine.queue({PointerEvent::Type::release, 0, 0});
+    r.step(2);
+    EXPECT_EQ(r.count("a.press"), 1u);
+    EXPECT_EQ(a->image, "ctr");
 }
 
 TEST(Engine, EnteringAWorldFromAPressHandlerTakesEffectAfterDrawing) {

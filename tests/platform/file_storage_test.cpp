@@ -103,7 +103,8 @@ TEST(FileStorage, OnlyBareFileNamesReachTheDirectory) {
         EXPECT_FALSE(f->close()) << bad;
     }
     EXPECT_EQ(slurp(dir.path() + "/outside.ini"), "[SAVE]\n1=1\n");
-    EXPECT_TRUE(st.exists("save1.ini") == false);
+    // Nor did any of them leave a file inside.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/inner"));
 }
 
 TEST(FileStorage, OpeningAnAbsentFileGivesDefaultsAndCreatesNothing) {

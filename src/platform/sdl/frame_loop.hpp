@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/audio.hpp"
 #include "platform/pacer.hpp"
 
 namespace sb::sdl {
@@ -48,6 +49,6 @@ void wait_until(LoopClock& clock, double t);
 // Runs frame(start) until it returns false; start is the frame's ideal start on the
 // clock. rate() is read as each frame begins: it is that frame's own rate.
 LoopStats run_paced(LoopClock& clock, const std::function<double()>& rate,
-                    const std::function<bool(double start)>& frame, double max_lag_seconds = 0.25);
+                    const std::function<bool(double start)>& frame, double max_lag_seconds = audio_settings::kMaxLagSeconds);
 
 }  // namespace sb::sdl

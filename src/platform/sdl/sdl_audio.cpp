@@ -19,7 +19,7 @@ bool SdlAudio::open() {
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
-    want.channels = 2;
+    want.channels = audio_settings::kChannels;
     want.samples = kBufferFrames;
     want.callback = &SdlAudio::callback;
     want.userdata = this;
@@ -31,7 +31,7 @@ bool SdlAudio::open() {
         return false;
     }
     buffer_ = std::min<int>(have.samples, kBufferFrames);
-    latency_ = buffer_ + kSampleRate * 30 / 1000;
+    latency_ = buffer_ + audio_settings::kWakeUpRoomFrames;
     return true;
 }
 

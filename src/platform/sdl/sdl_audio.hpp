@@ -18,8 +18,8 @@
 
 namespace sb::sdl {
 
-constexpr int kSampleRate = 48000;
-constexpr int kBufferFrames = 512;
+using audio_settings::kBufferFrames;
+using audio_settings::kSampleRate;
 
 class SdlAudio final : public Audio {
 public:
@@ -57,7 +57,7 @@ private:
     SdlInit init_{SDL_INIT_AUDIO};
     SDL_AudioDeviceID dev_ = 0;
     std::string error_;
-    Mixer mixer_{kSampleRate, 2};
+    Mixer mixer_{kSampleRate, audio_settings::kChannels};
     int buffer_ = kBufferFrames;
     int64_t latency_ = 0;
     int64_t onset_ = 0;

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Every include in src/ points down the layers, or stays in its own folder.
+
+usage: layers_test.py SRC_DIR
+
+A folder's allowed includes are listed below; a lower layer never names a higher one,
+and no two folders include each other. Relative includes are resolved against the
+including file's folder.
+"""
+import os
+import re
+import sys
+
+BASE = {"platform"}
+LAYERS = {
+    "platform": BASE,
+    "platform/headless": BASE | {"platform/headless"},
+    "platform/sdl": BASE | {"platform/sdl"},
+    "platform/sndfile": BASE | {"platform/sndfile"},
+    "model": BASE | {"model"},
+    "sounds": BASE | {"model", "sounds"},
+    "sequencer": BASE | {"model", "sounds", "sequencer"},
+    "presets": BASE | {"model", "sounds", "sequencer", "presets"},
+    "saves": BASE | {"model", "sounds", "sequencer", "saves"},
+    "shell": BASE | {"model", "sounds", "sequencer", "presets", "saves", "shell"},
+}
+# app/ and main.cpp sit on top and may include anything.
+TOP = {"app", "."}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def folder_of(rel_path):
+    """The layer a path under src/ belongs to: its deepest listed folder."""
+    d = os.path.dirname(rel_path) or "."
+    while d not in LAYERS and d not in TOP:
+        if d in ("", "."):
+            return None
+        d = os.path.dirname(d) or "."
+    return d
+
+
+def main(src):
+    faults = []
+    for root, _, files in os.walk(src):
+        for name in files:
+            if not name.endswith((".hpp", ".cpp", ".h")):
+                continue
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, src)
+            layer = folder_of(rel)
+            if layer is None:
+                faults.append(f"{rel}: in a folder that no layer lists")
+                continue
+            with open(path, encoding="utf-8") as f:
+                for n, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    target = m.group(1)
+                    if not os.path.exists(os.path.join(src, target)):
+                        target = os.path.normpath(os.path.join(os.path.dirname(rel), target))
+                    to = folder_of(target)
+                    if layer in TOP:
+                        continue
+                    if to is None or to not in LAYERS[layer]:
+                        faults.append(f"{rel}:{n}: {layer}/ includes {m.group(1)} ({to}/)")
+    for f in faults:
+        print(f)
+    print(f"{len(faults)} includes point the wrong way")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
