@@ -1,4 +1,5 @@
 // main.cpp: the command line; assembles the app on the real or the headless backends.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/window_run.hpp"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     sb::CommandLine cl;
     std::string error;
@@ -26,7 +28,10 @@ int main(int argc, char** argv) {
     if (cl.export_wav)
         return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
                               sb::sdl::base_path() + "assets/sounds", std::cerr);
-    if (!cl.headless) return sb::run_window(cl.window, std::cerr);
+    if (!cl.headless) {
+        cl.window.started = started;
+        return sb::run_window(cl.window, std::cerr);
+    }
 
     sb::FileStorage storage(cl.data.empty() ? sb::sdl::pref_path() : cl.data);
     if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";

@@ -9,7 +9,7 @@
 namespace sb {
 
 const char* const kUsage =
-    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--stats]\n"
+    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--stats]\n"
     "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]...\n"
     "       stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]\n";
@@ -116,6 +116,17 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
             }
         } else if (a == "--stats") {
             out.window.stats = true;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            long long w = 0, h = 0;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !parse_count(v.substr(0, x), w) || !parse_count(v.substr(x + 1), h) ||
+                w < 64 || h < 36 || w > 16384 || h > 16384) {
+                error = "--size takes the window's WIDTHxHEIGHT in pixels, such as 2560x1440";
+                return false;
+            }
+            out.window.width = static_cast<int>(w);
+            out.window.height = static_cast<int>(h);
         } else if (a == "--script") {
             if (!value(out.run.script)) return false;
         } else if (a == "--trace") {
@@ -140,8 +151,8 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
         error = "--trace and --screenshot go with --headless";
         return false;
     }
-    if (out.headless && (out.window.seconds >= 0 || out.window.stats)) {
-        error = "--seconds and --stats go with the window";
+    if (out.headless && (out.window.seconds >= 0 || out.window.stats || out.window.width > 0)) {
+        error = "--seconds, --size and --stats go with the window";
         return false;
     }
     if (out.window.seconds >= 0 && out.run.frames >= 0) {

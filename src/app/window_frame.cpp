@@ -29,7 +29,7 @@ bool WindowFrame::operator()(double start) {
     }
     prompt_.draw(canvas_, static_cast<double>(SDL_GetTicks64()) / 1000);
     SDL_RenderPresent(renderer_);
-    if (first_present_ == 0) first_present_ = SDL_GetPerformanceCounter();
+    if (first_present_.time_since_epoch().count() == 0) first_present_ = std::chrono::steady_clock::now();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <ostream>
 
 #include "app/session.hpp"
@@ -29,8 +30,8 @@ public:
     bool operator()(double start);
 
     int status() const { return status_; }
-    // When the first frame was presented (performance counter), 0 before.
-    uint64_t first_present() const { return first_present_; }
+    // When the first frame was presented; the clock's epoch before.
+    std::chrono::steady_clock::time_point first_present() const { return first_present_; }
 
 private:
     Session& session_;
@@ -41,7 +42,7 @@ private:
     SDL_Renderer* renderer_;
     std::ostream& err_;
     int status_ = 0;
-    uint64_t first_present_ = 0;
+    std::chrono::steady_clock::time_point first_present_{};
 };
 
 // Pixels per world unit of the letterboxed 1280 x 720 view.

@@ -79,6 +79,10 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         w = static_cast<int>(kScreenW * fit);
         h = static_cast<int>(kScreenH * fit);
     }
+    if (opt.width > 0) {
+        w = opt.width;
+        h = opt.height;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (mobile()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Window window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
@@ -87,7 +91,13 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         return 2;
     }
     // No vsync: the loop paces itself, and a blocking present would fight the clock.
-    Renderer renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+    // Without a GPU, OpenGL would be a software rasteriser on many threads: SDL's own
+    // software renderer draws the same frames faster and starts in a fraction of the time.
+    const char* asked_renderer = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool software_first = !(asked_renderer && *asked_renderer) && !gpu_available();
+    // And the window's pixels go straight to the display, not through an OpenGL texture.
+    if (software_first) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Renderer renderer(SDL_CreateRenderer(window.get(), -1, software_first ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         no_display(err, "renderer");
@@ -145,6 +155,12 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     const LoopStats loop = run_paced(clock, [&session] { return session.app().frame_rate(); }, paced);
 
     if (opt.stats) {
+        // The steady clock's own reading too, so a bench can measure from before exec.
+        using ms = std::chrono::duration<double, std::milli>;
+        const auto shown = frame.first_present();
+        err << "stepbeat: first frame presented " << std::round(ms(shown - opt.started).count() * 10) / 10
+            << " ms after start, at steady clock " << std::chrono::duration<double>(shown.time_since_epoch()).count()
+            << " s, " << canvas.scale() << " px per unit\n";
         const Mixer::Stats m = audio.mixer().stats();
         err << "stepbeat: frames " << loop.frames << ", resyncs " << loop.resyncs;
         if (audio.running())

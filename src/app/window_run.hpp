@@ -3,6 +3,7 @@
 // command line can call it.
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -14,6 +15,10 @@ struct WindowOptions {
     long long frames = -1;  // stop after this many frames; -1: run until closed
     double seconds = -1;    // stop after this much time on the loop's clock; -1: no limit
     bool stats = false;     // print the loop's and the mixer's figures at the end
+    int width = 0, height = 0;  // the window's size in pixels; 0: the world's size, or the screen's
+    // When the program began (steady clock); --stats reports the first frame's
+    // presentation against it.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Returns the process exit status: 0; 1 for a script event that fails when its frame

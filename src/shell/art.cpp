@@ -241,13 +241,19 @@ void group(Raster& r, Captions& caps, const PadGroup& g) {
     caps.push_back(caption(g.title, Font::f0, 15, g.mid(), kGroupTop + 95, kInkDim));
 }
 
-void splash(Raster& r, Captions& caps) {
-    const double w = r.w_units(), h = r.h_units();
-    r.rect_gradient(0, 0, w, h, hex(0x0B0E16), hex(0x171B30));
+// The start-up screen's backdrop: only smooth shades, so it is painted at a fraction
+// of the display's density and scaled up (see the table).
+void splash(Raster& r) {
+    r.rect_gradient(0, 0, r.w_units(), r.h_units(), hex(0x0B0E16), hex(0x171B30));
     r.glow(440, 300, 400, 10, 5, 260, with_alpha(kAccent, 0.22f));
-    // A small step grid as the emblem: a rhythm already running.
+}
+
+// The sharp part of the start-up screen: the name, the line under it, and a small step
+// grid as the emblem, a rhythm already running. Painted in its own frame, kSplashEmblem.
+void splash_emblem(Raster& r, Captions& caps) {
+    const double ox = kSplashEmblem.x, oy = kSplashEmblem.y;  // screen -> picture
     const int lit[3][10] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 1, 1, 0, 1, 0}};
-    const double cell = 44, gap = 12, gx = (w - (10 * cell + 9 * gap)) / 2, gy = 400;
+    const double cell = 44, gap = 12, gx = (kScreenW - (10 * cell + 9 * gap)) / 2 - ox, gy = 400 - oy;
     for (int t = 0; t < 3; ++t) {
         for (int i = 0; i < 10; ++i) {
             const double x = gx + i * (cell + gap), y = gy + t * (cell + gap);
@@ -263,9 +269,9 @@ void splash(Raster& r, Captions& caps) {
     const double px = gx + 4 * (cell + gap) + cell / 2;
     r.glow(px - 2, gy - 18, 4, 3 * cell + 2 * gap + 36, 2, 14, with_alpha(hex(0xFFFFFF), 0.5f));
     r.rrect(px - 2, gy - 18, 4, 3 * cell + 2 * gap + 36, 2, hex(0xFFFFFF));
-    caps.push_back(caption("stepbeat", Font::f0, 112, w / 2, 150, kInk));
-    caps.push_back(caption("three tracks \xC2\xB7 ten steps \xC2\xB7 fifty sounds", Font::f1, 30, w / 2, 300,
-                           kAccentLight));
+    caps.push_back(caption("stepbeat", Font::f0, 112, kScreenW / 2 - ox, 150 - oy, kInk));
+    caps.push_back(caption("three tracks \xC2\xB7 ten steps \xC2\xB7 fifty sounds", Font::f1, 30, kScreenW / 2 - ox,
+                           300 - oy, kAccentLight));
 }
 
 void seq_bg(Raster& r, Captions& caps) {
@@ -390,9 +396,9 @@ void prompt_card(Raster& r) {
     r.rrect_gradient(kOkX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
 }
 
-ImageInfo centred_info(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}}; }
-ImageInfo top_left(double w, double h) { return ImageInfo{w, h, 0, 0, {}}; }
-ImageInfo top_centre(double w, double h) { return ImageInfo{w, h, w / 2, 0, {}}; }
+ImageInfo centred_info(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
+ImageInfo top_left(double w, double h) { return ImageInfo{w, h, 0, 0, {}, 1}; }
+ImageInfo top_centre(double w, double h) { return ImageInfo{w, h, w / 2, 0, {}, 1}; }
 
 template <class F>
 ImageDef::Paint no_captions(F f) {
@@ -402,7 +408,9 @@ ImageDef::Paint no_captions(F f) {
 std::vector<ImageDef> make_images() {
     const double grid_h = kGridBottom - kGridTop;
     std::vector<ImageDef> d = {
-        {"splash", top_left(kScreenW, kScreenH), splash},
+        // A quarter of the density is plenty for shades that have no edge.
+        {"splash", ImageInfo{kScreenW, kScreenH, 0, 0, {}, 0.25}, no_captions(splash)},
+        {"splash_emblem", top_left(kSplashEmblem.w, kSplashEmblem.h), splash_emblem},
         {"seq_bg", top_left(kScreenW, kScreenH), seq_bg},
         {"sprt0", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, false); })},
         {"sprt1", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, true); })},
@@ -421,8 +429,8 @@ std::vector<ImageDef> make_images() {
         {"hint_toggle", hint_info, hint_of("tap a pad to switch its step on or off")},
         {"hint_nudge_left", hint_info, hint_of("tap a pad to move it one eighth of a step earlier")},
         {"hint_nudge_right", hint_info, hint_of("tap a pad to move it one eighth of a step later")},
-        {"playhead", ImageInfo{10, grid_h, 5, 0, {}}, no_captions(playhead)},
-        {"loop_end", ImageInfo{14, grid_h, 7, 0, {}}, no_captions(loop_end)},
+        {"playhead", ImageInfo{10, grid_h, 5, 0, {}, 1}, no_captions(playhead)},
+        {"loop_end", ImageInfo{14, grid_h, 7, 0, {}, 1}, no_captions(loop_end)},
         {"btn_play", centred_info(kPlayPause.w, kPlayPause.h), no_captions(play_button)},
         // A touch area only: the pad is part of the background.
         {"pad_reset", centred_info(kHoldToReset.w, kHoldToReset.h), nullptr},
@@ -430,7 +438,7 @@ std::vector<ImageDef> make_images() {
         {"flash_plus", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { flash(r, '+'); })},
         {"nudge_left", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '<'); })},
         {"nudge_right", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '>'); })},
-        {"prompt_dim", ImageInfo{kScreenW, kScreenH, 0, 0, hex(0x000000, 0.6f)}, nullptr},
+        {"prompt_dim", ImageInfo{kScreenW, kScreenH, 0, 0, hex(0x000000, 0.6f), 1}, nullptr},
         {"prompt_panel", top_left(prompt_panel::kW, prompt_panel::kH), no_captions(prompt_card)},
     };
     d.insert(d.end(), rest.begin(), rest.end());
@@ -446,6 +454,7 @@ const std::vector<ImageDef>& image_defs() {
 
 Picture paint(const ImageDef& def, double scale) {
     if (!def.paint || def.info.solid) return Picture{};
+    scale *= def.info.detail;
     Raster r(def.info.w, def.info.h, scale);
     std::vector<Caption> caps;
     def.paint(r, caps);

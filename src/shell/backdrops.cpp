@@ -2,8 +2,14 @@
 
 #include "platform/canvas.hpp"
 #include "shell/layout.hpp"
+#include "shell/startup.hpp"
 
 namespace sb {
+
+void Splash::on_draw(Canvas& canvas) {
+    Element::on_draw(canvas);
+    canvas.image("splash_emblem", layout::kSplashEmblem.x, layout::kSplashEmblem.y, opacity);
+}
 
 void SequencerBackdrop::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);

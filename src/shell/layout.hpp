@@ -54,6 +54,9 @@ constexpr double kStepNumberY = 576;
 // The line under the grid saying what a tap on a pad does now.
 constexpr Rect kHint = centred(640, 612, 900, 24);
 
+// The start-up screen's name and emblem, painted sharp over its smooth backdrop.
+constexpr Rect kSplashEmblem{300, 140, 680, 460};
+
 // The screens of main_r: camera positions.
 constexpr double kSoundScreenX = 2560;
 constexpr double kSavesScreenX = 3840;

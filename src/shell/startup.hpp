@@ -13,10 +13,11 @@ public:
     void on_create() override { g().adverts = defaults::kAdverts; }
 };
 
-// The splash picture shown while the launch runs.
+// The splash picture shown while the launch runs: its backdrop, then its emblem.
 class Splash final : public AppElement {
 public:
-    Splash(Context& c) : AppElement(c, "splash", 0, 0, "splash") {}
+    explicit Splash(Context& c) : AppElement(c, "splash", 0, 0, "splash") {}
+    void on_draw(Canvas& canvas) override;
 };
 
 }  // namespace sb

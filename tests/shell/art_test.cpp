@@ -19,8 +19,8 @@ TEST(Art, EveryImageIsPaintedAtItsSizeTimesTheScale) {
                 EXPECT_EQ(p.w, 0) << d.name;
                 continue;
             }
-            EXPECT_EQ(p.w, std::lround(d.info.w * scale)) << d.name << " at " << scale;
-            EXPECT_EQ(p.h, std::lround(d.info.h * scale)) << d.name << " at " << scale;
+            EXPECT_EQ(p.w, std::lround(d.info.w * scale * d.info.detail)) << d.name << " at " << scale;
+            EXPECT_EQ(p.h, std::lround(d.info.h * scale * d.info.detail)) << d.name << " at " << scale;
             ASSERT_EQ(p.rgba.size(), static_cast<size_t>(p.w) * p.h * 4);
             EXPECT_EQ(paint(d, scale).rgba, p.rgba) << d.name << " is not deterministic";
         }

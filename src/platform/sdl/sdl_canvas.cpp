@@ -72,7 +72,8 @@ Texture SdlCanvas::picture_texture(const Picture& p) {
                     static_cast<size_t>(p.w) * 4, static_cast<Uint8*>(surf->pixels) + row * surf->pitch);
     SDL_UnlockSurface(surf.get());
     for (const Caption& c : p.captions) {
-        TTF_Font* f = font(c.font, c.size);
+        // Captions are painted at the picture's own density, which may be below the canvas's.
+        TTF_Font* f = font(c.font, c.size * p.scale / scale_);
         if (!f) continue;
         Surface t(TTF_RenderUTF8_Blended(f, c.text.c_str(), sdl_colour(c.colour)));
         if (!t) continue;
@@ -106,7 +107,13 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
     if (auto it = images_.find(name); it != images_.end()) return &it->second;
     const ImageInfo* info = table_.find(name);
     if (!info) return nullptr;
-    ImageTex im{info->solid ? nullptr : picture_texture(table_.paint(name, scale_)), info};
+    ImageTex im{nullptr, info, false};
+    if (!info->solid) {
+        const Picture p = table_.paint(name, scale_);
+        im.opaque = !p.rgba.empty();
+        for (size_t i = 3; i < p.rgba.size() && im.opaque; i += 4) im.opaque = p.rgba[i] == 255;
+        im.tex = picture_texture(p);
+    }
     return &images_.emplace(name, std::move(im)).first->second;
 }
 
@@ -147,6 +154,9 @@ void SdlCanvas::image(const std::string& name, double x, double y, double opacit
         return;
     }
     if (!im->tex) return;
+    // An opaque picture drawn fully opaque is copied, not blended: the full-screen
+    // backdrops are most of every frame's pixels.
+    SDL_SetTextureBlendMode(im->tex.get(), im->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(im->tex.get(), static_cast<Uint8>(std::lround(alpha * 255)));
     SDL_RenderCopyF(renderer_, im->tex.get(), nullptr, &dst);
 }

@@ -32,6 +32,7 @@ public:
     // Pixels per world unit. Drops the painted images and reopens the fonts when it
     // changes. False (with error()) when a font cannot be opened.
     bool set_scale(double scale);
+    double scale() const { return scale_; }
     // Paints one image that is known but not painted yet; false when none is left.
     bool warm_up();
     const std::string& error() const { return error_; }
@@ -58,6 +59,7 @@ private:
     struct ImageTex {
         Texture tex;
         const ImageInfo* info = nullptr;
+        bool opaque = false;  // every pixel fully opaque
     };
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);

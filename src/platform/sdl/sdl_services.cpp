@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace sb::sdl {
 namespace {
@@ -24,6 +26,17 @@ void SdlDisplay::set_power_saving(bool on) {
 }
 
 void SdlLinks::open(const std::string& url) { SDL_OpenURL(url.c_str()); }
+
+bool gpu_available() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
 
 std::string pref_path() {
     // An empty XDG_DATA_HOME means unset; SDL would otherwise build a path at the root.

@@ -39,6 +39,10 @@ public:
     void move_banner(double, double) override {}
 };
 
+// False when the machine plainly has no graphics processor (on Linux: no DRM render
+// node), so that OpenGL could only be a software rasteriser. True where unknown.
+bool gpu_available();
+
 // The per-user directory SDL chooses for the app (it follows XDG_DATA_HOME); empty
 // when it cannot be made.
 std::string pref_path();
