@@ -21,10 +21,21 @@ trap 'rm -rf "$TMP"' EXIT
 export XDG_DATA_HOME="$TMP/xdg" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 mkdir -p "$XDG_DATA_HOME"
 
-# References: the button in both states, drawn headless.
+# References: the button in both states, drawn headless. Where the button and the grid
+# stand comes from the app itself (the trace's touch boxes), not from numbers kept here.
 printf '55 tap stop_play_o\n' > "$TMP/pause.txt"
-"$BIN" --headless --data "$TMP/data" --frames 62 --screenshot 60:"$TMP/ref_playing.png"
+"$BIN" --headless --data "$TMP/data" --frames 62 --screenshot 60:"$TMP/ref_playing.png" --trace "$TMP/trace.jsonl"
 "$BIN" --headless --data "$TMP/data" --frames 62 --script "$TMP/pause.txt" --screenshot 60:"$TMP/ref_paused.png"
+read -r BUTTON CX0 CY0 GRID < <(python3 - "$TMP/trace.jsonl" <<'PY'
+import json, sys
+last = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+box = {e["kind"]: e["box"] for e in last["elements"]}
+l, t, r, b = box["stop_play_o"]
+gl, gt, gr, gb = box["player_o"]
+print(f"{r - l:g}x{b - t:g}+{l:g}+{t:g} {(l + r) / 2:g} {(t + b) / 2:g} 1280x{gb - gt:g}+0+{gt:g}")
+PY
+)
+export BUTTON CX0 CY0
 
 cat > "$TMP/in_x.sh" <<'INNER'
 set -euo pipefail
@@ -45,7 +56,7 @@ shot() {  # the window's pixels as the world's 1280 x 720
 wait_for_button() {
     for _ in $(seq 1 200); do
         shot probe
-        d=$(compare -metric AE -fuzz 8% -extract 180x64+15+78 probe.png "$1" null: 2>&1 || true)
+        d=$(compare -metric AE -fuzz 8% -extract "$BUTTON" probe.png "$1" null: 2>&1 || true)
         [ "${d%.*}" -lt 50 ] && return 0
         sleep 0.2
     done
@@ -54,7 +65,7 @@ wait_for_button() {
 }
 wait_for_button ref_playing.png   # the splash has gone and the loop plays
 shot a; sleep 0.5; shot b
-CX=$(python3 -c "print(round($OX + 105 * $SCALE))"); CY=$(python3 -c "print(round($OY + 110 * $SCALE))")
+CX=$(python3 -c "print(round($OX + $CX0 * $SCALE))"); CY=$(python3 -c "print(round($OY + $CY0 * $SCALE))")
 xdotool mousemove --window "$WID" "$CX" "$CY" click 1
 wait_for_button ref_paused.png || true   # checked below from the shots
 shot c; sleep 0.5; shot d
@@ -67,8 +78,6 @@ xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$TMP/in_x.sh"
 cd "$TMP"
 # Pixels that differ between two images in a region (WxH+X+Y), past a small fuzz.
 diff_px() { compare -metric AE -fuzz 8% -extract "$3" "$1" "$2" null: 2>&1 || true; }
-BUTTON=180x64+15+78
-GRID=1280x408+0+164
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 
