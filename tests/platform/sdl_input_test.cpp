@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -399,6 +400,109 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
             EXPECT_FALSE(res.ok) << c.what;
         }
         EXPECT_EQ(r.log, Log{}) << c.what;
+    }
+}
+
+// SDL maps the mouse through the letterbox of the renderer's logical size: the renderer
+// watches its window's events as they are pushed, the way SDL's video backends push
+// the events of the mouse and of the first finger. So these go through SDL's queue in
+// window pixels, on the dummy video driver, with the window's hints.
+class Letterbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("input", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_RenderSetLogicalSize(renderer_, static_cast<int>(kScreenW), static_cast<int>(kScreenH)), 0);
+    }
+    void TearDown() override {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Hands everything in SDL's queue to the input, as the window's frame does.
+    std::vector<Outcome> drain(Rig& r) {
+        std::vector<Outcome> out;
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) out.push_back(r.feed(ev));
+        return out;
+    }
+    void push(SDL_Event ev) {
+        if (ev.type == SDL_MOUSEMOTION) ev.motion.windowID = SDL_GetWindowID(window_);
+        else ev.button.windowID = SDL_GetWindowID(window_);
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    }
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+TEST_F(Letterbox, ClicksInWindowPixelsArriveInTheWorldsUnitsAndTheBarsAreOffTheScreen) {
+    struct Size {
+        int w, h;
+        std::vector<Scenario> scenarios;
+    };
+    const std::vector<Size> sizes = {
+        // Wider than 16:9: scale 1, bars of 160 px left and right.
+        {1600, 720,
+         {{"the picture's top-left pixel", {on(down(160, 0), {"s.press@0,0", "s.hold@0,0"}), on(up(160, 0), {"s.release@0,0"})}},
+          {"its bottom-right pixel",
+           {on(down(1439, 719), {"s.press@1279,719", "s.hold@1279,719"}), on(up(1439, 719), {"s.release@1279,719"})}},
+          {"the left bar's last column", {on(down(159, 360), {"-@-1,360"}), on(up(159, 360), {"-@-1,360"})}},
+          {"the right bar's first column", {on(down(1440, 360), {"-@1280,360"}), on(up(1440, 360), {"-@1280,360"})}},
+          {"a drag from the middle into the left bar",
+           {on(down(800, 360), {"s.press@640,360", "s.hold@640,360"}),
+            on(motion(100, 360), {"s.leave@-60,360"}),
+            on(up(100, 360), {"-@-60,360"})}}}},
+        // Taller: scale 0.625, bars of 75 px above and below.
+        {800, 600,
+         {{"the picture's top-left pixel", {on(down(0, 75), {"s.press@0,0", "s.hold@0,0"}), on(up(0, 75), {"s.release@0,0"})}},
+          {"its bottom-right pixel",
+           {on(down(799, 524), {"s.press@1278,718", "s.hold@1278,718"}), on(up(799, 524), {"s.release@1278,718"})}},
+          {"the middle", {on(down(400, 300), {"s.press@640,360", "s.hold@640,360"}), on(up(400, 300), {"s.release@640,360"})}},
+          {"the top bar's last row", {on(down(400, 74), {"-@640,-1"}), on(up(400, 74), {"-@640,-1"})}},
+          {"the bottom bar's first row", {on(down(400, 525), {"-@640,720"}), on(up(400, 525), {"-@640,720"})}}}},
+        // Twice the size, no bars.
+        {2560, 1440,
+         {{"the bottom-right pixel",
+           {on(down(2559, 1439), {"s.press@1279,719", "s.hold@1279,719"}), on(up(2559, 1439), {"s.release@1279,719"})}},
+          {"a drag off the right edge and back",
+           {on(down(2000, 20), {"s.press@1000,10", "s.hold@1000,10"}),
+            on(motion(2600, 20), {"s.leave@1300,10"}),
+            on(motion(2558, 20), {"s.hold@1279,10"}),
+            on(up(2558, 20), {"s.release@1279,10"})}}}},
+    };
+    const std::vector<Place> full_screen = {{"s", 0, 0, "screen"}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        SDL_SetWindowSize(window_, size.w, size.h);
+        {
+            Rig r(full_screen);
+            const std::vector<Outcome> outcomes = drain(r);
+            EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), Outcome::resized), outcomes.end())
+                << "the new size reaches the window through the queue";
+            int w = 0, h = 0;
+            ASSERT_EQ(SDL_GetRendererOutputSize(renderer_, &w, &h), 0);
+            ASSERT_EQ(w, size.w);
+            ASSERT_EQ(h, size.h);
+        }
+        for (auto source : {as_mouse, as_touch}) {
+            SCOPED_TRACE(source == as_mouse ? "mouse" : "finger");
+            for (const Scenario& s : size.scenarios) {
+                Rig r(full_screen);
+                for (size_t i = 0; i < s.steps.size(); ++i) {
+                    r.log.clear();
+                    push(source(s.steps[i].ev));
+                    EXPECT_EQ(drain(r), std::vector<Outcome>{Outcome::none}) << s.what << ", step " << i;
+                    EXPECT_EQ(r.log, s.steps[i].seen) << s.what << ", step " << i;
+                }
+                EXPECT_FALSE(r.input.down()) << s.what;
+            }
+        }
     }
 }
 
