@@ -382,6 +382,14 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
          {Outcome::none, Outcome::none, Outcome::none}, After::closed},
         {"Escape over the prompt cancels it", true, {key(SDLK_ESCAPE)}, {Outcome::none}, After::cancelled},
         {"the back key over the prompt cancels it", true, {key(SDLK_AC_BACK)}, {Outcome::none}, After::cancelled},
+        // The key held down past the prompt repeats; a repeat is not a new request, the
+        // next press is.
+        {"Escape held over the prompt, then pressed again", true,
+         {key(SDLK_ESCAPE), key(SDLK_ESCAPE, true), key(SDLK_ESCAPE, true), key(SDLK_ESCAPE, false, SDL_KEYUP),
+          key(SDLK_ESCAPE)},
+         {Outcome::none, Outcome::none, Outcome::none, Outcome::none, Outcome::quit}, After::cancelled},
+        {"the back key held over the prompt", true, {key(SDLK_AC_BACK), key(SDLK_AC_BACK, true)},
+         {Outcome::none, Outcome::none}, After::cancelled},
         {"the window closed over the prompt", true, {quit()}, {Outcome::quit}, After::open},
         {"a new size under the prompt", true, {window(SDL_WINDOWEVENT_SIZE_CHANGED), text("x")},
          {Outcome::resized, Outcome::none}, After::open},
