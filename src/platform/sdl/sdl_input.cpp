@@ -17,7 +17,10 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
         if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) cancel_gesture();
         return Outcome::none;
     }
-    if (ev.type == SDL_KEYDOWN && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+    // Not on a key's repeat: a key still held after its press closed the prompt would
+    // otherwise quit a moment later.
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+        (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
         return Outcome::quit;
     pointer(ev);
     return Outcome::none;
