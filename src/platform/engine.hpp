@@ -39,10 +39,14 @@ public:
     // most one button change (press or release); a later one waits for the next
     // frame, so a press and a release that arrive together are both seen.
     void queue(const PointerEvent& ev) { pending_.push_back(ev); }
+    bool input_pending() const { return !pending_.empty(); }
 
     void step(Canvas& canvas);
 
     long long frame() const { return world_.frame(); }
+    // Where the pointer was at the last input phase, screen coordinates.
+    double pointer_x() const { return px_; }
+    double pointer_y() const { return py_; }
 
 private:
     void deliver_prompts();
