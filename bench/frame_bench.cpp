@@ -1,10 +1,11 @@
 // frame_bench.cpp: what one frame of the core costs (every step on, so the playhead
 // compares and plays the most it can), what painting every image costs at start-up
-// and after a resize, and what the mixer costs per device buffer with many voices.
-// Figures only; nothing here is a test.
+// and after a resize, what the mixer costs per device buffer with many voices, and what
+// loading the built-in sound bank costs at start-up. Figures only; nothing here is a test.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <sstream>
 
 #include "app/app.hpp"
 #include "platform/file_storage.hpp"
@@ -13,6 +14,7 @@
 #include "sequencer/step_ids.hpp"
 #include "shell/art.hpp"
 #include "shell/images.hpp"
+#include "sounds/sound_bank.hpp"
 
 namespace {
 
@@ -68,6 +70,21 @@ void BM_Mix512(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Mix512)->Arg(1)->Arg(30)->Arg(256);
+
+// The built-in bank as the build wrote it, at the mixer's rate, with no user sounds: what
+// every start of the app and every export pays before its first frame.
+void BM_LoadSoundBank(benchmark::State& state) {
+    for (auto _ : state) {
+        sb::SoundBank bank;
+        std::ostringstream log;
+        if (!sb::load_sound_bank(STEPBEAT_SOUNDS_DIR, "", 48000, bank, log)) {
+            state.SkipWithError(log.str().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(bank.sounds[0].samples.data());
+    }
+}
+BENCHMARK(BM_LoadSoundBank)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
