@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "sounds/resample.hpp"
+#include "sounds/sound_table.hpp"
 
 namespace sb {
 
@@ -15,8 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kMaxSeconds = 30;
-
-std::string asset_name(std::size_t i) { return i == 50 ? "bells" : "snd" + std::to_string(i + 1); }
 
 // Reads any file libsndfile understands into mono float at the file's own rate.
 bool read_mono(const fs::path& path, std::vector<float>& mono, int& rate, std::string& why) {
@@ -81,7 +80,7 @@ bool load_sound_bank(const std::string& builtin_dir, const std::string& user_dir
     out.rate = target_rate;
     bool ok = true;
     for (std::size_t i = 0; i < out.sounds.size(); ++i) {
-        const std::string name = asset_name(i);
+        const std::string name(asset_name(static_cast<int>(i)));
         std::vector<float> mono;
         int rate = 0;
         bool have = false;

@@ -49,7 +49,7 @@ const std::vector<Wav>& bank() {
     return all;
 }
 
-std::string label(int i) { return sg::voices()[static_cast<std::size_t>(i)].label; }
+std::string label(int i) { return std::string(sg::label(i)); }
 
 double peak(const std::vector<double>& x) {
     double p = 0;
