@@ -11,6 +11,7 @@
 #include "platform/file_storage.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/mixer.hpp"
+#include "platform/sndfile/sndfile_decoder.hpp"
 #include "sequencer/step_ids.hpp"
 #include "shell/art.hpp"
 #include "shell/images.hpp"
@@ -74,10 +75,11 @@ BENCHMARK(BM_Mix512)->Arg(1)->Arg(30)->Arg(256);
 // The built-in bank as the build wrote it, at the mixer's rate, with no user sounds: what
 // every start of the app and every export pays before its first frame.
 void BM_LoadSoundBank(benchmark::State& state) {
+    sb::SndfileDecoder decoder;
     for (auto _ : state) {
         sb::SoundBank bank;
         std::ostringstream log;
-        if (!sb::load_sound_bank(STEPBEAT_SOUNDS_DIR, "", 48000, bank, log)) {
+        if (!sb::load_sound_bank(decoder, STEPBEAT_SOUNDS_DIR, "", 48000, bank, log)) {
             state.SkipWithError(log.str().c_str());
             break;
         }

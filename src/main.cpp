@@ -10,6 +10,8 @@
 #include "platform/sdl/sdl_services.hpp"
 #include "platform/sdl/surface_painter.hpp"
 #include "platform/sdl/window_run.hpp"
+#include "platform/sndfile/sndfile_decoder.hpp"
+#include "platform/sndfile/sndfile_writer.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,9 +25,12 @@ int main(int argc, char** argv) {
         std::cout << sb::kUsage;
         return 0;
     }
-    if (cl.export_wav)
+    if (cl.export_wav) {
+        sb::SndfileDecoder decoder;
+        sb::SndfileWriter writer;
         return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
-                              sb::sdl::base_path() + "assets/sounds", std::cerr);
+                              sb::sdl::base_path() + "assets/sounds", decoder, writer, std::cerr);
+    }
     if (!cl.headless) return sb::run_window(cl.window, std::cerr);
 
     sb::FileStorage storage(cl.data.empty() ? sb::sdl::pref_path() : cl.data);
