@@ -60,7 +60,8 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
                 if (r == DecodeResult::missing) continue;
                 if (r == DecodeResult::ok) {
                     if (snd.cut)
-                        log << "sounds: user sound " << path << " is longer than " << kLimit.seconds << " s; cut there\n";
+                        log << "sounds: user sound " << path << " is longer than " << kLimit.seconds
+                            << " s; cut there\n";
                     have = true;
                     break;
                 }

@@ -24,7 +24,8 @@ void write_file(const std::string& path, int rate, int channels, const std::vect
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr);
-    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels)));
+    const auto frames = interleaved.size() / static_cast<std::size_t>(channels);
+    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(frames));
     ASSERT_EQ(sf_close(f), 0);
 }
 

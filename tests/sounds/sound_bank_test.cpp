@@ -216,7 +216,8 @@ sb::DecodedSound decoded(int rate, int channels, std::vector<float> samples, boo
 MapDecoder builtins_at(int rate) {
     MapDecoder d;
     for (int a = 0; a < sb::kAssetCount; ++a)
-        d.files["B/" + std::string(sb::asset_name(a)) + ".wav"] = {sb::DecodeResult::ok, decoded(rate, 1, std::vector<float>(64, 0.5f))};
+        d.files["B/" + std::string(sb::asset_name(a)) + ".wav"] = {sb::DecodeResult::ok,
+                                                                   decoded(rate, 1, std::vector<float>(64, 0.5f))};
     return d;
 }
 
@@ -263,7 +264,8 @@ TEST(SoundBankDecoder, WhatADecoderHandsOverIsCheckedBeforeUse) {
         EXPECT_EQ(bank.sounds[4].samples, std::vector<float>(64, 0.5f));
         EXPECT_TRUE(bank.sounds[8].samples.empty());
         EXPECT_NE(log.str().find("U/snd5.wav (no audio in it)"), std::string::npos) << log.str();
-        EXPECT_NE(log.str().find("B/snd9.wav is missing or unreadable (no audio in it)"), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find("B/snd9.wav is missing or unreadable (no audio in it)"), std::string::npos)
+            << log.str();
     }
 }
 

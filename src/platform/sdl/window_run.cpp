@@ -190,7 +190,8 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     if (audio.open()) {
         SoundBank bank;
         SndfileDecoder decoder;
-        if (load_sound_bank(decoder, base_path() + "assets/sounds", storage.dir() + "/sounds", audio.sample_rate(), bank, err)) {
+        if (load_sound_bank(decoder, base_path() + "assets/sounds", storage.dir() + "/sounds", audio.sample_rate(),
+                            bank, err)) {
             for (int asset = 0; asset < kAssetCount; ++asset)
                 audio.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
         } else {
