@@ -1,18 +1,26 @@
 // frame_bench.cpp: what one frame of the core costs (every step on, so the playhead
 // compares and plays the most it can), what painting every image costs at start-up
-// and after a resize, and what the mixer costs per device buffer with many voices.
-// Figures only; nothing here is a test.
+// and after a resize, what the mixer costs per device buffer with many voices, and what
+// loading the sound bank costs at start-up. Figures only; nothing here is a test.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <sstream>
 
 #include "app/app.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/mixer.hpp"
 #include "model/step_ids.hpp"
+#include "platform/sndfile/sndfile_decoder.hpp"
+#include "platform/sndfile/sndfile_writer.hpp"
 #include "shell/art.hpp"
 #include "shell/images.hpp"
+#include "sounds/resample.hpp"
+#include "sounds/sound_bank.hpp"
+#include "sounds/sound_table.hpp"
 
 namespace {
 
@@ -68,6 +76,44 @@ void BM_Mix512(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Mix512)->Arg(1)->Arg(30)->Arg(256);
+
+// Arg 0: the built-in bank as the build wrote it, at the mixer's rate, with no user sounds:
+// what every start of the app and every export pays before its first frame. Arg 1: every
+// sound replaced by a user file at 44.1 kHz (the built-ins, converted), so all 51 are
+// converted on the way in.
+void BM_LoadSoundBank(benchmark::State& state) {
+    sb::SndfileDecoder decoder;
+    std::string user;
+    if (state.range(0) == 1) {
+        user = "/tmp/stepbeat-bench-user-sounds";
+        std::filesystem::create_directories(user);
+        sb::SndfileWriter writer;
+        for (int a = 0; a < sb::kAssetCount; ++a) {
+            const std::string name(sb::asset_name(a));
+            sb::DecodedSound s;
+            std::string why;
+            bool ok = decoder.decode(std::string(STEPBEAT_SOUNDS_DIR) + "/" + name + ".wav", {}, s, why) ==
+                      sb::DecodeResult::ok;
+            const std::vector<float> at44 = ok ? sb::resample(s.samples, s.rate, 44100) : std::vector<float>{};
+            ok = ok && writer.open(user + "/" + name + ".wav", 44100, 1, why) &&
+                 writer.write(at44.data(), at44.size(), why) && writer.close(why);
+            if (!ok) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+        }
+    }
+    for (auto _ : state) {
+        sb::SoundBank bank;
+        std::ostringstream log;
+        if (!sb::load_sound_bank(decoder, STEPBEAT_SOUNDS_DIR, user, 48000, bank, log)) {
+            state.SkipWithError(log.str().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(bank.sounds[0].samples.data());
+    }
+}
+BENCHMARK(BM_LoadSoundBank)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "platform/sdl/sdl_services.hpp"
 #include "app/surface_painter.hpp"
 #include "app/window_run.hpp"
+#include "platform/sndfile/sndfile_decoder.hpp"
+#include "platform/sndfile/sndfile_writer.hpp"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -25,9 +27,12 @@ int main(int argc, char** argv) {
         std::cout << sb::kUsage;
         return 0;
     }
-    if (cl.export_wav)
+    if (cl.export_wav) {
+        sb::SndfileDecoder decoder;
+        sb::SndfileWriter writer;
         return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
-                              sb::sdl::base_path() + "assets/sounds", std::cerr);
+                              sb::sdl::base_path() + "assets/sounds", decoder, writer, std::cerr);
+    }
     if (!cl.headless) {
         cl.window.started = started;
         return sb::run_window(cl.window, std::cerr);

@@ -1,7 +1,5 @@
 #include "app/export.hpp"
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <vector>
 
@@ -29,22 +27,18 @@ private:
     Mixer& mixer_;
 };
 
-bool write_wav(const std::string& path, const std::vector<float>& stereo, int rate, std::ostream& err) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) {
-        err << "stepbeat: cannot write " << path << ": " << sf_strerror(nullptr) << "\n";
+bool write_wav(AudioFileWriter& writer, const std::string& path, const std::vector<float>& stereo, int rate,
+               std::ostream& err) {
+    std::string why;
+    if (!writer.open(path, rate, 2, why)) {
+        err << "stepbeat: cannot write " << path << ": " << why << "\n";
         return false;
     }
-    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const auto frames = static_cast<sf_count_t>(stereo.size() / 2);
-    const bool wrote = sf_writef_float(f, stereo.data(), frames) == frames;
-    const bool closed = sf_close(f) == 0;
+    const bool wrote = writer.write(stereo.data(), stereo.size() / 2, why);
+    std::string close_why;
+    const bool closed = writer.close(close_why);
     if (!wrote || !closed) {
-        err << "stepbeat: writing " << path << " failed\n";
+        err << "stepbeat: writing " << path << " failed (" << (wrote ? close_why : why) << ")\n";
         return false;
     }
     return true;
@@ -53,12 +47,12 @@ bool write_wav(const std::string& path, const std::vector<float>& stereo, int ra
 }  // namespace
 
 int run_export(const ExportOptions& opt, const std::string& data_dir, const std::string& builtin_sounds,
-               std::ostream& err) {
+               SoundDecoder& decoder, AudioFileWriter& writer, std::ostream& err) {
     Script script;
     if (!load_run_script(opt.script, script, err)) return 2;
     FileStorage storage(data_dir);
     SoundBank bank;
-    if (!load_sound_bank(builtin_sounds, storage.dir() + "/sounds", opt.rate, bank, err)) {
+    if (!load_sound_bank(decoder, builtin_sounds, storage.dir() + "/sounds", opt.rate, bank, err)) {
         err << "stepbeat: the sound bank could not be loaded\n";
         return 1;
     }
@@ -110,7 +104,7 @@ int run_export(const ExportOptions& opt, const std::string& data_dir, const std:
         out.resize((have + 512) * 2);
         mixer.mix(out.data() + have * 2, 512);
     }
-    return write_wav(opt.out, out, opt.rate, err) ? 0 : 1;
+    return write_wav(writer, opt.out, out, opt.rate, err) ? 0 : 1;
 }
 
 }  // namespace sb

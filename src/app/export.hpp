@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio.hpp"
+#include "platform/sound_file.hpp"
 
 namespace sb {
 
@@ -20,8 +21,9 @@ struct ExportOptions {
     int rate = audio_settings::kSampleRate;
 };
 
-// builtin_sounds: the built-in sound folder; user_sounds: the user's replacements.
+// builtin_sounds: the built-in sound folder (the user's replacements are in
+// <data_dir>/sounds); the decoder reads both, the writer writes opt.out.
 int run_export(const ExportOptions& opt, const std::string& data_dir, const std::string& builtin_sounds,
-               std::ostream& err);
+               SoundDecoder& decoder, AudioFileWriter& writer, std::ostream& err);
 
 }  // namespace sb

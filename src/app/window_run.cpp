@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_prompt.hpp"
 #include "platform/sdl/sdl_services.hpp"
+#include "platform/sndfile/sndfile_decoder.hpp"
 #include "sounds/sound_bank.hpp"
 
 namespace sb {
@@ -118,7 +119,9 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     SdlAudio audio;
     if (audio.open()) {
         SoundBank bank;
-        if (load_sound_bank(base_path() + "assets/sounds", storage.dir() + "/sounds", audio.sample_rate(), bank, err)) {
+        SndfileDecoder decoder;
+        if (load_sound_bank(decoder, base_path() + "assets/sounds", storage.dir() + "/sounds", audio.sample_rate(),
+                            bank, err)) {
             for (int asset = 0; asset < kAssetCount; ++asset)
                 audio.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
         } else {

@@ -1,115 +1,92 @@
 #include "sounds/sound_bank.hpp"
 
-#include <sndfile.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <utility>
 
 #include "sounds/resample.hpp"
+#include "sounds/sound_table.hpp"
 
 namespace sb {
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr DecodeLimit kLimit{};  // 30 s, and never more than 4 M frames
 
-constexpr double kMaxSeconds = 30;
-
-std::string asset_name(std::size_t i) { return i == 50 ? "bells" : "snd" + std::to_string(i + 1); }
-
-// Reads any file libsndfile understands into mono float at the file's own rate.
-bool read_mono(const fs::path& path, std::vector<float>& mono, int& rate, std::string& why) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) {
-        why = sf_strerror(nullptr);
-        return false;
-    }
-    if (info.channels <= 0 || info.samplerate <= 0) {
-        sf_close(f);
+// What any decoder hands over is checked here, so a lax backend cannot break the bank.
+DecodeResult checked(DecodeResult r, const DecodedSound& s, std::string& why) {
+    if (r != DecodeResult::ok) return r;
+    if (s.channels <= 0 || s.rate <= 0 || s.samples.size() < static_cast<std::size_t>(s.channels) ||
+        s.samples.size() % static_cast<std::size_t>(s.channels) != 0) {
         why = "no audio in it";
-        return false;
+        return DecodeResult::unreadable;
     }
-    const auto ch = static_cast<std::size_t>(info.channels);
-    std::vector<float> chunk(4096 * ch);
-    mono.clear();
-    // A percussion sound needs seconds, not hours: a longer file is cut, so that no file
-    // (an odd sample rate included) can make the bank take the memory of hours of audio.
-    const auto max_frames = static_cast<std::size_t>(std::min<double>(kMaxSeconds * info.samplerate, 4'000'000.0));
-    for (;;) {
-        if (mono.size() >= max_frames) {
-            why = "longer than " + std::to_string(static_cast<int>(kMaxSeconds)) + " s; cut there";
-            break;
-        }
-        const sf_count_t want = static_cast<sf_count_t>(std::min<std::size_t>(4096, max_frames - mono.size()));
-        const sf_count_t got = sf_readf_float(f, chunk.data(), want);
-        if (got <= 0) break;
-        for (sf_count_t n = 0; n < got; ++n) {
-            float sum = 0;
-            for (std::size_t c = 0; c < ch; ++c) sum += chunk[static_cast<std::size_t>(n) * ch + c];
-            mono.push_back(sum / static_cast<float>(ch));
-        }
-    }
-    const int err = sf_error(f);
-    sf_close(f);
-    if (err != SF_ERR_NO_ERROR) {
-        why = sf_error_number(err);
-        return false;
-    }
-    if (mono.empty()) {
-        why = "no audio in it";
-        return false;
-    }
-    rate = info.samplerate;
-    return true;
+    return r;
 }
 
-bool exists_file(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+std::vector<float> mono(DecodedSound&& s) {
+    if (s.channels == 1) return std::move(s.samples);
+    const auto ch = static_cast<std::size_t>(s.channels);
+    std::vector<float> m(s.samples.size() / ch);
+    for (std::size_t n = 0; n < m.size(); ++n) {
+        float sum = 0;
+        for (std::size_t c = 0; c < ch; ++c) sum += s.samples[n * ch + c];
+        m[n] = sum / static_cast<float>(ch);
+    }
+    return m;
 }
 
 }  // namespace
 
-bool load_sound_bank(const std::string& builtin_dir, const std::string& user_dir, int target_rate,
-                     SoundBank& out, std::ostream& log) {
+bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, const std::string& user_dir,
+                     int target_rate, SoundBank& out, std::ostream& log) {
     if (target_rate <= 0) {
         log << "sounds: invalid output rate " << target_rate << "\n";
         return false;
     }
     out.rate = target_rate;
     bool ok = true;
-    for (std::size_t i = 0; i < out.sounds.size(); ++i) {
-        const std::string name = asset_name(i);
-        std::vector<float> mono;
-        int rate = 0;
+    // User files usually share one rate: the filter table is built once for it.
+    std::optional<Resampler> resampler;
+    for (int asset = 0; asset < kAssetCount; ++asset) {
+        const std::string name(asset_name(asset));
+        SoundData& dst = out.sounds[static_cast<std::size_t>(asset)];
+        DecodedSound snd;
         bool have = false;
         if (!user_dir.empty()) {
             for (const char* ext : {".wav", ".flac", ".ogg"}) {
-                const fs::path p = fs::path(user_dir) / (name + ext);
-                if (!exists_file(p)) continue;
+                const std::string path = user_dir + "/" + name + ext;
                 std::string why;
-                if (read_mono(p, mono, rate, why)) {
-                    if (!why.empty()) log << "sounds: user sound " << p.string() << " is " << why << "\n";
+                const DecodeResult r = checked(decoder.decode(path, kLimit, snd, why), snd, why);
+                if (r == DecodeResult::missing) continue;
+                if (r == DecodeResult::ok) {
+                    if (snd.cut)
+                        log << "sounds: user sound " << path << " is longer than " << kLimit.seconds
+                            << " s; cut there\n";
                     have = true;
                     break;
                 }
-                log << "sounds: cannot read user sound " << p.string() << " (" << why << "), ignoring it\n";
+                log << "sounds: cannot read user sound " << path << " (" << why << "), ignoring it\n";
             }
         }
         if (!have) {
-            const fs::path p = fs::path(builtin_dir) / (name + ".wav");
+            const std::string path = builtin_dir + "/" + name + ".wav";
             std::string why;
-            if (!read_mono(p, mono, rate, why)) {
-                log << "sounds: built-in sound " << p.string() << " is missing or unreadable (" << why
-                    << ")\n";
+            if (checked(decoder.decode(path, kLimit, snd, why), snd, why) != DecodeResult::ok) {
+                log << "sounds: built-in sound " << path << " is missing or unreadable (" << why << ")\n";
                 ok = false;
-                out.sounds[i].samples.clear();
+                dst.samples.clear();
                 continue;
             }
         }
-        out.sounds[i].samples = resample(mono, rate, target_rate);
+        const int rate = snd.rate;
+        std::vector<float> m = mono(std::move(snd));
+        if (rate == target_rate) {
+            dst.samples = std::move(m);
+            continue;
+        }
+        if (!resampler || resampler->from_rate() != rate || resampler->to_rate() != target_rate)
+            resampler.emplace(rate, target_rate);
+        dst.samples = resampler->run(m);
     }
     return ok;
 }

@@ -1,10 +1,14 @@
-// sound_bank.hpp: the sounds the app plays, loaded once at start-up.
+// sound_bank.hpp: the sounds the app plays, loaded once at start-up through a SoundDecoder
+// (platform/sound_file.hpp), so this layer never sees a file format.
 #pragma once
 
 #include <array>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/audio.hpp"
+#include "platform/sound_file.hpp"
 
 namespace sb {
 
@@ -14,17 +18,20 @@ struct SoundData {
 
 struct SoundBank {
     int rate = 0;
-    std::array<SoundData, 51> sounds;  // index 0..49 = snd1..snd50, 50 = bells
+    std::array<SoundData, kAssetCount> sounds;  // index 0..49 = snd1..snd50, 50 = bells
 };
 
-// Loads snd1..snd50 and bells from builtin_dir (the generator's WAV files). A readable
-// sndN.wav/.flac/.ogg (or bells.*) in user_dir replaces the built-in sound, tried in that
-// order; an unreadable one is reported on `log` and skipped. user_dir may be empty or
-// missing. Every sound ends up mono float at target_rate (channels averaged, band-limited
-// resampling, see resample.hpp). A built-in file is only read when no override replaced
-// it. Returns false if a built-in file that was needed is missing or unreadable (each is
-// named on `log`), or if target_rate is not positive.
-bool load_sound_bank(const std::string& builtin_dir, const std::string& user_dir, int target_rate,
-                     SoundBank& out, std::ostream& log);
+// Loads snd1..snd50 and bells (asset_name(), sound_table.hpp) from builtin_dir (the
+// generator's WAV files). A readable sndN.wav/.flac/.ogg (or bells.*) in user_dir replaces
+// the built-in sound, tried in that order; an unreadable one is reported on `log` and
+// skipped. user_dir may be empty or missing. A user sound longer than 30 s is cut there,
+// with a line on `log`. Every sound ends up mono float at target_rate: channels averaged,
+// then converted once by resample.hpp's polyphase filter; a sound already at target_rate
+// (the built-ins are written at the mixer's rate) is taken as it is. A built-in file is
+// only read when no override replaced it. Returns false if a built-in file that was
+// needed is missing or unreadable (each is named on `log`), or if target_rate is not
+// positive.
+bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, const std::string& user_dir,
+                     int target_rate, SoundBank& out, std::ostream& log);
 
 }  // namespace sb

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/export.hpp"
+#include "platform/sndfile/sndfile_decoder.hpp"
+#include "platform/sndfile/sndfile_writer.hpp"
 #include "support/harness.hpp"
 
 namespace sb {
@@ -47,6 +49,8 @@ void write_click(const std::string& path) {
 
 struct Export : ::testing::Test {
     test::TempDir dir;
+    SndfileDecoder decoder;
+    SndfileWriter writer;
     std::string data() { return dir.path() + "/data"; }
     void SetUp() override {
         std::filesystem::create_directories(data() + "/sounds");
@@ -64,7 +68,7 @@ TEST_F(Export, EveryStepIntervalIsTheIdealToTheSampleAtEveryTempo) {
         o.loops = 4;
         o.tempo = level;
         std::ostringstream err;
-        ASSERT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, err), 0) << err.str();
+        ASSERT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, err), 0) << err.str();
         int rate = 0;
         const std::vector<float> x = read_left(o.out, rate);
         ASSERT_EQ(rate, 48000);
@@ -95,7 +99,7 @@ TEST_F(Export, AFailedWriteIsReported) {
     o.out = dir.path() + "/no/such/dir/out.wav";
     o.seconds = 1;
     std::ostringstream err;
-    EXPECT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, err), 1);
+    EXPECT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, err), 1);
     EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
 }
 

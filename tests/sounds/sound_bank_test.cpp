@@ -1,6 +1,9 @@
 // The loader against fixture files written by the tests themselves.
 #include "sounds/sound_bank.hpp"
 
+#include "platform/sndfile/sndfile_decoder.hpp"
+#include "sounds/sound_table.hpp"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +64,7 @@ protected:
     }
 
     fs::path root_;
+    sb::SndfileDecoder decoder_;
 };
 
 std::size_t lines(const std::string& s) {
@@ -73,7 +78,7 @@ TEST_F(SoundBankTest, BuiltinsLoadWhenThereIsNoUserFolder) {
         SCOPED_TRACE(user_dir);
         sb::SoundBank bank;
         std::ostringstream log;
-        ASSERT_TRUE(sb::load_sound_bank(builtin().string(), user_dir, 44100, bank, log));
+        ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user_dir, 44100, bank, log));
         EXPECT_EQ(log.str(), "");
         EXPECT_EQ(bank.rate, 44100);
         for (std::size_t i = 0; i < 51; ++i) expect_builtin(bank, i);
@@ -101,7 +106,7 @@ TEST_F(SoundBankTest, UserFilesReplaceBuiltinsAndBadOnesAreSkipped) {
 
     sb::SoundBank bank;
     std::ostringstream log;
-    ASSERT_TRUE(sb::load_sound_bank(builtin().string(), user().string(), 44100, bank, log));
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
 
     EXPECT_EQ(lines(log.str()), 1u) << log.str();
     EXPECT_NE(log.str().find("snd7.wav"), std::string::npos) << log.str();
@@ -134,7 +139,7 @@ TEST_F(SoundBankTest, AnUnreadableWavFallsBackToTheFlacBesideIt) {
                             std::vector<float>(200, -0.5f)));
     sb::SoundBank bank;
     std::ostringstream log;
-    ASSERT_TRUE(sb::load_sound_bank(builtin().string(), user().string(), 44100, bank, log));
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
     EXPECT_EQ(lines(log.str()), 1u) << log.str();
     ASSERT_EQ(bank.sounds[2].samples.size(), 200u);
     EXPECT_NEAR(bank.sounds[2].samples[100], -0.5f, 1e-4);
@@ -145,7 +150,7 @@ TEST_F(SoundBankTest, MissingOrBrokenBuiltinsFailAndAreNamed) {
     std::ofstream(builtin() / "bells.wav", std::ios::trunc) << "broken";
     sb::SoundBank bank;
     std::ostringstream log;
-    EXPECT_FALSE(sb::load_sound_bank(builtin().string(), user().string(), 44100, bank, log));
+    EXPECT_FALSE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
     EXPECT_NE(log.str().find("snd12.wav"), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("bells.wav"), std::string::npos) << log.str();
     EXPECT_EQ(lines(log.str()), 2u) << log.str();
@@ -158,7 +163,7 @@ TEST_F(SoundBankTest, AnOverlongUserSoundIsCutAtThirtySeconds) {
                             std::vector<float>(40 * 1000, 0.25f)));
     sb::SoundBank bank;
     std::ostringstream log;
-    ASSERT_TRUE(sb::load_sound_bank(builtin().string(), user().string(), 8000, bank, log));
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 8000, bank, log));
     EXPECT_NEAR(static_cast<double>(bank.sounds[6].samples.size()), 30 * 8000, 16);
     EXPECT_NE(log.str().find("snd7.wav is longer than 30 s"), std::string::npos) << log.str();
 }
@@ -166,11 +171,101 @@ TEST_F(SoundBankTest, AnOverlongUserSoundIsCutAtThirtySeconds) {
 TEST_F(SoundBankTest, ConvertsToTheRequestedRate) {
     sb::SoundBank bank;
     std::ostringstream log;
-    ASSERT_TRUE(sb::load_sound_bank(builtin().string(), "", 22050, bank, log));
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), "", 22050, bank, log));
     EXPECT_EQ(bank.rate, 22050);
     for (std::size_t i : {0u, 1u, 50u}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(bank.sounds[i].samples.size(), static_cast<std::size_t>(std::llround((100.0 + static_cast<double>(i)) / 2)));
+    }
+}
+
+// A decoder with no files behind it, as a host that hands over decoded samples would be:
+// it records what the bank asks for and answers from a map.
+class MapDecoder final : public sb::SoundDecoder {
+public:
+    struct Entry {
+        sb::DecodeResult result;
+        sb::DecodedSound sound;
+    };
+    std::map<std::string, Entry> files;
+    std::vector<std::string> asked;
+
+    sb::DecodeResult decode(const std::string& path, const sb::DecodeLimit&, sb::DecodedSound& out,
+                            std::string& why) override {
+        asked.push_back(path);
+        const auto it = files.find(path);
+        if (it == files.end()) {
+            why = "no such file";
+            return sb::DecodeResult::missing;
+        }
+        out = it->second.sound;
+        why = it->second.result == sb::DecodeResult::ok ? "" : "bad";
+        return it->second.result;
+    }
+};
+
+sb::DecodedSound decoded(int rate, int channels, std::vector<float> samples, bool cut = false) {
+    sb::DecodedSound d;
+    d.rate = rate;
+    d.channels = channels;
+    d.samples = std::move(samples);
+    d.cut = cut;
+    return d;
+}
+
+MapDecoder builtins_at(int rate) {
+    MapDecoder d;
+    for (int a = 0; a < sb::kAssetCount; ++a)
+        d.files["B/" + std::string(sb::asset_name(a)) + ".wav"] = {sb::DecodeResult::ok,
+                                                                   decoded(rate, 1, std::vector<float>(64, 0.5f))};
+    return d;
+}
+
+TEST(SoundBankDecoder, AsksForUserFilesInOrderThenTheBuiltin) {
+    MapDecoder d = builtins_at(48000);
+    d.files["U/snd2.wav"] = {sb::DecodeResult::unreadable, {}};
+    d.files["U/snd2.flac"] = {sb::DecodeResult::ok, decoded(24000, 2, {0.2f, 0.4f, 0.2f, 0.4f, 0.2f, 0.4f}, true)};
+    sb::SoundBank bank;
+    std::ostringstream log;
+    ASSERT_TRUE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+    const std::vector<std::string> first(d.asked.begin(), d.asked.begin() + 6);
+    EXPECT_EQ(first, (std::vector<std::string>{"U/snd1.wav", "U/snd1.flac", "U/snd1.ogg", "B/snd1.wav", "U/snd2.wav",
+                                               "U/snd2.flac"}));
+    EXPECT_EQ(d.asked.back(), "B/bells.wav");
+    EXPECT_EQ(d.asked.size(), 4u * 51u - 2u);  // snd2 never reached its .ogg or the built-in
+    // Downmixed to 0.3 and converted 24 -> 48 kHz: twice the frames.
+    ASSERT_EQ(bank.sounds[1].samples.size(), 6u);
+    EXPECT_EQ(lines(log.str()), 2u) << log.str();
+    EXPECT_NE(log.str().find("cannot read user sound U/snd2.wav (bad)"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("U/snd2.flac is longer than 30 s"), std::string::npos) << log.str();
+    // The built-ins were at the bank's rate: taken sample for sample.
+    EXPECT_EQ(bank.sounds[0].samples, std::vector<float>(64, 0.5f));
+}
+
+TEST(SoundBankDecoder, WhatADecoderHandsOverIsCheckedBeforeUse) {
+    struct Case {
+        const char* what;
+        sb::DecodedSound sound;
+    };
+    const Case cases[] = {
+        {"no channels", decoded(48000, 0, {0.1f, 0.2f})},
+        {"no rate", decoded(0, 1, {0.1f, 0.2f})},
+        {"a frame cut in half", decoded(48000, 2, {0.1f, 0.2f, 0.3f})},
+        {"no samples", decoded(48000, 1, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapDecoder d = builtins_at(48000);
+        d.files["U/snd5.wav"] = {sb::DecodeResult::ok, c.sound};  // skipped: the built-in plays
+        d.files["B/snd9.wav"] = {sb::DecodeResult::ok, c.sound};  // a built-in that is no sound
+        sb::SoundBank bank;
+        std::ostringstream log;
+        EXPECT_FALSE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+        EXPECT_EQ(bank.sounds[4].samples, std::vector<float>(64, 0.5f));
+        EXPECT_TRUE(bank.sounds[8].samples.empty());
+        EXPECT_NE(log.str().find("U/snd5.wav (no audio in it)"), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find("B/snd9.wav is missing or unreadable (no audio in it)"), std::string::npos)
+            << log.str();
     }
 }
 

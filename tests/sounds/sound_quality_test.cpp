@@ -49,7 +49,7 @@ const std::vector<Wav>& bank() {
     return all;
 }
 
-std::string label(int i) { return sg::voices()[static_cast<std::size_t>(i)].label; }
+std::string label(int i) { return std::string(sg::label(i)); }
 
 double peak(const std::vector<double>& x) {
     double p = 0;
@@ -59,12 +59,13 @@ double peak(const std::vector<double>& x) {
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-TEST(SoundFiles, AreMono16BitPcmAt44k) {
+// At the mixer's rate, so the app never converts a built-in sound.
+TEST(SoundFiles, AreMono16BitPcmAt48k) {
     for (int i = 0; i < sg::kVoiceCount; ++i) {
         const Wav& w = bank()[static_cast<std::size_t>(i)];
         SCOPED_TRACE(sg::file_name(i));
         ASSERT_FALSE(w.x.empty());
-        EXPECT_EQ(w.rate, 44100);
+        EXPECT_EQ(w.rate, 48000);
         EXPECT_EQ(w.channels, 1);
         EXPECT_EQ(w.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     }
@@ -78,11 +79,11 @@ TEST(SoundFiles, StartWithin2msAndEndWithoutClicks) {
         const double p = peak(x);
         // Onset: first sample above -40 dB relative to the peak.
         const auto onset = std::find_if(x.begin(), x.end(), [&](double v) { return std::fabs(v) > 0.01 * p; });
-        EXPECT_LT(std::distance(x.begin(), onset), 88);
+        EXPECT_LT(std::distance(x.begin(), onset), 2 * sg::kRate / 1000);
         EXPECT_LT(std::fabs(x.front()), 1e-3);
         EXPECT_LT(std::fabs(x.back()), 1e-3);
         // The last millisecond is faded, not cut: nothing there above -40 dB re peak.
-        const std::vector<double> tail(x.end() - 44, x.end());
+        const std::vector<double> tail(x.end() - sg::kRate / 1000, x.end());
         EXPECT_LT(peak(tail), 0.01 * p);
     }
 }
@@ -124,7 +125,7 @@ TEST(SoundFiles, LengthFitsTheFamily) {
         const auto* fam = std::find_if(std::begin(families), std::end(families),
                                        [&](const Family& f) { return starts_with(label(i), f.prefix); });
         ASSERT_NE(fam, std::end(families));
-        const double secs = static_cast<double>(bank()[static_cast<std::size_t>(i)].x.size()) / 44100.0;
+        const double secs = static_cast<double>(bank()[static_cast<std::size_t>(i)].x.size()) / sg::kRate;
         EXPECT_GE(secs, fam->lo);
         EXPECT_LE(secs, fam->hi);
     }
@@ -135,7 +136,7 @@ TEST(SoundLevels, FiftySoundsWithinA9dBWindow) {
     double lo = 1e9, hi = -1e9;
     int quiet = 0, loud = 0;
     for (int i = 0; i < sg::kBellsIndex; ++i) {
-        const double l = sg::loudness_db(bank()[static_cast<std::size_t>(i)].x, 44100);
+        const double l = sg::loudness_db(bank()[static_cast<std::size_t>(i)].x, sg::kRate);
         if (l < lo) lo = l, quiet = i;
         if (l > hi) hi = l, loud = i;
     }
@@ -165,7 +166,7 @@ TEST(SoundDistinct, MeasureCatchesNearCopies) {
         int i = 0;
         while (label(i) != name) ++i;
         const auto& x = bank()[static_cast<std::size_t>(i)].x;
-        const auto fx = sg::fingerprint(x, 44100);
+        const auto fx = sg::fingerprint(x, sg::kRate);
         std::vector<double> quieter_noisy = x;
         unsigned s = 12345;
         for (double& v : quieter_noisy) {
@@ -173,14 +174,14 @@ TEST(SoundDistinct, MeasureCatchesNearCopies) {
             v = 0.6 * v + 1e-4 * (static_cast<double>(s >> 8) / 8388608.0 - 1.0);
         }
         EXPECT_EQ(sg::spectral_distance(fx, fx), 0.0);
-        EXPECT_LT(sg::spectral_distance(fx, sg::fingerprint(quieter_noisy, 44100)), kMinDistanceDb);
-        EXPECT_LT(sg::spectral_distance(fx, sg::fingerprint(repitched(x, 1.01), 44100)), kMinDistanceDb);
+        EXPECT_LT(sg::spectral_distance(fx, sg::fingerprint(quieter_noisy, sg::kRate)), kMinDistanceDb);
+        EXPECT_LT(sg::spectral_distance(fx, sg::fingerprint(repitched(x, 1.01), sg::kRate)), kMinDistanceDb);
     }
 }
 
 TEST(SoundDistinct, EveryPairOfTheFiftyDiffers) {
     std::vector<sg::Fingerprint> fps;
-    for (int i = 0; i < sg::kBellsIndex; ++i) fps.push_back(sg::fingerprint(bank()[static_cast<std::size_t>(i)].x, 44100));
+    for (int i = 0; i < sg::kBellsIndex; ++i) fps.push_back(sg::fingerprint(bank()[static_cast<std::size_t>(i)].x, sg::kRate));
     for (int i = 0; i < sg::kBellsIndex; ++i)
         for (int j = i + 1; j < sg::kBellsIndex; ++j)
             EXPECT_GT(sg::spectral_distance(fps[static_cast<std::size_t>(i)], fps[static_cast<std::size_t>(j)]),
@@ -190,7 +191,7 @@ TEST(SoundDistinct, EveryPairOfTheFiftyDiffers) {
 
 // Where the energy sits, from the fingerprint: the power-weighted mean of band centres.
 double centroid_hz(const std::vector<double>& x) {
-    const auto fp = sg::fingerprint(x, 44100);
+    const auto fp = sg::fingerprint(x, sg::kRate);
     double num = 0, den = 0;
     for (int fr = 0; fr < fp.frames; ++fr)
         for (int b = 0; b < fp.bands; ++b) {
@@ -226,7 +227,7 @@ TEST(SoundCharacter, FamiliesSitInTheirRegister) {
 
 // Zero crossings per second over [from, to) seconds, a pitch estimate for a sine-like body.
 double crossing_rate(const std::vector<double>& x, double from, double to) {
-    const auto a = static_cast<std::size_t>(from * 44100), b = static_cast<std::size_t>(to * 44100);
+    const auto a = static_cast<std::size_t>(from * sg::kRate), b = static_cast<std::size_t>(to * sg::kRate);
     int n = 0;
     for (std::size_t i = a + 1; i < b && i < x.size(); ++i) n += (x[i - 1] < 0) != (x[i] < 0);
     return n / (2.0 * (to - from));
@@ -237,9 +238,11 @@ TEST(SoundCharacter, KickPitchFallsAfterTheHit) {
         if (!starts_with(label(i), "kick")) continue;
         SCOPED_TRACE(label(i));
         auto x = bank()[static_cast<std::size_t>(i)].x;
-        // Only the body: a gentle low-pass keeps the click and distortion out of the count.
+        // Only the body: a gentle one-pole low-pass (~140 Hz) keeps the click and distortion
+        // out of the count.
+        const double k = 1.0 - std::exp(-2 * 3.14159265358979 * 140.0 / sg::kRate);
         double y = 0;
-        for (double& v : x) v = y += 0.02 * (v - y);
+        for (double& v : x) v = y += k * (v - y);
         const double early = crossing_rate(x, 0.002, 0.012), late = crossing_rate(x, 0.06, 0.12);
         EXPECT_GT(early, 1.3 * late);
         EXPECT_LT(late, 110.0);
@@ -249,7 +252,7 @@ TEST(SoundCharacter, KickPitchFallsAfterTheHit) {
 double window_rms(const std::vector<double>& x, double from, double to) {
     double s = 0;
     int n = 0;
-    for (auto i = static_cast<std::size_t>(from * 44100); i < static_cast<std::size_t>(to * 44100) && i < x.size(); ++i, ++n)
+    for (auto i = static_cast<std::size_t>(from * sg::kRate); i < static_cast<std::size_t>(to * sg::kRate) && i < x.size(); ++i, ++n)
         s += x[i] * x[i];
     return n ? std::sqrt(s / n) : 0.0;
 }

@@ -53,11 +53,11 @@ void add_mode(Buf& b, double t0, double f, double amp, double decay, double phas
     double y2 = amp * dm::sin(phase - w) / r;  // the value one step before t0
     double y1 = amp * dm::sin(phase);
     double level = amp < 0 ? -amp : amp;
-    // A few samples of ramp so a mode that starts mid-cycle does not click.
-    constexpr std::size_t kRamp = 16;
+    // A short ramp (16 samples at 44.1 kHz) so a mode that starts mid-cycle does not click.
+    const std::size_t ramp = samples_for(16.0 / kTunedRate);
     for (std::size_t n = s; n < b.size(); ++n) {
         const std::size_t k = n - s;
-        b[n] += k < kRamp ? y1 * static_cast<double>(k + 1) / (kRamp + 1) : y1;
+        b[n] += k < ramp ? y1 * static_cast<double>(k + 1) / static_cast<double>(ramp + 1) : y1;
         const double y = c * y1 - r2 * y2;
         y2 = y1;
         y1 = y;
@@ -98,7 +98,9 @@ void add_noise(Buf& b, Rng& rng, double t0, double length, double amp, double ri
     const std::size_t rise_n = samples_for(rise);
     const std::size_t taper_n = len / 4 + 1;
     const double d = dm::exp(-1.0 / (decay * kRate));
-    double env = amp;
+    // White noise of one variance spreads thinner per hertz at a higher rate: scaled so the
+    // bands the filters pass keep the level they were tuned to.
+    double env = amp * std::sqrt(kRate / kTunedRate);
     // Let the filters ring out a little past the burst.
     const std::size_t tail = samples_for(0.03);
     for (std::size_t k = 0; k < len + tail && s + k < b.size(); ++k) {

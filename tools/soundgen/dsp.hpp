@@ -10,7 +10,11 @@
 
 namespace sg {
 
-inline constexpr int kRate = 44100;
+// The mixer's rate (the audio device and export both run at 48 kHz), so the app plays the
+// built-in sounds as they are, with no conversion at start-up. Every voice is written in
+// seconds and hertz; the few constants that were tuned per sample at 44.1 kHz say so.
+inline constexpr int kRate = 48000;
+inline constexpr double kTunedRate = 44100;
 using Buf = std::vector<double>;
 
 inline std::size_t samples_for(double seconds) {
@@ -66,7 +70,9 @@ void add_mode(Buf& b, double t0, double f, double amp, double decay, double phas
 void add_glide(Buf& b, double t0, double f_start, double f_end, double glide, double amp,
                double decay, double rise = 0.0);
 
-// Noise with an attack/decay envelope, through a filter chain, added from t0.
+// Noise with an attack/decay envelope, through a filter chain, added from t0. Its level per
+// hertz is the same at any rate. It takes one draw from rng per sample, so what a voice
+// draws after a burst depends on the rate too.
 void add_noise(Buf& b, Rng& rng, double t0, double length, double amp, double rise, double decay,
                std::vector<Biquad> filters);
 

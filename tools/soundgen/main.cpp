@@ -29,7 +29,7 @@ void print_stats(const std::vector<sg::Buf>& all, double ms) {
         const auto& b = all[static_cast<std::size_t>(i)];
         const double l = sg::loudness_db(b, sg::kRate);
         std::printf("%-10s %-7s %5.2f s  peak %6.2f dBFS  loudness %6.2f dB\n",
-                    sg::file_name(i).c_str(), sg::voices()[static_cast<std::size_t>(i)].label,
+                    sg::file_name(i).c_str(), std::string(sg::label(i)).c_str(),
                     static_cast<double>(b.size()) / sg::kRate, peak_db(b), l);
         if (i == sg::kBellsIndex) continue;
         lo = std::min(lo, l);
@@ -48,8 +48,8 @@ void print_stats(const std::vector<sg::Buf>& all, double ms) {
                 bj = j;
             }
         }
-    std::printf("closest pair: %s / %s, distance %.2f dB\n", sg::voices()[bi].label,
-                sg::voices()[bj].label, best);
+    std::printf("closest pair: %s / %s, distance %.2f dB\n", std::string(sg::label(static_cast<int>(bi))).c_str(),
+                std::string(sg::label(static_cast<int>(bj))).c_str(), best);
 }
 
 }  // namespace

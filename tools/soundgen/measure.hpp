@@ -16,8 +16,9 @@ double loudness_ms(const std::vector<double>& x, int rate);
 double loudness_db(const std::vector<double>& x, int rate);  // 10 log10 of the above
 
 // A time-frequency fingerprint: log energy in 40 log-spaced bands (30 Hz .. 18 kHz) for
-// 2048-sample frames hopped by 512, over the first 1.5 s, in dB relative to the
-// sound's loudest cell and floored at -60 dB.
+// 2048-sample frames hopped by 512 (43 ms and 11 ms at 48 kHz), over the first 1.5 s, in
+// dB relative to the sound's loudest cell and floored at -60 dB. The grid is in samples,
+// so fingerprints compare only at one rate.
 struct Fingerprint {
     int frames = 0;
     int bands = 0;

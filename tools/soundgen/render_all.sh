@@ -15,7 +15,7 @@ if [ ! -f "$src/snd1.wav" ]; then
 fi
 mkdir -p "$out/png"
 gap="$out/gap.wav"
-sox -n -r 44100 -c 1 -b 16 "$gap" trim 0 0.35
+sox -n -r 48000 -c 1 -b 16 "$gap" trim 0 0.35
 list=""
 for i in $(seq 1 50) bells; do
     case "$i" in bells) f="$src/bells.wav" ;; *) f="$src/snd$i.wav" ;; esac

@@ -516,31 +516,35 @@ void bells(Buf& b, Rng& rng) {  // three-note rising chime, a major triad
 }  // namespace
 
 const std::array<Voice, kVoiceCount>& voices() {
+    // Row i renders asset i: kSoundTable[i] (the render function bears its label), then the
+    // chime. The sound-quality tests check each file's length and register by that label.
     static const std::array<Voice, kVoiceCount> table = {{
-        {"clap1", 0.30, 0.05, clap1},  {"clap2", 0.50, 0.08, clap2},  {"drum1", 0.80, 0.12, drum1},
-        {"drum2", 0.30, 0.05, drum2},  {"drum3", 0.22, 0.04, drum3},  {"drum4", 0.22, 0.04, drum4},
-        {"drum5", 0.60, 0.10, drum5},  {"drum6", 0.95, 0.15, drum6},  {"drum7", 0.45, 0.06, drum7},
-        {"nock1", 0.16, 0.03, nock1},  {"nock2", 0.18, 0.03, nock2},  {"shik1", 0.20, 0.04, shik1},
-        {"tab1", 0.90, 0.15, tab1},    {"tab2", 1.00, 0.18, tab2},    {"tab3", 1.20, 0.2, tab3},
-        {"tab4", 0.22, 0.04, tab4},    {"tab5", 1.00, 0.18, tab5},    {"tab6", 0.22, 0.04, tab6},
-        {"tab7", 1.00, 0.18, tab7},    {"tab8", 1.00, 0.18, tab8},    {"tab9", 1.10, 0.2, tab9},
-        {"tamb1", 0.28, 0.05, tamb1},  {"tamb2", 0.32, 0.05, tamb2},  {"tamb3", 0.45, 0.08, tamb3},
-        {"tamb4", 0.55, 0.1, tamb4},   {"tamb5", 0.95, 0.12, tamb5},  {"tamb6", 0.18, 0.03, tamb6},
-        {"tamb7", 0.80, 0.12, tamb7},  {"tr1", 2.40, 0.4, tr1},       {"tr2", 1.90, 0.35, tr2},
-        {"clap4", 0.45, 0.07, clap4},  {"clap5", 0.25, 0.04, clap5},  {"crash1", 2.50, 0.4, crash1},
-        {"dom", 1.00, 0.15, dom},      {"eff1", 0.50, 0.08, eff1},    {"hihat", 0.12, 0.03, hihat},
-        {"hish2", 0.65, 0.12, hish2},  {"kick1", 0.55, 0.08, kick1},  {"kick2", 0.25, 0.04, kick2},
-        {"kick3", 1.30, 0.2, kick3},   {"kick4", 0.45, 0.07, kick4},  {"kick5", 0.60, 0.1, kick5},
-        {"kick6", 0.50, 0.08, kick6},  {"kick7", 0.70, 0.1, kick7},   {"ride", 2.00, 0.35, ride},
-        {"shik", 0.32, 0.06, shik},    {"shot", 0.80, 0.15, shot},    {"snare", 0.40, 0.07, snare},
-        {"tik1", 0.10, 0.02, tik1},    {"tik2", 0.12, 0.02, tik2},    {"bells", 2.00, 0.4, bells},
+        {clap1, 0.30, 0.05},   {clap2, 0.50, 0.08},   {drum1, 0.80, 0.12},
+        {drum2, 0.30, 0.05},   {drum3, 0.22, 0.04},   {drum4, 0.22, 0.04},
+        {drum5, 0.60, 0.10},   {drum6, 0.95, 0.15},   {drum7, 0.45, 0.06},
+        {nock1, 0.16, 0.03},   {nock2, 0.18, 0.03},   {shik1, 0.20, 0.04},
+        {tab1, 0.90, 0.15},    {tab2, 1.00, 0.18},    {tab3, 1.20, 0.2},
+        {tab4, 0.22, 0.04},    {tab5, 1.00, 0.18},    {tab6, 0.22, 0.04},
+        {tab7, 1.00, 0.18},    {tab8, 1.00, 0.18},    {tab9, 1.10, 0.2},
+        {tamb1, 0.28, 0.05},   {tamb2, 0.32, 0.05},   {tamb3, 0.45, 0.08},
+        {tamb4, 0.55, 0.1},    {tamb5, 0.95, 0.12},   {tamb6, 0.18, 0.03},
+        {tamb7, 0.80, 0.12},   {tr1, 2.40, 0.4},      {tr2, 1.90, 0.35},
+        {clap4, 0.45, 0.07},   {clap5, 0.25, 0.04},   {crash1, 2.50, 0.4},
+        {dom, 1.00, 0.15},     {eff1, 0.50, 0.08},    {hihat, 0.12, 0.03},
+        {hish2, 0.65, 0.12},   {kick1, 0.55, 0.08},   {kick2, 0.25, 0.04},
+        {kick3, 1.30, 0.2},    {kick4, 0.45, 0.07},   {kick5, 0.60, 0.1},
+        {kick6, 0.50, 0.08},   {kick7, 0.70, 0.1},    {ride, 2.00, 0.35},
+        {shik, 0.32, 0.06},    {shot, 0.80, 0.15},    {snare, 0.40, 0.07},
+        {tik1, 0.10, 0.02},    {tik2, 0.12, 0.02},    {bells, 2.00, 0.4},
     }};
     return table;
 }
 
-std::string file_name(int index) {
-    return index == kBellsIndex ? std::string("bells.wav") : "snd" + std::to_string(index + 1) + ".wav";
+std::string_view label(int index) {
+    return index == kBellsIndex ? sb::asset_name(index) : sb::kSoundTable[static_cast<std::size_t>(index)].label;
 }
+
+std::string file_name(int index) { return std::string(sb::asset_name(index)) + ".wav"; }
 
 Buf render_voice(int index) {
     const Voice& v = voices()[static_cast<std::size_t>(index)];

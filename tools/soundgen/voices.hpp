@@ -3,24 +3,29 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "dsp.hpp"
+#include "sounds/sound_table.hpp"
 
 namespace sg {
 
-inline constexpr int kVoiceCount = 51;  // 0..49 are snd1..snd50, 50 is the bell chime
-inline constexpr int kBellsIndex = 50;
+// Voices are the app's assets: 0..49 are snd1..snd50 (the sound table's rows), 50 the chime.
+inline constexpr int kVoiceCount = sb::kAssetCount;
+inline constexpr int kBellsIndex = sb::kBells;
 
 struct Voice {
-    const char* label;
+    void (*render)(Buf&, Rng&);
     double seconds;   // total length including the fade-out
     double fade_out;  // seconds
-    void (*render)(Buf&, Rng&);
 };
 
 const std::array<Voice, kVoiceCount>& voices();
 
-// "snd1.wav" .. "snd50.wav", "bells.wav"
+// The app's label of the sound (kSoundTable), "bells" for the chime.
+std::string_view label(int index);
+
+// The asset's file: sb::asset_name() plus ".wav".
 std::string file_name(int index);
 
 // The finished voice: raw render, then mastering (level, fades, DC), samples in [-1, 1].

@@ -1,0 +1,68 @@
+#include "platform/sndfile/sndfile_writer.hpp"
+
+#include <sndfile.h>
+
+namespace sb {
+
+struct SndfileWriter::File {
+    SNDFILE* handle = nullptr;
+    int channels = 0;
+};
+
+SndfileWriter::SndfileWriter() = default;
+
+SndfileWriter::~SndfileWriter() {
+    if (file_) sf_close(file_->handle);
+}
+
+bool SndfileWriter::open(const std::string& path, int rate, int channels, std::string& why) {
+    if (file_) {
+        why = "a file is already open";
+        return false;
+    }
+    if (rate <= 0 || channels <= 0) {
+        why = "invalid rate or channel count";
+        return false;
+    }
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) {
+        why = sf_strerror(nullptr);
+        return false;
+    }
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    file_ = std::make_unique<File>(File{f, channels});
+    return true;
+}
+
+bool SndfileWriter::write(const float* interleaved, std::size_t frames, std::string& why) {
+    if (!file_) {
+        why = "no file is open";
+        return false;
+    }
+    const auto want = static_cast<sf_count_t>(frames);
+    if (sf_writef_float(file_->handle, interleaved, want) != want) {
+        why = sf_strerror(file_->handle);
+        return false;
+    }
+    return true;
+}
+
+bool SndfileWriter::close(std::string& why) {
+    if (!file_) {
+        why = "no file is open";
+        return false;
+    }
+    const int err = sf_close(file_->handle);
+    file_.reset();
+    if (err != 0) {
+        why = sf_error_number(err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sb
