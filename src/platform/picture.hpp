@@ -32,7 +32,7 @@ struct Caption {
 struct Picture {
     int w = 0, h = 0;           // pixels
     double scale = 1;           // pixels per world unit
-    std::vector<uint8_t> rgba;  // straight-alpha RGBA, row by row
+    std::vector<uint8_t> rgba;  // straight-alpha RGBA, row by row; empty: all transparent
     std::vector<Caption> captions;
 };
 

@@ -37,8 +37,7 @@ Raster::Raster(double w_units, double h_units, double scale)
       hu_(h_units),
       w_(std::max(1, static_cast<int>(std::lround(w_units * scale)))),
       h_(std::max(1, static_cast<int>(std::lround(h_units * scale)))),
-      scale_(scale),
-      px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f) {}
+      scale_(scale) {}
 
 void Raster::blend(size_t i, Colour c, float coverage) {
     const float a = c.a * coverage;
@@ -61,6 +60,8 @@ void Raster::cover(double x0, double y0, double x1, double y1, Dist dist, Paint 
 template <class Dist, class Paint>
 void Raster::cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint, double ix0, double iy0,
                    double ix1, double iy1) {
+    // The pixels are made by the first shape: a picture of captions alone has none.
+    if (px_.empty()) px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f);
     const int px0 = std::max(0, static_cast<int>(std::floor(x0 * scale_)) - 1);
     const int py0 = std::max(0, static_cast<int>(std::floor(y0 * scale_)) - 1);
     const int px1 = std::min(w_, static_cast<int>(std::ceil(x1 * scale_)) + 1);
@@ -116,9 +117,10 @@ void Raster::rrect_stroke(double x, double y, double w, double h, double r, doub
 void Raster::glow(double x, double y, double w, double h, double r, double spread, Colour c) {
     cover(
         x - spread, y - spread, x + w + spread, y + h + spread,
-        [&](double px, double py) { return std::max(rrect_dist(px, py, x, y, w, h, r) - spread, -1.0); },
-        [&](double px, double py, double) {
-            const double d = std::max(0.0, rrect_dist(px, py, x, y, w, h, r));
+        [&](double px, double py) { return rrect_dist(px, py, x, y, w, h, r) - spread; },
+        [&](double, double, double dist) {
+            // dist is the shape's own distance, spread out; inner pixels get -1.
+            const double d = std::max(0.0, dist + spread);
             const double t = 1 - clamp01(d / spread);
             return with_alpha(c, c.a * static_cast<float>(t * t * t));
         });
@@ -176,12 +178,14 @@ Picture Raster::finish(std::vector<Caption> captions) const {
     p.h = h_;
     p.scale = scale_;
     p.captions = std::move(captions);
-    p.rgba.resize(px_.size());
+    p.rgba.resize(px_.size());  // none when nothing was painted: all transparent
     // Rounds half up, as lround does for these non-negative values, without its call.
     const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];
-        const float inv = a > 0 ? 1 / a : 0;
+        // Most of a picture is empty or solid: those pixels skip the division.
+        if (a <= 0) continue;  // resize() left them 0
+        const float inv = a >= 1 ? 1 : 1 / a;
         for (size_t k = 0; k < 3; ++k) p.rgba[i + k] = byte(px_[i + k] * inv);
         p.rgba[i + 3] = byte(a);
     }
@@ -248,12 +252,17 @@ void splash(Raster& r) {
     r.glow(440, 300, 400, 10, 5, 260, with_alpha(kAccent, 0.22f));
 }
 
-// The sharp part of the start-up screen: the name, the line under it, and a small step
-// grid as the emblem, a rhythm already running. Painted in its own frame, kSplashEmblem.
-void splash_emblem(Raster& r, Captions& caps) {
-    const double ox = kSplashEmblem.x, oy = kSplashEmblem.y;  // screen -> picture
+// The sharp parts of the start-up screen, each in its own frame: the name with the line
+// under it, and a small step grid as the emblem, a rhythm already running.
+void splash_title(Raster& r, Captions& caps) {
+    caps.push_back(caption("stepbeat", Font::f0, 112, r.w_units() / 2, 10, kInk));
+    caps.push_back(caption("three tracks \xC2\xB7 ten steps \xC2\xB7 fifty sounds", Font::f1, 30, r.w_units() / 2, 160,
+                           kAccentLight));
+}
+
+void splash_grid(Raster& r) {
     const int lit[3][10] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 1, 1, 0, 1, 0}};
-    const double cell = 44, gap = 12, gx = (kScreenW - (10 * cell + 9 * gap)) / 2 - ox, gy = 400 - oy;
+    const double cell = 44, gap = 12, gx = (r.w_units() - (10 * cell + 9 * gap)) / 2, gy = 36;
     for (int t = 0; t < 3; ++t) {
         for (int i = 0; i < 10; ++i) {
             const double x = gx + i * (cell + gap), y = gy + t * (cell + gap);
@@ -269,9 +278,6 @@ void splash_emblem(Raster& r, Captions& caps) {
     const double px = gx + 4 * (cell + gap) + cell / 2;
     r.glow(px - 2, gy - 18, 4, 3 * cell + 2 * gap + 36, 2, 14, with_alpha(hex(0xFFFFFF), 0.5f));
     r.rrect(px - 2, gy - 18, 4, 3 * cell + 2 * gap + 36, 2, hex(0xFFFFFF));
-    caps.push_back(caption("stepbeat", Font::f0, 112, kScreenW / 2 - ox, 150 - oy, kInk));
-    caps.push_back(caption("three tracks \xC2\xB7 ten steps \xC2\xB7 fifty sounds", Font::f1, 30, kScreenW / 2 - ox,
-                           300 - oy, kAccentLight));
 }
 
 void seq_bg(Raster& r, Captions& caps) {
@@ -410,7 +416,8 @@ std::vector<ImageDef> make_images() {
     std::vector<ImageDef> d = {
         // A quarter of the density is plenty for shades that have no edge.
         {"splash", ImageInfo{kScreenW, kScreenH, 0, 0, {}, 0.25}, no_captions(splash)},
-        {"splash_emblem", top_left(kSplashEmblem.w, kSplashEmblem.h), splash_emblem},
+        {"splash_title", top_left(kSplashTitle.w, kSplashTitle.h), splash_title},
+        {"splash_grid", top_left(kSplashGrid.w, kSplashGrid.h), no_captions(splash_grid)},
         {"seq_bg", top_left(kScreenW, kScreenH), seq_bg},
         {"sprt0", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, false); })},
         {"sprt1", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, true); })},

@@ -8,7 +8,8 @@ namespace sb {
 
 void Splash::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
-    canvas.image("splash_emblem", layout::kSplashEmblem.x, layout::kSplashEmblem.y, opacity);
+    canvas.image("splash_title", layout::kSplashTitle.x, layout::kSplashTitle.y, opacity);
+    canvas.image("splash_grid", layout::kSplashGrid.x, layout::kSplashGrid.y, opacity);
 }
 
 void SequencerBackdrop::on_draw(Canvas& canvas) {

@@ -55,7 +55,8 @@ constexpr double kStepNumberY = 576;
 constexpr Rect kHint = centred(640, 612, 900, 24);
 
 // The start-up screen's name and emblem, painted sharp over its smooth backdrop.
-constexpr Rect kSplashEmblem{300, 140, 680, 460};
+constexpr Rect kSplashTitle{300, 140, 680, 200};
+constexpr Rect kSplashGrid{352, 364, 576, 230};
 
 // The screens of main_r: camera positions.
 constexpr double kSoundScreenX = 2560;

@@ -21,7 +21,9 @@ TEST(Art, EveryImageIsPaintedAtItsSizeTimesTheScale) {
             }
             EXPECT_EQ(p.w, std::lround(d.info.w * scale * d.info.detail)) << d.name << " at " << scale;
             EXPECT_EQ(p.h, std::lround(d.info.h * scale * d.info.detail)) << d.name << " at " << scale;
-            ASSERT_EQ(p.rgba.size(), static_cast<size_t>(p.w) * p.h * 4);
+            // Captions alone bring no pixels; anything painted brings them all.
+            if (!p.rgba.empty()) ASSERT_EQ(p.rgba.size(), static_cast<size_t>(p.w) * p.h * 4) << d.name;
+            else EXPECT_FALSE(p.captions.empty()) << d.name << " has neither pixels nor captions";
             EXPECT_EQ(paint(d, scale).rgba, p.rgba) << d.name << " is not deterministic";
         }
     }

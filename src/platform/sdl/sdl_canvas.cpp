@@ -67,7 +67,9 @@ Texture SdlCanvas::picture_texture(const Picture& p) {
     Surface surf(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surf) return nullptr;
     SDL_LockSurface(surf.get());
-    for (int row = 0; row < p.h; ++row)
+    // A picture of captions alone brings no pixels: the new surface is already clear.
+    if (!p.rgba.empty())
+        for (int row = 0; row < p.h; ++row)
         std::copy_n(p.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4,
                     static_cast<size_t>(p.w) * 4, static_cast<Uint8*>(surf->pixels) + row * surf->pitch);
     SDL_UnlockSurface(surf.get());
