@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
     std::unique_ptr<sb::SurfacePainter> surface;
     if (!cl.run.screenshots.empty()) {
-        surface = sb::SurfacePainter::create(sb::sdl::base_path() + "assets/fonts", std::cerr);
+        surface = sb::SurfacePainter::create(sb::sdl::base_path() + "assets/fonts", cl.window.width > 0 ? cl.window.width : 1280,
+                                             cl.window.width > 0 ? cl.window.height : 720, std::cerr);
         if (!surface) return 2;
     }
     return sb::run_headless(cl.run, storage, surface ? &surface->painter() : nullptr, std::cerr);

@@ -11,7 +11,7 @@ namespace sb {
 const char* const kUsage =
     "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--stats]\n"
     "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
-    "                [--screenshot FRAME:FILE.png]...\n"
+    "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
     "       stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]\n";
 
 namespace {
@@ -151,8 +151,12 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
         error = "--trace and --screenshot go with --headless";
         return false;
     }
-    if (out.headless && (out.window.seconds >= 0 || out.window.stats || out.window.width > 0)) {
-        error = "--seconds, --size and --stats go with the window";
+    if (out.headless && out.window.width > 0 && out.run.screenshots.empty()) {
+        error = "--size goes with the window, or with --screenshot";
+        return false;
+    }
+    if (out.headless && (out.window.seconds >= 0 || out.window.stats)) {
+        error = "--seconds and --stats go with the window";
         return false;
     }
     if (out.window.seconds >= 0 && out.run.frames >= 0) {

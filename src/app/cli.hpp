@@ -2,7 +2,7 @@
 //   stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--stats]
 //                                    the app in a window
 //   stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
-//                       [--screenshot FRAME:FILE.png]...
+//                       [--screenshot FRAME:FILE.png]... [--size WxH]
 //   stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]
 #pragma once
 

@@ -14,7 +14,9 @@ namespace sb {
 class SurfacePainter {
 public:
     // nullptr (with a message on err) when the renderer or the fonts cannot be had.
-    static std::unique_ptr<SurfacePainter> create(const std::string& font_dir, std::ostream& err);
+    // Pictures of width x height pixels, the world letterboxed into them.
+    static std::unique_ptr<SurfacePainter> create(const std::string& font_dir, int width, int height,
+                                                  std::ostream& err);
     virtual ~SurfacePainter() = default;
     virtual Painter& painter() = 0;
 };

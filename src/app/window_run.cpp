@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/window_frame.hpp"
+#include "shell/art.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/pacer.hpp"
 #include "platform/sdl/frame_loop.hpp"
@@ -106,6 +107,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     }
     SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
     SdlCanvas canvas(renderer.get(), base_path() + "assets/fonts", app_images());
+    canvas.set_clear_colour(art::theme::kBgBottom);
     if (!canvas.set_scale(view_scale(renderer.get()))) {
         err << "stepbeat: " << canvas.error() << "\n";
         return 2;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/layout.hpp"
+#include "sounds/families.hpp"
 
 namespace sb::art {
 namespace {
@@ -303,12 +304,12 @@ void seq_bg(Raster& r, Captions& caps) {
     const double w = r.w_units();
     for (int t = 0; t < 3; ++t) {
         const double cy = kRowY[t];
-        r.rrect_gradient(2, cy - kLaneHeight / 2, w - 4, kLaneHeight, kRadius, with_alpha(kTrack[t], 0.16f),
-                         with_alpha(kTrack[t], 0.07f));
-        r.rrect_stroke(2, cy - kLaneHeight / 2, w - 4, kLaneHeight, kRadius, kStroke, with_alpha(kTrack[t], 0.45f));
+        const double top = cy - kLaneHeight / 2 + 2, h = kLaneHeight - 4;
+        r.rrect_gradient(2, top, w - 4, h, kRadius, with_alpha(kTrack[t], 0.16f), with_alpha(kTrack[t], 0.07f));
+        r.rrect_stroke(2, top, w - 4, h, kRadius, kStroke, with_alpha(kTrack[t], 0.45f));
         // Every second step a little brighter, to keep the count at a glance.
         for (int i = 0; i < 10; i += 2)
-            r.rrect(8 + 128.0 * i, cy - 60, 112, 120, kRadius, with_alpha(kTrack[t], 0.05f));
+            r.rrect(8 + 128.0 * i, top + 2, 112, h - 4, kRadius, with_alpha(kTrack[t], 0.05f));
     }
     // Step numbers along the floor of the grid.
     for (int i = 0; i < 10; ++i)
@@ -316,31 +317,32 @@ void seq_bg(Raster& r, Captions& caps) {
 }
 
 void cell(Raster& r, bool on) {
-    const double n = r.w_units();
+    const double n = r.w_units(), h = r.h_units();
+    const double tag_y = h / 2 - 16;
     if (on) {
-        r.rrect_gradient(0, 0, n, n, kRadius, hex(0xC9C2FF), hex(0x7B6CFF));
-        r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0xE6E2FF));
+        r.rrect_gradient(0, 0, n, h, kRadius, hex(0xC9C2FF), hex(0x7B6CFF));
+        r.rrect_stroke(0, 0, n, h, kRadius, kStroke, hex(0xE6E2FF));
         r.rrect(10, 6, n - 20, 10, 5, hex(0xFFFFFF, 0.35f));
-        r.rrect(12, 42, n - 24, 34, kRadius, hex(0xEEEBFF, 0.85f));
+        r.rrect(12, tag_y, n - 24, 34, kRadius, hex(0xEEEBFF, 0.85f));
     } else {
-        r.rrect_gradient(0, 0, n, n, kRadius, hex(0x232A3B), hex(0x1A1F2C));
-        r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0x3A435A));
+        r.rrect_gradient(0, 0, n, h, kRadius, hex(0x232A3B), hex(0x1A1F2C));
+        r.rrect_stroke(0, 0, n, h, kRadius, kStroke, hex(0x3A435A));
         // The tag strip: where a track label stands on the first cell of a row.
-        r.rrect(12, 42, n - 24, 34, kRadius, with_alpha(kTag, 0.5f));
+        r.rrect(12, tag_y, n - 24, 34, kRadius, with_alpha(kTag, 0.5f));
     }
 }
 
 // A step cell in its track's colour: dark with a coloured rim while off, lit while on.
 void track_cell(Raster& r, int track, bool on) {
-    const double n = r.w_units();
+    const double n = r.w_units(), h = r.h_units();
     const Colour c = kTrack[track - 1];
     if (on) {
-        r.rrect_gradient(0, 0, n, n, kRadius, mix(c, hex(0xFFFFFF), 0.45), c);
-        r.rrect_stroke(0, 0, n, n, kRadius, kStroke, mix(c, hex(0xFFFFFF), 0.6));
+        r.rrect_gradient(0, 0, n, h, kRadius, mix(c, hex(0xFFFFFF), 0.45), c);
+        r.rrect_stroke(0, 0, n, h, kRadius, kStroke, mix(c, hex(0xFFFFFF), 0.6));
         r.rrect(10, 6, n - 20, 10, 5, hex(0xFFFFFF, 0.35f));
     } else {
-        r.rrect_gradient(0, 0, n, n, kRadius, hex(0x232A3B), hex(0x1A1F2C));
-        r.rrect_stroke(0, 0, n, n, kRadius, kStroke, with_alpha(c, 0.4f));
+        r.rrect_gradient(0, 0, n, h, kRadius, hex(0x232A3B), hex(0x1A1F2C));
+        r.rrect_stroke(0, 0, n, h, kRadius, kStroke, with_alpha(c, 0.4f));
     }
 }
 
@@ -349,7 +351,7 @@ void label_tag(Raster& r) { r.rrect(0, 0, r.w_units(), r.h_units(), kRadius, hex
 
 // The line under the grid that says what a tap on a pad does now.
 void hint(Raster& r, Captions& caps, const char* text) {
-    caps.push_back(caption(text, Font::f1, 16, r.w_units() / 2, 2, with_alpha(kInkDim, 0.8f)));
+    caps.push_back(caption(text, Font::f1, 18, r.w_units() / 2, 1, kInkDim));
 }
 
 void playhead(Raster& r) {
@@ -388,6 +390,104 @@ void nudge(Raster& r, char sym) {
     symbol(r, n / 2, n / 2, sym, hex(0xFFFFFF));
 }
 
+// A button that leads to another screen: accent-framed, its caption on it.
+void nav_button(Raster& r, Captions& caps, const char* title, const char* sub, bool lit) {
+    const double w = r.w_units(), h = r.h_units();
+    if (lit) {
+        r.rrect_gradient(0, 0, w, h, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+        r.rrect_stroke(0, 0, w, h, kRadius, kStroke, hex(0xB3A9FF));
+    } else {
+        r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
+        r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
+    }
+    if (title) caps.push_back(caption(title, Font::f0, 26, w / 2, sub ? 12 : h / 2 - 16, kInk));
+    if (sub) caps.push_back(caption(sub, Font::f1, 18, w / 2, h - 32, lit ? hex(0xF2F0FF) : kAccentLight));
+}
+
+// A back button: an arrow, then "Back" (drawn by the button itself on the saves screen).
+void back_button(Raster& r, Captions& caps, bool with_text) {
+    const double w = r.w_units(), h = r.h_units();
+    r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
+    r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
+    arrow(r, with_text ? 34 : w - 120, h / 2, 12, true, kInk);
+    if (with_text) caps.push_back(caption("Back", Font::f0, 28, w / 2 + 16, h / 2 - 17, kInk));
+}
+
+// A track selector: the track's colour, its number under the label the selector writes.
+void selector(Raster& r, Captions& caps, int track, bool on) {
+    const double w = r.w_units(), h = r.h_units();
+    const Colour c = kTrack[track - 1];
+    if (on) {
+        r.glow(0, 0, w, h, kRadius, 6, with_alpha(c, 0.6f));
+        r.rrect_gradient(0, 0, w, h, kRadius, mix(c, hex(0x000000), 0.15), mix(c, hex(0x000000), 0.45));
+        r.rrect_stroke(0, 0, w, h, kRadius, kStroke * 2, hex(0xFFFFFF));
+        caps.push_back(caption("EDITING " + std::to_string(track), Font::f0, 15, w / 2, h - 22, hex(0xFFFFFF)));
+    } else {
+        r.rrect_gradient(0, 0, w, h, kRadius, with_alpha(c, 0.35f), with_alpha(c, 0.18f));
+        r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(c, 0.8f));
+        caps.push_back(caption("TRACK " + std::to_string(track), Font::f0, 15, w / 2, h - 22, mix(c, kInk, 0.6)));
+    }
+}
+
+constexpr Colour kFamily[kFamilyCount] = {hex(0xFF8A65), hex(0xFFB23F), hex(0xF7D154), hex(0x9AD0FF),
+                                          hex(0xB39DFF), hex(0x8BE0A4), hex(0xFF9FD0)};
+
+// A sound button in its family's colour: pale enough for a black label, bright while it flashes.
+void sound_button(Raster& r, int family, bool flash) {
+    const double w = r.w_units(), h = r.h_units();
+    const Colour c = kFamily[family];
+    if (flash) {
+        r.glow(0, 0, w, h, kRadius, 5, with_alpha(hex(0xFFFFFF), 0.7f));
+        r.rrect_gradient(0, 0, w, h, kRadius, hex(0xFFFFFF), mix(c, hex(0xFFFFFF), 0.5));
+    } else {
+        r.rrect_gradient(0, 0, w, h, kRadius, mix(c, hex(0xFFFFFF), 0.55), mix(c, hex(0xFFFFFF), 0.3));
+    }
+    r.rrect_stroke(0, 0, w, h, kRadius, kStroke, mix(c, hex(0x000000), 0.25));
+    // The family's band along the bottom.
+    r.rrect(10, h - 14, w - 20, 6, 3, mix(c, hex(0x000000), 0.2));
+}
+
+void track_dot(Raster& r, int track) {
+    r.circle(r.w_units() / 2, r.h_units() / 2, r.w_units() / 2 - 1, hex(0x10131C));
+    r.circle(r.w_units() / 2, r.h_units() / 2, r.w_units() / 2 - 3, kTrack[track - 1]);
+}
+
+// A screen's plain backdrop with a title bar.
+void screen_backdrop(Raster& r) {
+    r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
+}
+
+void sound_bg(Raster& r, Captions& caps) {
+    screen_backdrop(r);
+    const Rect& chip = kTransportChip;
+    r.rrect(chip.x, chip.y, chip.w, chip.h, kRadius, kInset);
+    r.rrect_stroke(chip.x, chip.y, chip.w, chip.h, kRadius, kStroke, kPanelEdge);
+    caps.push_back(caption("SOUNDS", Font::f0, 30, 560, 86, kInk));
+    caps.push_back(caption("pick a track, then tap a sound", Font::f1, 19, 560, 124, kAccentLight));
+    // The families, in their colours, along the top of the buttons.
+    double x = kSoundLeft - kSoundW / 2;
+    for (int f = 0; f < kFamilyCount; ++f) {
+        r.circle(x + 6, kFamilyLegendY + 11, 7, kFamily[f]);
+        caps.push_back(caption(std::string(kFamilyNames[static_cast<size_t>(f)]), Font::f1, 18, x + 17,
+                               kFamilyLegendY, kInkDim, Align::left));
+        x += 110;
+    }
+}
+
+void saves_bg(Raster& r, Captions& caps) {
+    screen_backdrop(r);
+    // The ten slots' places, so the screen reads as ten drawers before a slot is filled.
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            const Rect p = centred(kSlotX[col], kSlotY[row], kSlotW, kSlotH);
+            r.rrect(p.x, p.y, p.w, p.h, kRadius, hex(0x151A27));
+            r.rrect_stroke(p.x, p.y, p.w, p.h, kRadius, kStroke, kPanelEdge);
+            caps.push_back(caption(std::to_string(row * 5 + col + 1), Font::f15, 18, p.x + 14, p.y + 8, kInkDim,
+                                   Align::left));
+        }
+    }
+}
+
 // The in-window name prompt's card: the field and the two buttons, at the places the
 // prompt hit-tests.
 void prompt_card(Raster& r) {
@@ -419,14 +519,14 @@ std::vector<ImageDef> make_images() {
         {"splash_title", top_left(kSplashTitle.w, kSplashTitle.h), splash_title},
         {"splash_grid", top_left(kSplashGrid.w, kSplashGrid.h), no_captions(splash_grid)},
         {"seq_bg", top_left(kScreenW, kScreenH), seq_bg},
-        {"sprt0", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, false); })},
-        {"sprt1", centred_info(kCellSize, kCellSize), no_captions([](Raster& r) { cell(r, true); })},
+        {"sprt0", centred_info(kCellW, kCellH), no_captions([](Raster& r) { cell(r, false); })},
+        {"sprt1", centred_info(kCellW, kCellH), no_captions([](Raster& r) { cell(r, true); })},
     };
     // How a step cell shows sprt0 / sprt1 in its track's colour.
     for (int t = 1; t <= 3; ++t) {
-        d.push_back({"sprt0_t" + std::to_string(t), centred_info(kCellSize, kCellSize),
+        d.push_back({"sprt0_t" + std::to_string(t), centred_info(kCellW, kCellH),
                      no_captions([t](Raster& r) { track_cell(r, t, false); })});
-        d.push_back({"sprt1_t" + std::to_string(t), centred_info(kCellSize, kCellSize),
+        d.push_back({"sprt1_t" + std::to_string(t), centred_info(kCellW, kCellH),
                      no_captions([t](Raster& r) { track_cell(r, t, true); })});
     }
     const ImageInfo hint_info = top_centre(kHint.w, kHint.h);
@@ -446,9 +546,32 @@ std::vector<ImageDef> make_images() {
         {"nudge_left", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '<'); })},
         {"nudge_right", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '>'); })},
         {"prompt_dim", ImageInfo{kScreenW, kScreenH, 0, 0, hex(0x000000, 0.6f), 1}, nullptr},
+        // Screens and the ways between them.
+        {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBgTop, 1}, nullptr},
+        {"bg", top_left(kScreenW, kScreenH), sound_bg},
+        {"bg_load", top_left(kScreenW, kScreenH), saves_bg},
+        {"btn_to_sounds", centred_info(kToSounds.w, kToSounds.h),
+         [](Raster& r, Captions& c) { nav_button(r, c, "SOUNDS  \xE2\x96\xB6", "give each track its sound", true); }},
+        {"btn_to_saves", centred_info(kToSaves.w, kToSaves.h),
+         [](Raster& r, Captions& c) { nav_button(r, c, nullptr, "load or save a rhythm", false); }},
+        {"btn_back", centred_info(kSoundsBack.w, kSoundsBack.h), [](Raster& r, Captions& c) { back_button(r, c, true); }},
+        {"btn_back_saves", centred_info(kSavesBack.w, kSavesBack.h),
+         [](Raster& r, Captions& c) { back_button(r, c, false); }},
+        // The sound screen's controls; a sound button's touch area is its face.
+        {"snd_area", centred_info(kSoundW, kSoundH), nullptr},
         {"prompt_panel", top_left(prompt_panel::kW, prompt_panel::kH), no_captions(prompt_card)},
     };
     d.insert(d.end(), rest.begin(), rest.end());
+    for (int t = 1; t <= 3; ++t) {
+        const std::string n = "choice_" + std::to_string(t);
+        d.push_back({n, centred_info(kSelectorW, kSelectorH), [t](Raster& r, Captions& c) { selector(r, c, t, false); }});
+        d.push_back({n + "_on", centred_info(kSelectorW, kSelectorH), [t](Raster& r, Captions& c) { selector(r, c, t, true); }});
+        d.push_back({"snd_dot_" + std::to_string(t), centred_info(14, 14), no_captions([t](Raster& r) { track_dot(r, t); })});
+    }
+    for (int f = 0; f < kFamilyCount; ++f)
+        for (int on = 0; on <= 1; ++on)
+            d.push_back({"sndbtn_" + std::to_string(f) + "_" + std::to_string(on), centred_info(kSoundW, kSoundH),
+                         no_captions([f, on](Raster& r) { sound_button(r, f, on == 1); })});
     return d;
 }
 

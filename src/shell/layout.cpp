@@ -10,6 +10,9 @@
 #include "model/step_ids.hpp"
 #include "sequencer/transport.hpp"
 #include "shell/backdrops.hpp"
+#include "shell/navigation.hpp"
+#include "sounds/families.hpp"
+#include "sounds/picker.hpp"
 #include "shell/startup.hpp"
 
 namespace sb {
@@ -28,7 +31,6 @@ void build_room0(Context& c, World& w) {
 
 void build_sequencer_screen(Context& c, World& w) {
     using namespace layout;
-    put<SequencerBackdrop>(w, c);
     put<StopPlay>(w, c, kPlayPause.cx(), kPlayPause.cy());
     put<HoldToReset>(w, c, kHoldToReset.cx(), kPadY);
     put<PlusMinus>(w, c, PlusMinus::Kind::shorter, kLength.left_x, kPadY);
@@ -42,7 +44,37 @@ void build_sequencer_screen(Context& c, World& w) {
     put<Playhead>(w, c, kPlayheadStartX, kPlayheadY);
 }
 
-void build_main_r(Context& c, World& w) { build_sequencer_screen(c, w); }
+// The sound screen: the way back, the three track selectors and the fifty sounds,
+// grouped by family.
+void build_sound_screen(Context& c, World& w) {
+    using namespace layout;
+    const double ox = kSoundScreenX;
+    put<NavButton>(w, c, NavButton::Kind::sounds_back, ox + kSoundsBack.cx(), kSoundsBack.cy());
+    for (int t = 1; t <= kTracks; ++t) put<TrackSelector>(w, c, t, ox + kSelectorX[t - 1], kSelectorY);
+    const auto& order = picker_order();
+    for (size_t p = 0; p < order.size(); ++p) {
+        const double col = static_cast<double>(p % kSoundColumns), row = static_cast<double>(p / kSoundColumns);
+        put<SoundButton>(w, c, order[p], ox + kSoundLeft + col * kSoundPitchX, kSoundTop + row * kSoundPitchY);
+    }
+}
+
+void build_saves_screen(Context& c, World& w) {
+    using namespace layout;
+    put<NavButton>(w, c, NavButton::Kind::saves_back, kSavesScreenX + kSavesBack.cx(), kSavesBack.cy());
+}
+
+void build_main_r(Context& c, World& w) {
+    using namespace layout;
+    // Backgrounds first: everything else stands on them.
+    put<SequencerBackdrop>(w, c);
+    put<ScreenBackground>(w, c, "bg", "bg", 1);
+    put<ScreenBackground>(w, c, "bg_load_o", "bg_load", 2);
+    build_sequencer_screen(c, w);
+    put<NavButton>(w, c, NavButton::Kind::to_saves, kToSaves.cx(), kToSaves.cy());
+    put<NavButton>(w, c, NavButton::Kind::to_sounds, kToSounds.cx(), kToSounds.cy());
+    build_sound_screen(c, w);
+    build_saves_screen(c, w);
+}
 
 }  // namespace
 

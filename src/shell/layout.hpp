@@ -20,7 +20,7 @@ struct Rect {
 // A rectangle of size w x h centred on (cx, cy).
 constexpr Rect centred(double cx, double cy, double w, double h) { return Rect{cx - w / 2, cy - h / 2, w, h}; }
 
-// The bar of controls along the top of the sequencer screen.
+// The sequencer screen. The bar of controls along its top.
 constexpr Rect kPlayPause{15, 78, 180, 64};      // stop_play_o stands at its centre
 constexpr Rect kHoldToReset{280, 32, 150, 92};   // hold_to_reset: a light pad under its countdown
 constexpr double kPadSize = 64;                  // every - / + and nudge pad
@@ -40,19 +40,55 @@ constexpr PadGroup kNudge{710, 950, 752, 908, "NUDGE / POSITION", '<', '>'};  //
 constexpr PadGroup kTempo{990, 1230, 1032, 1188, "TEMPO", '-', '+'};         // spd_minus, spd_plus
 constexpr Rect kReadoutWell{-44, 48, 88, 46};  // x relative to a group's mid
 
-// The step grid: three rows of cells (a cell's x is the centre of its image).
-constexpr double kRowY[3] = {232, 368, 504};
-constexpr double kCellSize = 112;
-constexpr double kLaneHeight = 128;
+// The preset row under the bar: five buttons, each with its name on it (the name's top
+// is 12 above the button's centre).
+constexpr double kPresetY = 180;
+constexpr double kPresetW = 216, kPresetH = 60;
+constexpr double kPresetX[5] = {144, 392, 640, 888, 1136};
+
+// The step grid: three rows of cells (a cell's x is the centre of its image, and its
+// place in the rhythm: columns 128 apart from 64).
+constexpr double kRowY[3] = {276, 396, 516};
+constexpr double kCellW = 112, kCellH = 104;
+constexpr double kLaneHeight = 120;
 constexpr double kLabelTagW = 96, kLabelTagH = 34;  // under a track label, on a row's first cell
 constexpr double kPlayheadStartX = 0;
-constexpr double kGridTop = 164, kGridBottom = 572;
+constexpr double kGridTop = 216, kGridBottom = 576;
 constexpr double kPlayheadY = kGridTop;  // top of the playhead line
 constexpr double kLoopEndX = 1280;       // where the loop-end marker is laid out
-constexpr double kStepNumberY = 576;
+constexpr double kStepNumberY = 578;
 
 // The line under the grid saying what a tap on a pad does now.
-constexpr Rect kHint = centred(640, 612, 900, 24);
+constexpr Rect kHint = centred(640, 608, 600, 22);
+
+// The bottom of every screen: the banner's place in the middle stays free of controls
+// (a phone banner of 320 x 50 density-independent pixels takes about this much).
+constexpr Rect kBanner{340, 630, 600, 90};
+// The sequencer screen's ways to the other two screens, either side of the banner.
+constexpr Rect kToSaves{24, 604, 308, 80};    // goto_training_o; "Saved Rhythms" stands on it
+constexpr Rect kToSounds{948, 604, 308, 80};  // go_to_snd_room
+
+// A screen's places are given from its own left edge; add the screen's origin.
+// The sound screen.
+constexpr Rect kSoundsBack{16, 80, 160, 80};      // go_to_main_room
+constexpr Rect kTransportChip{196, 88, 156, 64};  // behind the second play/pause label (2834, 110)
+constexpr double kSelectorY = 126;                // their labels' tops are 112
+constexpr double kSelectorW = 144, kSelectorH = 76;
+constexpr double kSelectorX[3] = {830, 985, 1140};  // 3390, 3545, 3700 on the world
+// Fifty sound buttons, ten a row, grouped by family in the sound table's families.
+constexpr int kSoundColumns = 10;
+constexpr double kSoundPitchX = 124, kSoundPitchY = 88;
+constexpr double kSoundLeft = 20 + kSoundPitchX / 2, kSoundTop = 236;  // the first button's centre
+constexpr double kFamilyLegendY = 178;
+constexpr double kSoundW = 116, kSoundH = 76;
+
+// The saves screen.
+constexpr Rect kSavesBack{16, 20, 196, 68};  // go_to_main_o; "Back  " is drawn at 170, 40
+constexpr Rect kPromo[2] = {{40, 112, 560, 150}, {680, 112, 560, 150}};  // promo_1_o, promo_2_o
+// Ten slots in two rows of five, around their names' and countdowns' fixed places.
+constexpr double kSlotW = 232, kSlotH = 130;
+constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres; names at 3970, 4220, 4480, 4730, 4980
+constexpr double kSlotY[2] = {370, 516};
 
 // The start-up screen's name and emblem, painted sharp over its smooth backdrop.
 constexpr Rect kSplashTitle{300, 140, 680, 200};

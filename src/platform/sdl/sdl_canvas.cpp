@@ -133,7 +133,8 @@ bool SdlCanvas::warm_up() {
 void SdlCanvas::begin(double camera_x, double camera_y) {
     cam_x_ = camera_x;
     cam_y_ = camera_y;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const SDL_Color c = sdl_colour(clear_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
 }
 

@@ -38,6 +38,8 @@ public:
     const std::string& error() const { return error_; }
 
     void begin(double camera_x, double camera_y) override;
+    // What a frame starts from, the letterbox bars included.
+    void set_clear_colour(Rgba c) { clear_ = c; }
     void image(const std::string& name, double x, double y, double opacity) override;
     void text(const TextStyle& style, double x, double y, const std::string& text) override;
     void end() override {}
@@ -72,6 +74,7 @@ private:
     std::string error_;
     double scale_ = 0;
     double cam_x_ = 0, cam_y_ = 0;
+    Rgba clear_{0, 0, 0, 1};
     std::map<std::pair<int, int>, FontHandle> fonts_;  // (face, pixel size)
     const ImageTable& table_;
     std::unordered_map<std::string, ImageTex> images_;  // painted at scale_
