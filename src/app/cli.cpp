@@ -9,7 +9,7 @@
 namespace sb {
 
 const char* const kUsage =
-    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--stats]\n"
+    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE] [--stats]\n"
     "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
     "       stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]\n";
@@ -147,8 +147,8 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
             return false;
         }
     }
-    if (!out.headless && (!out.run.trace.empty() || !out.run.screenshots.empty())) {
-        error = "--trace and --screenshot go with --headless";
+    if (!out.headless && !out.run.screenshots.empty()) {
+        error = "--screenshot goes with --headless";
         return false;
     }
     if (out.headless && out.window.width > 0 && out.run.screenshots.empty()) {
@@ -165,6 +165,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
     }
     out.window.frames = out.run.frames;
     out.window.script = out.run.script;
+    out.window.trace = out.run.trace;
     out.window.data = out.data;
     return true;
 }

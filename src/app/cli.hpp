@@ -1,5 +1,5 @@
 // cli.hpp: the command line.
-//   stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--stats]
+//   stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE] [--stats]
 //                                    the app in a window
 //   stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
 //                       [--screenshot FRAME:FILE.png]... [--size WxH]

@@ -22,7 +22,7 @@ HeadlessSession::HeadlessSession(Audio* sound, Storage& storage, Script script, 
 
 bool HeadlessSession::frame(Canvas& canvas, FrameOutput& out) {
     if (!session_.frame(canvas)) return false;
-    out.plays = std::exchange(tap_.plays, {});
+    out.plays = tap_.take();
     out.calls = hs_.log.take();
     return true;
 }

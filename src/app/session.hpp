@@ -54,17 +54,7 @@ public:
     App& app() { return session_.app(); }
 
 private:
-    // Keeps every play for the frame's output and passes it on.
-    struct PlayTap final : Audio {
-        explicit PlayTap(Audio* n) : next(n) {}
-        void play(int asset) override {
-            plays.push_back(asset);
-            if (next) next->play(asset);
-        }
-        Audio* next;
-        std::vector<int> plays;
-    };
-    PlayTap tap_;
+    TappedAudio tap_;
     HeadlessServices hs_;
     Session session_;
 };

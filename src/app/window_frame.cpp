@@ -22,7 +22,7 @@ bool WindowFrame::operator()(double start) {
         }
     }
     audio_.set_frame_onset(onset_sample(start, audio_.latency()));
-    if (!session_.frame(canvas_)) {
+    if (!session_.frame(app_canvas_)) {
         err_ << "stepbeat: " << session_.error() << "\n";
         status_ = 1;
         return false;

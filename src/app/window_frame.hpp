@@ -20,10 +20,11 @@ namespace sb {
 
 class WindowFrame {
 public:
-    WindowFrame(Session& session, sdl::SdlCanvas& canvas, sdl::SdlPrompt& prompt, sdl::SdlAudio& audio,
-                SDL_Renderer* renderer, std::ostream& err)
-        : session_(session), input_(session.app().engine(), prompt), canvas_(canvas), prompt_(prompt),
-          audio_(audio), renderer_(renderer), err_(err) {}
+    // app_canvas: what the app draws through, the window's canvas or a recorder over it.
+    WindowFrame(Session& session, sdl::SdlCanvas& canvas, Canvas& app_canvas, sdl::SdlPrompt& prompt,
+                sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err)
+        : session_(session), input_(session.app().engine(), prompt), canvas_(canvas), app_canvas_(app_canvas),
+          prompt_(prompt), audio_(audio), renderer_(renderer), err_(err) {}
 
     // Runs one frame whose ideal start is `start` on the audio clock (samples). False
     // when the app is to stop: the window was closed, or the script failed (status 1).
@@ -37,6 +38,7 @@ private:
     Session& session_;
     sdl::SdlInput input_;
     sdl::SdlCanvas& canvas_;
+    Canvas& app_canvas_;
     sdl::SdlPrompt& prompt_;
     sdl::SdlAudio& audio_;
     SDL_Renderer* renderer_;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <optional>
 
+#include "app/trace.hpp"
 #include "app/window_frame.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/headless/recording_canvas.hpp"
 #include "shell/art.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/pacer.hpp"
@@ -137,10 +141,23 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     SdlLinks links;
     NoAds ads;
     SdlDisplay display;
-    Services services{audio, storage, prompt, links, ads, display};
+    // A trace of the window's frames keeps the plays and texts as --headless does; the
+    // real backends log no platform calls.
+    std::unique_ptr<std::ofstream> trace;
+    if (!opt.trace.empty()) {
+        trace = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
+        if (!*trace) {
+            err << "stepbeat: cannot write the trace file " << opt.trace << "\n";
+            return 2;
+        }
+    }
+    TappedAudio tapped(&audio);
+    RecordingCanvas recording(canvas);
+    Services services{trace ? static_cast<Audio&>(tapped) : audio, storage, prompt, links, ads, display};
     Session session(services, script, opt.script,
                     [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
-    WindowFrame frame(session, canvas, prompt, audio, renderer.get(), err);
+    WindowFrame frame(session, canvas, trace ? static_cast<Canvas&>(recording) : canvas, prompt, audio,
+                      renderer.get(), err);
     DeviceClock device_clock(audio);
     CounterClock counter_clock(kSampleRate);
     LoopClock& clock = audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;
@@ -152,6 +169,10 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         if (opt.frames >= 0 && session.frames_run() >= opt.frames) return false;
         if (opt.seconds >= 0 && (start - *first) / clock.ticks_per_second() >= opt.seconds) return false;
         if (!frame(start)) return false;
+        if (trace) {
+            write_trace_line(*trace, session.app(), FrameRecord{tapped.take(), {}, &recording.texts});
+            trace->flush();  // a watcher may read it while the app runs
+        }
         // Images not drawn yet are painted ahead, one a frame, while there is time:
         // the start-up screen leaves plenty, so the sequencer's first frame paints nothing.
         if (clock.now() - start < 0.5 * clock.ticks_per_second() / session.app().frame_rate()) canvas.warm_up();

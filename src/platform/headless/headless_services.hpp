@@ -26,6 +26,21 @@ public:
     std::vector<int> plays;  // since the last take()
 };
 
+// Keeps every play, then passes it on (to a real or offline device), for traces.
+class TappedAudio final : public Audio {
+public:
+    explicit TappedAudio(Audio* next) : next_(next) {}
+    void play(int asset) override {
+        plays.push_back(asset);
+        if (next_) next_->play(asset);
+    }
+    std::vector<int> take() { return std::exchange(plays, {}); }
+    std::vector<int> plays;  // since the last take()
+
+private:
+    Audio* next_;
+};
+
 class RecordingAds final : public Ads {
 public:
     explicit RecordingAds(CallLog& log) : log_(log) {}

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The sound picker as a hand uses it, in the real window under Xvfb.
+
+usage: window_sound_picker.py STEPBEAT   (run inside an X display: see the CMake test)
+
+Clicks step 1 of track 2 on, goes to the sound screen, selects track 2, clicks "shot"
+and goes back, each click aimed with xdotool at the element's place taken from a headless
+trace and mapped through the window's letterbox, each followed by waiting for the window's
+own trace to show the result. Then checks that the new sound plays at track 2's step and
+that the window shows "shot" above obj21 as the headless screenshot of the same moment
+does. Needs xdotool and ImageMagick (import, compare, convert).
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+stepbeat = os.path.abspath(sys.argv[1])
+tmp = tempfile.mkdtemp()
+env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XDG_DATA_HOME=tmp + "/xdg")
+os.makedirs(env["XDG_DATA_HOME"])
+
+
+def run(*args, **kw):
+    return subprocess.run(list(args), check=True, capture_output=True, text=True, env=env, **kw).stdout
+
+
+def trace_lines(path):
+    with open(path) as f:
+        return [json.loads(l) for l in f.read().splitlines() if l.endswith("}")]
+
+
+# Where everything stands, from the app itself: the touch boxes of a headless trace,
+# each on the screen (camera position) whose range holds it.
+run(stepbeat, "--headless", "--frames", "56", "--trace", tmp + "/places.jsonl", "--data", tmp + "/d0")
+boxes = {e["kind"]: e["box"] for e in trace_lines(tmp + "/places.jsonl")[55]["elements"]}
+
+
+def centre(kind):
+    l, t, r, b = boxes[kind]
+    camera = max(c for c in (0, 2560, 3840) if c <= l)
+    return (l + r) / 2 - camera, (t + b) / 2
+
+
+# The headless reference of the end state: the same taps, then a screenshot.
+steps = "52 tap obj21\n60 tap go_to_snd_room\n66 tap choice_2_o\n70 tap snd47_o\n76 tap go_to_main_room\n"
+with open(tmp + "/ref.txt", "w") as f:
+    f.write(steps)
+run(stepbeat, "--headless", "--frames", "92", "--script", tmp + "/ref.txt", "--data", tmp + "/d1",
+    "--screenshot", "90:" + tmp + "/ref.png", "--trace", tmp + "/ref.jsonl")
+ref = trace_lines(tmp + "/ref.jsonl")[90]
+obj21 = next(e for e in ref["elements"] if e["kind"] == "obj21")
+
+asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
+app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
+trace = tmp + "/window.jsonl"
+app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", tmp + "/d2"], env=app_env,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+failures = []
+try:
+    wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+    geo = dict(l.split("=") for l in run("xdotool", "getwindowgeometry", "--shell", wid).split())
+    w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
+    scale = min(w / 1280, h / 720)
+    ox, oy = (w - 1280 * scale) / 2, (h - 720 * scale) / 2
+
+    def wait_for(what, test, seconds=40):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if os.path.exists(trace):
+                lines = trace_lines(trace)
+                if lines and test(lines[-1], lines):
+                    return lines[-1]
+            time.sleep(0.05)
+        raise SystemExit(f"FAIL: the window never showed {what}")
+
+    def click(kind):
+        x, y = centre(kind)
+        run("xdotool", "mousemove", "--window", wid, str(round(ox + x * scale)), str(round(oy + y * scale)),
+            "click", "1")
+
+    wait_for("the sequencer screen", lambda l, _: l["world"] == "main_r" and l["frame"] > 55)
+    click("obj21")
+    wait_for("step 1 of track 2 on", lambda l, _: l["state"]["r21"] == 1)
+    click("go_to_snd_room")
+    wait_for("the sound screen", lambda l, _: l["camera_x"] == 2560)
+    click("choice_2_o")
+    wait_for("track 2 selected", lambda l, _: l["state"]["choice"] == 2)
+    click("snd47_o")
+    assigned = wait_for("track 2 on shot", lambda l, _: l["state"]["snddb2"] == "shot" and l["state"]["sndd2"] == 46)
+    click("go_to_main_room")
+    wait_for("the sequencer again", lambda l, _: l["camera_x"] == 0)
+    # shot (snd47) at track 2's step, from the first loop after the assignment on.
+    played = wait_for("shot played", lambda l, lines: any("snd47" in x["plays"] and x["frame"] > assigned["frame"]
+                                                           for x in lines[-100:]), seconds=10)
+    # The playhead reaches x 64 four frames into every loop: that is where it played.
+    hit = [x for x in trace_lines(trace) if "snd47" in x["plays"] and x["frame"] > assigned["frame"]]
+    player = [e for e in hit[0]["elements"] if e["kind"] == "player_o"][0]
+    if player["x"] != 64 + 16:  # drawn after the move that followed its match at 64
+        failures.append(f"shot played with the playhead at {player['x']}")
+    last = trace_lines(trace)[-1]
+    label = [t for t in last["texts"] if t[0] == obj21["x"] and t[1] == obj21["y"] - 10]
+    if not label or label[0][2] != "shot":
+        failures.append(f"the label above obj21 in the window's trace is {label}")
+    # The label's pixels, as the window shows them and as the headless run drew them.
+    run("import", "-window", wid, tmp + "/raw.png")
+    crop = "%dx%d+%d+%d" % (round(1280 * scale), round(720 * scale), round(ox), round(oy))
+    run("convert", tmp + "/raw.png", "-crop", crop, "+repage", "-resize", "1280x720!", tmp + "/win.png")
+    region = "96x34+%d+%d" % (obj21["x"] - 48, obj21["y"] - 16)
+    diff = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", "-extract", region, tmp + "/win.png",
+                           tmp + "/ref.png", "null:"], capture_output=True, text=True, env=env).stderr.strip()
+    print(f"label region {region}: {diff} pixels differ from the headless reference")
+    if float(diff.split()[0]) > 40:
+        failures.append(f"the label region differs from the reference in {diff} pixels")
+    run("xdotool", "key", "--window", wid, "Escape")
+    app.wait(timeout=30)
+    if app.returncode != 0:
+        failures.append(f"the app exited with {app.returncode}: {app.stdout.read()}")
+finally:
+    if app.poll() is None:
+        app.kill()
+for f in failures:
+    print("FAIL:", f)
+if failures:
+    subprocess.run(["cp", tmp + "/win.png", tmp + "/ref.png", "/tmp/"], check=False)
+    sys.exit(1)
+print("ok: shot assigned to track 2 by clicks, heard at its step, its label shown above obj21")

@@ -1,0 +1,142 @@
+// The three screens of main_r: navigation, fade overlays, backgrounds, and the loop
+// going on wherever the camera is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/harness.hpp"
+
+namespace sb::test {
+namespace {
+
+struct Screens : ::testing::Test {
+    Harness h;
+    void SetUp() override { h.to_main(); }
+    // Opacities of the live overlays of that kind, oldest first.
+    std::vector<double> fades(const std::string& kind) {
+        std::vector<double> out;
+        for (Element* e : h.world().find_all(kind)) out.push_back(e->opacity);
+        return out;
+    }
+};
+
+TEST_F(Screens, EachButtonMovesTheCameraCreatesItsOverlaysAndCountsATap) {
+    struct Case {
+        const char* button;
+        double camera;
+        std::vector<std::string> overlays;  // created in the press, in order
+    };
+    const std::vector<Case> route = {{"go_to_snd_room", 2560, {"fade_in_1", "fade_in_2"}},
+                                     {"go_to_main_room", 0, {"fade_in_1"}},
+                                     {"goto_training_o", 3840, {"fade_in_1", "fade_in_3"}},
+                                     {"go_to_main_o", 0, {"fade_in_1"}}};
+    for (const Case& c : route) {
+        const double adverts = h.state().adverts;
+        h.step(12);  // every earlier overlay is gone
+        const size_t before = h.world().elements().size();
+        h.tap(c.button);
+        h.step();
+        EXPECT_EQ(h.world().camera_x, c.camera) << c.button;
+        EXPECT_EQ(h.state().adverts, adverts + 1) << c.button;
+        ASSERT_EQ(h.world().elements().size(), before + c.overlays.size()) << c.button;
+        for (size_t i = 0; i < c.overlays.size(); ++i) {
+            const Element& o = *h.world().elements()[before + i];
+            EXPECT_EQ(o.kind(), c.overlays[i]);
+            EXPECT_EQ(o.opacity, 1) << "drawn fully covering in the frame of the press";
+            EXPECT_EQ(o.x, o.kind() == "fade_in_1" ? 0 : o.kind() == "fade_in_2" ? 2560 : 3840);
+            EXPECT_EQ(o.y, 0);
+        }
+        h.step();  // the release
+    }
+}
+
+TEST_F(Screens, APressTowardsTheScreenAlreadyShownStillMovesCreatesAndCounts) {
+    h.tap("go_to_snd_room");
+    h.step(12);
+    // The sequencer's button cannot be reached from the sound screen; its handler is
+    // what the press would run.
+    const double adverts = h.state().adverts;
+    h.el("go_to_snd_room").on_press();
+    EXPECT_EQ(h.world().camera_x, 2560);
+    EXPECT_EQ(h.state().adverts, adverts + 1);
+    EXPECT_EQ(fades("fade_in_1").size(), 1u);
+    EXPECT_EQ(fades("fade_in_2").size(), 1u);
+}
+
+TEST_F(Screens, AnOverlayIsDrawnTenTimesFromOneDownToATenthAtEveryFrameRate) {
+    for (double rate : {10.0, 30.0, 55.0}) {
+        h.state().frame_rate = rate;
+        h.tap("goto_training_o");
+        std::vector<double> seen;
+        for (int i = 0; i < 12; ++i) {
+            h.step();
+            const auto f = fades("fade_in_3");
+            if (!f.empty()) seen.push_back(f.front());
+        }
+        ASSERT_EQ(seen.size(), 10u) << rate << " fps";
+        for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], 1 - 0.1 * static_cast<double>(i), 1e-9);
+        EXPECT_GT(seen.back(), 0.05) << "never alive below a tenth";
+        h.tap("go_to_main_o");
+        h.step(12);
+    }
+}
+
+TEST_F(Screens, ComingBackWithinTenFramesShowsTwoSequencerOverlaysEachFadingByItself) {
+    h.tap("go_to_snd_room");
+    h.step(4);  // press, release, then two more frames
+    h.tap("go_to_main_room");
+    h.step();
+    const auto both = fades("fade_in_1");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_NEAR(both[0], 0.6, 1e-9);  // the older, four frames on
+    EXPECT_EQ(both[1], 1);
+    h.step(6);
+    EXPECT_EQ(fades("fade_in_1").size(), 1u) << "the older one is gone after its tenth frame";
+    h.step(4);
+    EXPECT_TRUE(fades("fade_in_1").empty());
+}
+
+TEST_F(Screens, BackgroundsStandAtTheirScreensAndNoOverlayOutlivesAReset) {
+    EXPECT_EQ(h.el("bg").x, 2560);
+    EXPECT_EQ(h.el("bg_load_o").x, 3840);
+    h.tap("goto_training_o");
+    h.step(2);
+    h.tap("go_to_main_o");
+    h.step();
+    ASSERT_FALSE(fades("fade_in_1").empty());
+    h.press("hold_to_reset");
+    h.step(50);
+    EXPECT_EQ(h.world().camera_x, 0);
+    for (const char* k : {"fade_in_1", "fade_in_2", "fade_in_3"}) EXPECT_TRUE(fades(k).empty()) << k;
+}
+
+TEST_F(Screens, TheLoopPlaysOnEveryScreenAndThePointerReachesOnlyTheShownOne) {
+    h.state().r[1] = 1;  // step 1 sounds at x 64, 4 frames into every loop
+    h.el("obj1").image = "sprt1";
+    h.tap("go_to_snd_room");
+    h.step(2);
+    h.plays.clear();
+    h.step(80);  // a loop of 80 frames at 1280
+    EXPECT_EQ(std::count_if(h.plays.begin(), h.plays.end(), [](const Play& p) { return p.asset == 2; }), 1);
+    // obj1's place on the sequencer screen is empty sound-screen floor here.
+    const Element& cell = h.el("obj1");
+    h.press_at(cell.x, cell.y);
+    h.step();
+    h.release();
+    h.step(2);
+    EXPECT_EQ(h.state().r[1], 1) << "a press on the sound screen never reaches a step cell";
+}
+
+TEST_F(Screens, TheNavigationLabelsStandWhereTheyAreFixed) {
+    h.step();
+    EXPECT_EQ(h.text_at(178, 625), "Saved Rhythms");
+    h.tap("goto_training_o");
+    h.step();
+    EXPECT_EQ(h.text_at(4010, 40), "Back  ");
+    EXPECT_EQ(h.text_at(4310, 40), "Hold to save or release to load ");
+    // The second play/pause label is on the sound screen.
+    EXPECT_EQ(h.text_at(2834, 110), "PAUSE");
+}
+
+}  // namespace
+}  // namespace sb::test
