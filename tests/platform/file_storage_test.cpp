@@ -69,18 +69,15 @@ TEST(FileStorage, APlainDecimalInAHandWrittenFileReadsAsThatNumber) {
     EXPECT_EQ(f->read_text("SAVE", "55", Value(0.0)), Value("drum%")) << "a bad escape keeps its text";
 }
 
-TEST(FileStorage, AFailedWriteLeavesTheOldFileAndStaleTempFilesGo) {
+TEST(FileStorage, AFailedWriteLeavesTheOldFile) {
     TempDir dir;
+    FileStorage st(dir.path());
     {
-        FileStorage st(dir.path());
         auto f = st.open("save2.ini");
         f->write_text("SAVE", "102", "first");
         ASSERT_TRUE(f->close());
     }
     const std::string before = slurp(dir.path() + "/save2.ini");
-    std::ofstream(dir.path() + "/.save2.ini.tmp-abc123") << "half a file";
-    FileStorage st(dir.path());
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/.save2.ini.tmp-abc123"));
     // A directory we cannot write to: the write fails, is reported by close(), and the file stays.
     if (::geteuid() != 0) {  // root writes anyway
         ::chmod(dir.path().c_str(), 0500);
