@@ -343,7 +343,7 @@ bool FileStorage::load(const std::string& name, std::string& data) {
 bool FileStorage::store(const std::string& name, const std::string& data) {
     const std::string path = dir_ + "/" + name;
     const auto fail = [this, &path](const std::string& why) {
-        say(path + " not saved: " + why + "; the old file is kept");
+        say(path + " not saved: " + why + "; the stored file is left as it was");
         return false;
     };
     if (!valid_name(name)) return fail("not a bare file name");

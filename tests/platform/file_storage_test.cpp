@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "platform/file_storage.hpp"
 #include "support/harness.hpp"
@@ -91,7 +92,8 @@ TEST(FileStorage, AFailedWriteLeavesTheOldFile) {
 
 TEST(FileStorage, OnlyBareFileNamesReachTheDirectory) {
     TempDir dir;
-    FileStorage st(dir.path() + "/inner");
+    std::ostringstream log;
+    FileStorage st(dir.path() + "/inner", log);
     std::ofstream(dir.path() + "/outside.ini") << "[SAVE]\n1=1\n";
     for (const char* bad : {"../outside.ini", "/etc/passwd", ".hidden", "", "a/b.ini"}) {
         EXPECT_FALSE(st.exists(bad)) << bad;
@@ -100,6 +102,9 @@ TEST(FileStorage, OnlyBareFileNamesReachTheDirectory) {
         EXPECT_FALSE(f->close()) << bad;
     }
     EXPECT_EQ(slurp(dir.path() + "/outside.ini"), "[SAVE]\n1=1\n");
+    // Each refused save says so.
+    const std::string said = log.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
     // Nor did any of them leave a file inside.
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/inner"));
 }
