@@ -50,7 +50,7 @@ int run_export(const ExportOptions& opt, const std::string& data_dir, const std:
                SoundDecoder& decoder, AudioFileWriter& writer, std::ostream& err) {
     Script script;
     if (!load_run_script(opt.script, script, err)) return 2;
-    FileStorage storage(data_dir);
+    FileStorage storage(data_dir, err);
     SoundBank bank;
     if (!load_sound_bank(decoder, builtin_sounds, storage.dir() + "/sounds", opt.rate, bank, err)) {
         err << "stepbeat: the sound bank could not be loaded\n";

@@ -117,7 +117,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         return 2;
     }
 
-    FileStorage storage(opt.data.empty() ? pref_path() : opt.data);
+    FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
     if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
 
     // The sounds are loaded once, at the device's rate; a user's own sample in

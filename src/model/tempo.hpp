@@ -2,6 +2,8 @@
 // runs the app at 5 x (L + 1) frames per second, 10 to 55, in steps of 5.
 #pragma once
 
+#include "model/defaults.hpp"
+
 namespace sb {
 
 constexpr int kMinTempoLevel = 1, kMaxTempoLevel = 10;
@@ -9,6 +11,14 @@ constexpr double kMinFrameRate = 10, kMaxFrameRate = 55, kFrameRateStep = 5;
 
 constexpr double frame_rate_of_level(int level) { return kFrameRateStep * (level + 1); }
 constexpr bool tempo_level_valid(long long level) { return level >= kMinTempoLevel && level <= kMaxTempoLevel; }
+
+// A frame rate that only a hand-edited save file can hold, brought into 10..55 so
+// that the frame loop can neither stop nor spin; one that is not a number becomes the
+// launch rate.
+constexpr double frame_rate_in_range(double rate) {
+    if (!(rate == rate)) return defaults::kFrameRate;
+    return rate < kMinFrameRate ? kMinFrameRate : rate > kMaxFrameRate ? kMaxFrameRate : rate;
+}
 
 // The level of a frame rate, looked up by exact value; 0 when it has none.
 constexpr double tempo_level(double frame_rate) {

@@ -2,14 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <version>
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -19,6 +27,7 @@ namespace sb {
 namespace {
 
 constexpr const char* kTempMark = ".tmp-";
+constexpr size_t kTempSuffix = 6;
 
 bool make_dirs(const std::string& dir) {
     if (dir.empty()) return false;
@@ -47,44 +56,48 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
-// Writes data to dir/name so that the file holds either its old or its new contents,
-// whatever happens during the write.
-bool replace_file(const std::string& dir, const std::string& name, const std::string& data) {
-    std::string tmpl = dir + "/." + name + kTempMark + "XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmpl.c_str(), (dir + "/" + name).c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+std::string error_text(int err) { return std::strerror(err); }
+
+// Why a file of this kind cannot be read, or "" when it can.
+std::string unreadable_kind(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "is a directory, not a file";
+    if (S_ISFIFO(st.st_mode)) return "is a FIFO, not a file";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    if (static_cast<unsigned long long>(st.st_size) > FileStorage::kMaxFileBytes)
+        return "is " + std::to_string(st.st_size) + " bytes, more than the " +
+               std::to_string(FileStorage::kMaxFileBytes) + " a saved file can be";
+    return "";
+}
+
+// Six characters from the alphabet mkstemp uses, different in every process.
+std::string temp_suffix() {
+    static std::mt19937_64 rng = [] {
+        std::random_device rd;
+        const auto t = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::seed_seq seq{rd(), rd(), static_cast<unsigned>(::getpid()), static_cast<unsigned>(t)};
+        return std::mt19937_64(seq);
+    }();
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s(kTempSuffix, 'A');
+    for (char& ch : s) ch = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+    return s;
 }
 
 class Ini final : public IniFile {
 public:
-    Ini(std::string dir, std::string name, bool can_save) : dir_(std::move(dir)), name_(std::move(name)) {
+    Ini(FileStorage& st, std::string name, bool load) : st_(st), name_(std::move(name)) {
         ini_.SetUnicode(true);
         ini_.SetMultiKey(false);
         ini_.SetMultiLine(false);
         ini_.SetQuotes(false);
-        can_save_ = can_save;
-        if (can_save_) ini_.LoadFile((dir_ + "/" + name_).c_str());
+        std::string data;
+        if (load && st_.load(name_, data)) ini_.LoadData(data.data(), data.size());
     }
 
     Value read_number(const std::string& section, const std::string& key, double def) override {
         const char* raw = ini_.GetValue(section.c_str(), key.c_str(), nullptr);
-        if (!raw) return def;
-        char* end = nullptr;
-        const double v = std::strtod(raw, &end);
-        if (end == raw || *end != '\0') return def;  // present but not a number
+        double v = 0;
+        if (!raw || !parse_decimal(raw, v)) return def;
         return v;
     }
 
@@ -110,15 +123,14 @@ public:
     bool close() override {
         if (!dirty_) return true;
         dirty_ = false;
-        if (!can_save_) return false;
         std::string data;
         if (ini_.Save(data) < 0) return false;
-        return replace_file(dir_, name_, data);
+        return st_.store(name_, data);
     }
 
 private:
-    std::string dir_, name_;
-    bool can_save_ = false;
+    FileStorage& st_;
+    std::string name_;
     bool dirty_ = false;
     CSimpleIniA ini_;
 };
@@ -129,6 +141,8 @@ int hex(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -165,18 +179,57 @@ bool decode_text(const std::string& s, std::string& out) {
     return true;
 }
 
-FileStorage::FileStorage(std::string dir) : dir_(std::move(dir)) {
+bool parse_decimal(const std::string& s, double& out) {
+    // The grammar first: strtod and from_chars also take hex, "inf" and "nan".
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t number_start = i;
+    size_t digits = 0;
+    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        const size_t exp_start = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        if (i == exp_start) return false;
+    }
+    if (i != s.size()) return false;
+    double v = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    // from_chars takes no '+' and does not depend on the locale.
+    const auto r = std::from_chars(s.data() + number_start, s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    if (s[0] == '-') v = -v;
+#else
+    // The app never sets a locale, so strtod reads '.' as the decimal point.
+    (void)number_start;
+    errno = 0;
+    v = std::strtod(s.c_str(), nullptr);
+    if (errno == ERANGE) return false;
+#endif
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+FileStorage::FileStorage(std::string dir, std::ostream& log) : dir_(std::move(dir)), log_(log) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
     usable_ = make_dirs(dir_);
-    if (!usable_) return;
-    if (DIR* d = ::opendir(dir_.c_str())) {
-        while (dirent* ent = ::readdir(d)) {
-            const std::string n = ent->d_name;
-            if (n.size() > 1 && n[0] == '.' && n.find(kTempMark) != std::string::npos)
-                ::unlink((dir_ + "/" + n).c_str());
-        }
-        ::closedir(d);
-    }
+    if (usable_) remove_stale_temp_files();
+}
+
+void FileStorage::say(const std::string& line) {
+    log_ << "stepbeat: " << line << "\n";
+    log_.flush();
+}
+
+void FileStorage::say_once(const std::string& line) {
+    if (said_.insert(line).second) say(line);
 }
 
 bool FileStorage::valid_name(const std::string& name) {
@@ -186,14 +239,184 @@ bool FileStorage::valid_name(const std::string& name) {
     return true;
 }
 
+bool FileStorage::is_temp_name(const std::string& file) {
+    const size_t mark = file.rfind(kTempMark);
+    if (file.size() < 2 || file[0] != '.' || mark == std::string::npos) return false;
+    const std::string suffix = file.substr(mark + std::strlen(kTempMark));
+    if (suffix.size() != kTempSuffix) return false;
+    for (char ch : suffix)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
+    const std::string name = file.substr(1, mark - 1);
+    return valid_name(name) && name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") == 0;
+}
+
+void FileStorage::remove_stale_temp_files() {
+    DIR* d = ::opendir(dir_.c_str());
+    if (!d) return;
+    const auto now = std::chrono::system_clock::now();
+    while (dirent* ent = ::readdir(d)) {
+        const std::string n = ent->d_name;
+        if (!is_temp_name(n)) continue;
+        const std::string path = dir_ + "/" + n;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const auto mtime = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        // A young file may be one whose writer has created it and not yet locked it.
+        if (now - mtime < std::chrono::seconds(kStaleTempSeconds)) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A writer holds its lock from creating the file until it has renamed it.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat now_st{};
+        if (!held && ::fstat(fd, &now_st) == 0 && now_st.st_dev == st.st_dev && now_st.st_ino == st.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 bool FileStorage::exists(const std::string& name) {
     if (!usable_ || !valid_name(name)) return false;
+    const std::string path = dir_ + "/" + name;
     struct stat st{};
-    return ::stat((dir_ + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) say_once("cannot look at " + path + ": " + error_text(errno) + "; it reads as empty");
+        return false;
+    }
+    if (const std::string why = unreadable_kind(st); !why.empty()) {
+        say_once(path + " " + why + "; it reads as empty");
+        return false;
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        say_once("cannot read " + path + ": " + error_text(errno) + "; it reads as empty");
+        return false;
+    }
+    return true;
+}
+
+bool FileStorage::load(const std::string& name, std::string& data) {
+    data.clear();
+    if (!usable_ || !valid_name(name)) return false;
+    const std::string path = dir_ + "/" + name;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) say_once("cannot read " + path + ": " + error_text(errno) + "; it reads as empty");
+        return false;
+    }
+    struct stat st{};
+    std::string why = ::fstat(fd, &st) != 0 ? "cannot be examined" : unreadable_kind(st);
+    if (why.empty()) {
+        // Read one byte past the limit, in case the file grew since fstat.
+        data.resize(kMaxFileBytes + 1);
+        size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = "cannot be read: " + error_text(errno);
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        data.resize(got);
+        if (why.empty() && got > kMaxFileBytes) why = "is more than the " + std::to_string(kMaxFileBytes) + " bytes a saved file can be";
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        data.clear();
+        say_once(path + " " + why + "; it reads as empty");
+        return false;
+    }
+    // The INI reader would stop at the first NUL and lose the rest of the file.
+    if (const auto nuls = std::count(data.begin(), data.end(), '\0'); nuls > 0) {
+        data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
+        say_once(path + " holds " + std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
+                 ", left out when it is read");
+    }
+    return true;
+}
+
+bool FileStorage::store(const std::string& name, const std::string& data) {
+    const std::string path = dir_ + "/" + name;
+    const auto fail = [this, &path](const std::string& why) {
+        say(path + " not saved: " + why + "; the stored file is left as it was");
+        return false;
+    };
+    if (!valid_name(name)) return fail("not a bare file name");
+    if (!usable_) return fail("the directory cannot be used");
+    if (data.size() > kMaxFileBytes)
+        return fail("it would be " + std::to_string(data.size()) + " bytes, more than the " +
+                    std::to_string(kMaxFileBytes) + " that can be read back");
+
+    // Where the file really is: a link the user made is followed, so that it stays a link.
+    std::string target = path;
+    struct stat st{};
+    bool replacing = false;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            char resolved[PATH_MAX];
+            if (!::realpath(path.c_str(), resolved)) return fail("it is a link that leads nowhere (" + error_text(errno) + ")");
+            target = resolved;
+            if (::stat(target.c_str(), &st) != 0) return fail(error_text(errno));
+        }
+        if (S_ISDIR(st.st_mode)) return fail("it is a directory");
+        if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+        // No write permission at all means the user chose to keep the file, even from root.
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return fail("the file is read-only");
+        replacing = true;
+    } else if (errno != ENOENT) {
+        return fail(error_text(errno));
+    }
+    const size_t slash = target.rfind('/');
+    const std::string target_dir = slash == 0 ? "/" : target.substr(0, slash);
+    const std::string prefix = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + kTempMark;
+
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = prefix + temp_suffix();
+        // 0666 under the umask, as any new file of the user's.
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return fail("cannot create a file in " + target_dir + ": " + error_text(errno));
+    }
+    if (fd < 0) return fail("no free temporary name in " + target_dir);
+    // Held until the rename, so that a starting instance leaves this file alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    if (replacing) {
+        // Only root can give the file back to its owner; anyone else owns what they write.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+        }
+        ::fchmod(fd, st.st_mode & 07777);
+    }
+    std::string why;
+    if (!write_all(fd, data)) why = "writing failed: " + error_text(errno);
+    else if (::fsync(fd) != 0) why = "writing failed: " + error_text(errno);
+    else if (::rename(tmp.c_str(), target.c_str()) != 0) why = "renaming failed: " + error_text(errno);
+    if (!why.empty()) {
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        return fail(why);
+    }
+    ::close(fd);
+    const int dfd = ::open(target_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 std::unique_ptr<IniFile> FileStorage::open(const std::string& name) {
-    return std::make_unique<Ini>(dir_, name, usable_ && valid_name(name));
+    return std::make_unique<Ini>(*this, name, true);
+}
+
+std::unique_ptr<IniFile> FileStorage::create(const std::string& name) {
+    return std::make_unique<Ini>(*this, name, false);
 }
 
 }  // namespace sb

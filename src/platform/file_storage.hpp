@@ -2,10 +2,26 @@
 // storage). Texts are escaped so that any name round-trips exactly through the INI
 // syntax; a file is replaced atomically (temp file, fsync, rename, fsync of the
 // directory), so a crash or a full disk during a save never breaks the file that was
-// there before. Only bare file names are accepted: nothing outside the directory can
-// be reached through a name.
+// there before. Only bare file names are accepted; a symbolic link that the user put
+// in the directory is followed.
+//
+// What it will not do, each with one line on its log stream:
+//   - read anything but a regular file of at most kMaxFileBytes (a directory, a FIFO
+//     or a huge file reads as absent: exists() is false and open() gives an empty file);
+//   - replace a file the user made read-only, or anything but a regular file;
+//   - store a file larger than it would read back.
+// A NUL byte in a file cannot be held by the INI reader: it is left out, and said so.
+// Lines about a file that cannot be read are said once per file and fault, since the
+// app asks about the same files again and again.
+//
+// Temp files are named .<name>.tmp-XXXXXX and locked (flock) while they are written.
+// At start, only those that no writer holds and that are older than a minute are
+// removed: another instance may be saving beside this one.
 #pragma once
 
+#include <cstddef>
+#include <iostream>
+#include <set>
 #include <string>
 
 #include "platform/storage.hpp"
@@ -17,20 +33,46 @@ namespace sb {
 std::string encode_text(const std::string& s);
 bool decode_text(const std::string& s, std::string& out);
 
+// A plain decimal number: an optional sign, digits with an optional fraction, an
+// optional exponent, and a finite value. false for anything else (hex, "inf", "1e999").
+bool parse_decimal(const std::string& s, double& out);
+
 class FileStorage final : public Storage {
 public:
-    // Creates the directory if needed and removes temp files that a killed write left.
-    explicit FileStorage(std::string dir);
+    // A slot file with a 10 000-character name is about 40 KB at most; a megabyte is
+    // far beyond anything the app writes and still cheap to read.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+    // A temp file older than this belongs to a writer that was killed.
+    static constexpr long kStaleTempSeconds = 60;
+
+    // Creates the directory if needed and removes temp files that killed writes left.
+    // log receives one line per fault (see above).
+    explicit FileStorage(std::string dir, std::ostream& log = std::cerr);
     bool exists(const std::string& name) override;
     std::unique_ptr<IniFile> open(const std::string& name) override;
+    std::unique_ptr<IniFile> create(const std::string& name) override;
     const std::string& dir() const { return dir_; }
     bool usable() const { return usable_; }
 
     static bool valid_name(const std::string& name);
+    // .<name>.tmp-XXXXXX for a valid name ending in .ini: what this storage's writes
+    // leave behind when they are killed, and nothing a user would name a file.
+    static bool is_temp_name(const std::string& file);
+
+    // For the files it opens: the contents of a readable file (see above), or false.
+    bool load(const std::string& name, std::string& data);
+    // Replaces the file with data; false, with a line on the log, when it did not.
+    bool store(const std::string& name, const std::string& data);
 
 private:
+    void remove_stale_temp_files();
+    void say(const std::string& line);
+    void say_once(const std::string& line);
+
     std::string dir_;
+    std::ostream& log_;
     bool usable_ = false;
+    std::set<std::string> said_;
 };
 
 }  // namespace sb

@@ -12,6 +12,8 @@ namespace sb {
 class IniFile {
 public:
     virtual ~IniFile() = default;
+    // A number is read only from a plain decimal value (1280, -16, 0.5, 1.1e3); any
+    // other text, or a value too large to hold, reads as def.
     virtual Value read_number(const std::string& section, const std::string& key, double def) = 0;
     virtual Value read_text(const std::string& section, const std::string& key, const Value& def) = 0;
     virtual void write_number(const std::string& section, const std::string& key, double v) = 0;
@@ -24,8 +26,13 @@ public:
 class Storage {
 public:
     virtual ~Storage() = default;
+    // True for a file that open() can read.
     virtual bool exists(const std::string& name) = 0;
+    // The stored file, to read and to change.
     virtual std::unique_ptr<IniFile> open(const std::string& name) = 0;
+    // An empty file whatever is stored: close() replaces the stored file with exactly
+    // what was written, so nothing of the old file is carried over.
+    virtual std::unique_ptr<IniFile> create(const std::string& name) = 0;
 };
 
 }  // namespace sb

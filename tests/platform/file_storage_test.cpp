@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "platform/file_storage.hpp"
 #include "support/harness.hpp"
@@ -69,18 +70,15 @@ TEST(FileStorage, APlainDecimalInAHandWrittenFileReadsAsThatNumber) {
     EXPECT_EQ(f->read_text("SAVE", "55", Value(0.0)), Value("drum%")) << "a bad escape keeps its text";
 }
 
-TEST(FileStorage, AFailedWriteLeavesTheOldFileAndStaleTempFilesGo) {
+TEST(FileStorage, AFailedWriteLeavesTheOldFile) {
     TempDir dir;
+    FileStorage st(dir.path());
     {
-        FileStorage st(dir.path());
         auto f = st.open("save2.ini");
         f->write_text("SAVE", "102", "first");
         ASSERT_TRUE(f->close());
     }
     const std::string before = slurp(dir.path() + "/save2.ini");
-    std::ofstream(dir.path() + "/.save2.ini.tmp-abc123") << "half a file";
-    FileStorage st(dir.path());
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/.save2.ini.tmp-abc123"));
     // A directory we cannot write to: the write fails, is reported by close(), and the file stays.
     if (::geteuid() != 0) {  // root writes anyway
         ::chmod(dir.path().c_str(), 0500);
@@ -94,7 +92,8 @@ TEST(FileStorage, AFailedWriteLeavesTheOldFileAndStaleTempFilesGo) {
 
 TEST(FileStorage, OnlyBareFileNamesReachTheDirectory) {
     TempDir dir;
-    FileStorage st(dir.path() + "/inner");
+    std::ostringstream log;
+    FileStorage st(dir.path() + "/inner", log);
     std::ofstream(dir.path() + "/outside.ini") << "[SAVE]\n1=1\n";
     for (const char* bad : {"../outside.ini", "/etc/passwd", ".hidden", "", "a/b.ini"}) {
         EXPECT_FALSE(st.exists(bad)) << bad;
@@ -103,6 +102,9 @@ TEST(FileStorage, OnlyBareFileNamesReachTheDirectory) {
         EXPECT_FALSE(f->close()) << bad;
     }
     EXPECT_EQ(slurp(dir.path() + "/outside.ini"), "[SAVE]\n1=1\n");
+    // Each refused save says so.
+    const std::string said = log.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
     // Nor did any of them leave a file inside.
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/inner"));
 }

@@ -1,0 +1,98 @@
+#include "saves/slot_file.hpp"
+
+#include <cstdlib>
+#include <vector>
+
+#include "model/step_ids.hpp"
+#include "model/tempo.hpp"
+
+namespace sb {
+namespace {
+
+constexpr const char* kSection = "SAVE";
+
+// One rhythm key: a field of the record, or the x of a step cell.
+struct RhythmKey {
+    std::string key;
+    const StateField* field = nullptr;
+    int cell = 0;  // the step id whose cell's x the key holds
+    double def = 0;
+};
+
+const StateField& field(const std::string& name) {
+    const StateField* f = state_field(name);
+    // The record names every field the table asks for; a miss is a typo here.
+    if (!f) std::abort();
+    return *f;
+}
+
+// The 69 rhythm keys in writing order.
+const std::vector<RhythmKey>& rhythm_keys() {
+    static const std::vector<RhythmKey> table = [] {
+        std::vector<RhythmKey> t;
+        const auto add = [&t](int key, const char* name, double def = 0) {
+            t.push_back({std::to_string(key), &field(name), 0, def});
+        };
+        for (int id : kStepIds) t.push_back({std::to_string(id), &field("r" + std::to_string(id)), 0, 0});
+        add(51, "ending");
+        add(52, "sndd1");
+        add(53, "sndd2");
+        add(54, "sndd3");
+        add(55, "snddb1");
+        add(56, "snddb2");
+        add(57, "snddb3");
+        add(58, "speedb");
+        add(59, "frame_rate", defaults::kFrameRate);
+        for (int id : kStepIds) t.push_back({std::to_string(cell_x_key(id)), nullptr, id, 0});
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string slot_file_name(int n) { return "save" + std::to_string(n) + ".ini"; }
+
+int cell_x_key(int step_id) { return 60 + 10 * (track_of(step_id) - 1) + step_of(step_id); }
+
+bool write_slot_file(Storage& storage, const GlobalState& g, const World& world, int n) {
+    if (!slot_valid(n)) return false;
+    auto file = storage.create(slot_file_name(n));
+    file->write_text(kSection, std::to_string(slot_name_key(n)), g.save[static_cast<size_t>(n)].text());
+    for (const RhythmKey& k : rhythm_keys()) {
+        if (k.cell) {
+            const Element* cell = world.find(cell_kind(k.cell));
+            file->write_number(kSection, k.key, cell ? cell->x : default_x(k.cell));
+        } else if (k.field->is_text()) {
+            file->write_text(kSection, k.key, k.field->get(g).text());
+        } else {
+            file->write_number(kSection, k.key, k.field->get(g).number());
+        }
+    }
+    return file->close();
+}
+
+Value read_slot_name(Storage& storage, int n) {
+    if (!slot_valid(n)) return 0.0;
+    return storage.open(slot_file_name(n))->read_text(kSection, std::to_string(slot_name_key(n)), Value(0.0));
+}
+
+void read_slot_file(Storage& storage, GlobalState& g, World& world, int n) {
+    if (!slot_valid(n)) return;
+    auto file = storage.open(slot_file_name(n));
+    for (const RhythmKey& k : rhythm_keys()) {
+        if (k.cell) {
+            const double x = file->read_number(kSection, k.key, k.def).number();
+            for (Element* cell : world.find_all(cell_kind(k.cell))) cell->x = x;
+        } else if (k.field->is_text()) {
+            k.field->set(g, file->read_text(kSection, k.key, Value(0.0)));
+        } else {
+            double v = file->read_number(kSection, k.key, k.def).number();
+            if (k.field->flag) v = v == 1 ? 1 : 0;
+            if (k.field->number == &GlobalState::frame_rate) v = frame_rate_in_range(v);
+            k.field->set(g, v);
+        }
+    }
+}
+
+}  // namespace sb
