@@ -3,30 +3,57 @@
 
 usage: random_session.py SEED FRAMES > session.script
 
-The session stays on what a hand can always reach: taps and holds on the controls that
-never move, and raw presses, slides and releases anywhere on the screen (which reach the
-step cells wherever nudging has put them, stacked ones included). The same seed always
+The session goes over all three screens and stays on what a hand can always reach: taps
+and holds on the controls that never move, and raw presses, slides and releases anywhere
+on the screen shown (which reach the step cells wherever nudging has put them, stacked
+ones included). It keeps track of the screen each tap leads to. The same seed always
 gives the same script, so its trace can be kept as a record of the app's behaviour.
 """
 import random
 import sys
 
-# Controls of the sequencer screen that stay where the layout puts them.
-FIXED = ["stop_play_o", "go_left_o", "go_right_o", "spd_plus", "spd_minus", "end_plus", "end_minus",
-         "hold_to_reset"]
+# Controls that stay where the layout puts them, by screen; the navigation buttons and
+# the screen each leads to.
+FIXED = {
+    "seq": ["stop_play_o", "go_left_o", "go_right_o", "spd_plus", "spd_minus", "end_plus", "end_minus",
+            "hold_to_reset"],
+    "snd": ["choice_1_o", "choice_2_o", "choice_3_o"] + [f"snd{i}_o" for i in range(1, 51)],
+    "saves": [],
+}
+NAV = {"seq": [("go_to_snd_room", "snd"), ("goto_training_o", "saves")], "snd": [("go_to_main_room", "seq")],
+       "saves": [("go_to_main_o", "seq")]}
+# Raw presses stay off the navigation buttons (screen coordinates: left, top, right,
+# bottom), so that the script always knows the screen it is on.
+NAV_AREAS = {"seq": [(24, 604, 332, 684), (948, 604, 1256, 684)], "snd": [(16, 80, 176, 160)],
+             "saves": [(16, 20, 212, 88)]}
 FIRST_FRAME = 50  # the sequencer screen's first frame
 SCREEN_W, SCREEN_H = 1280, 720
+
+
+def point(rnd, screen, y0, y1):
+    while True:
+        x, y = rnd.randrange(SCREEN_W), rnd.randrange(y0, y1)
+        if not any(l - 2 <= x <= r + 2 and t - 2 <= y <= b + 2 for l, t, r, b in NAV_AREAS[screen]):
+            return x, y
 
 
 def session(seed, frames):
     rnd = random.Random(seed)
     lines = [f"# random session, seed {seed}, {frames} frames"]
     f = FIRST_FRAME + rnd.randrange(4)
+    screen = "seq"
     while f < frames - 2:
         roll = rnd.random()
+        if roll < 0.06:
+            kind, screen = rnd.choice(NAV[screen])
+            lines.append(f"{f} tap {kind}")
+            f += rnd.randrange(1, 14)
+            continue
+        if roll < 0.85 and 0.45 <= roll and not FIXED[screen]:
+            roll = 0.9  # nothing fixed to tap here: a press anywhere
         if roll < 0.45:
             # A tap somewhere on the grid: press, maybe slide, release.
-            x, y = rnd.randrange(SCREEN_W), rnd.randrange(150, 600)
+            x, y = point(rnd, screen, 150, 600)
             lines.append(f"{f} press {x} {y}")
             held = rnd.choice([1, 1, 1, 2, 3])
             if rnd.random() < 0.2:
@@ -35,17 +62,20 @@ def session(seed, frames):
             lines.append(f"{f + held} release")
             f += held + rnd.randrange(1, 4)
         elif roll < 0.85:
-            kind = rnd.choice(FIXED)
+            kind = rnd.choice(FIXED[screen])
             if kind == "hold_to_reset":
                 k = rnd.choice([3, 20, 49, 50, 51, 60])
                 lines.append(f"{f} hold {kind} {k}")
+                if k >= 50:
+                    screen = "seq"  # the reset shows the sequencer screen again
                 f += k + 1
             else:
                 lines.append(f"{f} tap {kind}")
                 f += rnd.randrange(1, 6)
         elif roll < 0.95:
             # A press anywhere, including the empty parts of the screen.
-            lines.append(f"{f} press {rnd.randrange(SCREEN_W)} {rnd.randrange(SCREEN_H)}")
+            x, y = point(rnd, screen, 0, SCREEN_H)
+            lines.append(f"{f} press {x} {y}")
             lines.append(f"{f + 1} release")
             f += 2 + rnd.randrange(3)
         else:
