@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/script_driver.hpp"
 #include "platform/pacer.hpp"
 
 namespace sb {
@@ -18,6 +19,17 @@ bool WindowFrame::operator()(double start) {
         switch (input_.handle(ev)) {
             case sdl::SdlInput::Outcome::quit: return false;
             case sdl::SdlInput::Outcome::resized: canvas_.set_scale(view_scale(renderer_)); break;
+            case sdl::SdlInput::Outcome::play_pause: {
+                // A tap on the control where it stands, so it counts as one; only where
+                // the pointer could reach it, the sequencer screen.
+                double sx = 0, sy = 0;
+                Engine& engine = session_.app().engine();
+                if (screen_centre(session_.app().world(), "stop_play_o", sx, sy)) {
+                    engine.queue({PointerEvent::Type::press, sx, sy});
+                    engine.queue({PointerEvent::Type::release, 0, 0});
+                }
+                break;
+            }
             case sdl::SdlInput::Outcome::none: break;
         }
     }

@@ -36,7 +36,9 @@ public:
 
 protected:
     GlobalState& g() { return c_.g; }
+    const GlobalState& g() const { return c_.g; }
     World& world() { return c_.world; }
+    const World& world() const { return c_.world; }
     Services& svc() { return c_.svc; }
     const Settings& settings() const { return c_.settings; }
     Context& ctx() { return c_; }

@@ -5,7 +5,8 @@
 
 namespace sb::defaults {
 
-constexpr double kEnding = 1280;  // the full loop: ten steps
+constexpr double kEnding = 1280;  // the full loop: ten steps, also the longest
+constexpr double kMinEnding = 256, kEndingStep = 32;  // the loop-length controls' bound and step
 constexpr double kSpd = 16;       // playing: 16 world units per frame
 constexpr double kFrameRate = 30; // tempo level 5
 constexpr double kSpeedb = 5;

@@ -6,7 +6,8 @@
 
 namespace sb {
 
-enum class Font { f0, f1, f15 };          // font 0, font 1, font15
+// font 0, font 1, font15, and a small face for the units and hints under readouts.
+enum class Font { f0, f1, f15, small };
 enum class Colour { black, white };
 enum class Align { left, centre };
 

@@ -50,6 +50,9 @@ public:
     virtual void on_draw(Canvas& c);  // default: the image at the element's opacity
     virtual void on_prompt(int /*id*/, bool /*ok*/, const std::string& /*text*/) {}
     virtual Vars vars() const { return {}; }
+    // Drawn above the elements of lower layers, in layout order within its own; a look
+    // only, which input never consults (it reaches every element under the pointer).
+    virtual int draw_layer() const { return 0; }
 
     double x, y;
     double xstart, ystart;  // start position: where the layout put it

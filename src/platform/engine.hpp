@@ -4,7 +4,7 @@
 //   2. input: leave, press, hold, release on every element under the pointer
 //   3. frame updates
 //   4. motion: x += speed
-//   5. drawing, in layout order, through the camera
+//   5. drawing, through the camera: by draw layer, in layout order within one
 //   6. a world entered during the frame is carried out here, after drawing: the rest
 //      of the frame ran on the old world's elements and the next frame is the new
 //      world's first.
@@ -61,6 +61,7 @@ private:
     bool down_ = false;
     double px_ = -1, py_ = -1;
     std::vector<Element*> over_;  // elements the pointer was over at the last input phase
+    std::vector<Element*> drawing_;  // the drawing phase's order, kept to reuse its memory
 };
 
 }  // namespace sb

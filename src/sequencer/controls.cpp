@@ -1,7 +1,12 @@
 #include "sequencer/controls.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "model/places.hpp"
 #include "platform/canvas.hpp"
 #include "model/tempo.hpp"
+#include "sequencer/readouts.hpp"
 #include "sequencer/resets.hpp"
 
 namespace sb {
@@ -52,8 +57,8 @@ bool PlusMinus::step() {
         case Kind::shorter:
         case Kind::longer: {
             const bool shorter = kind_ == Kind::shorter;
-            if (shorter ? !(s.ending > 256) : !(s.ending < 1280)) return false;
-            s.ending += shorter ? -32 : 32;
+            if (shorter ? !(s.ending > defaults::kMinEnding) : !(s.ending < defaults::kEnding)) return false;
+            s.ending += shorter ? -defaults::kEndingStep : defaults::kEndingStep;
             set_timer(0, 5);
             opacity = 1;
             s.speede += shorter ? -1 : 1;
@@ -72,16 +77,36 @@ void PlusMinus::on_timer(int i) {
     if (i == 0) opacity = 0;
 }
 
+bool PlusMinus::at_bound() const {
+    const GlobalState& s = g();
+    switch (kind_) {
+        case Kind::faster: return !(s.frame_rate < kMaxFrameRate);
+        case Kind::slower: return !(s.frame_rate > kMinFrameRate);
+        case Kind::shorter: return !(s.ending > defaults::kMinEnding);
+        case Kind::longer: return !(s.ending < defaults::kEnding);
+    }
+    return false;
+}
+
 void PlusMinus::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
+    // At its bound a tap changes nothing: the pad looks disabled.
+    if (at_bound()) canvas.image("pad_off", x, y, 1);
     const TextStyle style{Font::f0, Colour::white, Align::centre};
-    if (kind_ == Kind::faster) canvas.text(style, 1110, 55, format_number(g().speedb));
-    if (kind_ == Kind::shorter) canvas.text(style, 560, 55, format_number(g().speede));
+    const TextStyle units{Font::small, Colour::white, Align::centre};
+    if (kind_ == Kind::faster) {
+        canvas.text(style, 1110, 55, format_number(g().speedb));
+        canvas.text(units, 1110, layout::kUnitsY, bpm_text(g().frame_rate));
+    }
+    if (kind_ == Kind::shorter) {
+        canvas.text(style, 560, 55, format_number(g().speede));
+        canvas.text(units, 560, layout::kUnitsY, steps_text(g().ending));
+    }
 }
 
 void HoldToReset::on_create() {
     opacity = 0;
-    reset = 50;
+    reset = kResetFrames;
 }
 
 void HoldToReset::on_hold() {
@@ -93,13 +118,17 @@ void HoldToReset::on_hold() {
 }
 
 void HoldToReset::on_release() {
-    reset = 50;
+    reset = kResetFrames;
     g().adverts += 1;
 }
 
-void HoldToReset::on_leave() { reset = 50; }
+void HoldToReset::on_leave() { reset = kResetFrames; }
 
 void HoldToReset::on_draw(Canvas& canvas) {
+    // A ring round the countdown fills as the hold goes on.
+    const double done = std::clamp((kResetFrames - reset) / kResetFrames, 0.0, 1.0);
+    canvas.image("reset_ring_" + std::to_string(std::lround(done * layout::kResetRingSegments)), x,
+                 layout::kResetRingY, 1);
     canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, 355, 50, format_number(reset));
 }
 

@@ -21,6 +21,7 @@ public:
 
 private:
     bool step();  // changes the value if the bound allows; true when it did
+    bool at_bound() const;
     Kind kind_;
 };
 
@@ -34,7 +35,8 @@ public:
     void on_draw(Canvas& canvas) override;
     Vars vars() const override { return {{"reset", reset}}; }
 
-    double reset = 50;  // frames still to be held
+    static constexpr double kResetFrames = 50;
+    double reset = kResetFrames;  // frames still to be held
 };
 
 }  // namespace sb

@@ -1,6 +1,8 @@
 #include "sequencer/nudge.hpp"
 
+#include "model/places.hpp"
 #include "platform/canvas.hpp"
+#include "sequencer/readouts.hpp"
 
 namespace sb {
 
@@ -38,8 +40,11 @@ void NudgeButton::on_timer(int i) {
 
 void NudgeButton::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
-    if (side_ == Side::right)
+    if (side_ == Side::right) {
         canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, 830, 55, format_number(g().movingb));
+        canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, 830, layout::kUnitsY,
+                    position_text(g().movingb));
+    }
 }
 
 }  // namespace sb

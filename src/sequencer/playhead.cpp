@@ -13,6 +13,9 @@ void Playhead::on_update() {
     GlobalState& s = g();
     speed = s.spd;
     if (x >= s.ending) x = 0;
+    // Paused, nothing sounds: a cell standing at the start position would otherwise
+    // sound in every frame. The frame of the pause tap still plays, as it still moves.
+    if (s.spd == 0) return;
     // Every match starts its own voice, in step-id order; two cells of one track at
     // the same x start that track's sound twice.
     for (size_t i = 0; i < kStepIds.size(); ++i) {

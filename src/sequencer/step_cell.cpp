@@ -1,10 +1,20 @@
 #include "sequencer/step_cell.hpp"
 
-#include "platform/canvas.hpp"
+#include <cmath>
+
+#include "model/draw_layers.hpp"
+#include "model/places.hpp"
 #include "model/step_ids.hpp"
 #include "model/text.hpp"
+#include "platform/canvas.hpp"
 
 namespace sb {
+namespace {
+
+constexpr double kDimmed = 0.3;
+constexpr int kGlowFrames = 5;
+
+}  // namespace
 
 StepCell::StepCell(Context& c, int id, double y) : AppElement(c, cell_kind(id), default_x(id), y, "sprt0"), id_(id) {}
 
@@ -48,11 +58,33 @@ void StepCell::on_timer(int i) {
     }
 }
 
+int StepCell::draw_layer() const {
+    return draw_layers::kCell + (x != default_x(id_) ? draw_layers::kCellMoved : 0) +
+           (flag() == 1 ? draw_layers::kCellLit : 0);
+}
+
+bool StepCell::can_sound() const {
+    return x >= 0 && x < g().ending && std::fmod(x, defaults::kSpd) == 0;
+}
+
 void StepCell::on_draw(Canvas& canvas) {
     const int track = track_of(id_);
-    // The cell's image, painted in its track's colour.
-    if (image == "sprt0" || image == "sprt1") canvas.image(image + "_t" + std::to_string(track), x, y, opacity);
-    else Element::on_draw(canvas);
+    const std::string t = "_t" + std::to_string(track);
+    // The cell's image, painted in its track's colour, faint where it can never sound.
+    const double shown = can_sound() ? opacity : opacity * kDimmed;
+    if (image == "sprt0" || image == "sprt1") canvas.image(image + t, x, y, shown);
+    else canvas.image(image, x, y, shown);
+    if (flag() == 1) {
+        // The playhead compared its x before it moved on by its speed in this frame.
+        const Element* head = world().find("player_o");
+        if (head && head->speed != 0 && head->x - head->speed == x) glow_ = kGlowFrames;
+        if (glow_ > 0) canvas.image("cell_hit" + t, x, y, static_cast<double>(glow_--) / kGlowFrames);
+        const double half = layout::kCellW / 2;
+        if (x + half <= 0) canvas.image("edge_marker" + t + "_left", layout::kEdgeMarkerW / 2, y, 1);
+        if (x - half >= kScreenW) canvas.image("edge_marker" + t + "_right", kScreenW - layout::kEdgeMarkerW / 2, y, 1);
+    } else {
+        glow_ = 0;
+    }
     if (step_of(id_) != 1) return;
     // The label's top edge is 10 above the cell's y; its tag is centred on the text.
     canvas.image("label_tag", x, y + 1, 1);

@@ -9,6 +9,9 @@
 //   every press                    -> timer 3 (5 frames, restarts): movingb := x
 // obj2 also writes movingb in timers 0, 1 and 2 (in timer 2 before the move).
 // obj1, obj21 and obj41 draw their track's label 10 units above their y.
+// Drawn above their neighbours when lit or moved; dimmed where they can never sound; a
+// lit cell that sounds blooms for a few frames; one nudged wholly off the screen shows
+// as a marker at the screen's edge in its row.
 #pragma once
 
 #include "model/context.hpp"
@@ -22,10 +25,17 @@ public:
     void on_press() override;
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    int draw_layer() const override;
+
+    // Whether the playhead can ever reach the cell where it stands: a cell before x 0,
+    // at or past the loop end, or off the playhead's 16-unit steps never sounds.
+    bool can_sound() const;
 
 private:
     double& flag();
+    double flag() const { return g().r[static_cast<size_t>(id_)]; }
     int id_;
+    int glow_ = 0;  // frames left of the bloom shown when the cell sounded
 };
 
 }  // namespace sb

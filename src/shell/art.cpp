@@ -219,10 +219,10 @@ void arrow(Raster& r, double cx, double cy, double half, bool left, Colour c) {
 }
 
 void symbol(Raster& r, double cx, double cy, char sym, Colour ink) {
-    if (sym == '-') minus_sign(r, cx, cy, 13, 5, ink);
-    if (sym == '+') plus_sign(r, cx, cy, 13, 5, ink);
-    if (sym == '<') arrow(r, cx, cy, 12, true, ink);
-    if (sym == '>') arrow(r, cx, cy, 12, false, ink);
+    if (sym == '-') minus_sign(r, cx, cy, 17, 6, ink);
+    if (sym == '+') plus_sign(r, cx, cy, 17, 6, ink);
+    if (sym == '<') arrow(r, cx, cy, 16, true, ink);
+    if (sym == '>') arrow(r, cx, cy, 16, false, ink);
 }
 
 // A control pad at rest: a frame with its symbol, so the invisible control is found.
@@ -231,6 +231,13 @@ void rest_pad(Raster& r, double cx, double cy, char sym) {
     r.rrect_gradient(p.x, p.y, p.w, p.h, kRadius, hex(0x222939), hex(0x1A2030));
     r.rrect_stroke(p.x, p.y, p.w, p.h, kRadius, kStroke, hex(0x3A4460));
     symbol(r, cx, cy, sym, kInk);
+}
+
+// Over a pad whose value is at its bound: the tap would change nothing.
+void pad_off(Raster& r) {
+    const double n = r.w_units();
+    r.rrect(0, 0, n, n, kRadius, hex(0x0C0F17, 0.72f));
+    r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0x2A3040));
 }
 
 // A group of two pads around a readout well, captioned underneath.
@@ -243,7 +250,7 @@ void group(Raster& r, Captions& caps, const PadGroup& g) {
     r.rrect_stroke(well.x, well.y, well.w, well.h, kRadius, kStroke, hex(0x262E40));
     rest_pad(r, g.left_x, kPadY, g.left_symbol);
     rest_pad(r, g.right_x, kPadY, g.right_symbol);
-    caps.push_back(caption(g.title, Font::f0, 15, g.mid(), kGroupTop + 95, kInkDim));
+    caps.push_back(caption(g.title, Font::f0, 18, g.mid(), kGroupTop + kGroupHeight - 26, kInkDim));
 }
 
 // The start-up screen's backdrop: only smooth shades, so it is painted at a fraction
@@ -295,8 +302,10 @@ void seq_bg(Raster& r, Captions& caps) {
     r.glow(hr.x, hr.y, hr.w, hr.h, kRadius, 10, with_alpha(kWarning, 0.18f));
     r.rrect_gradient(hr.x, hr.y, hr.w, hr.h, kRadius, hex(0xECEFF5), hex(0xC4CBD9));
     r.rrect_stroke(hr.x, hr.y, hr.w, hr.h, kRadius, kStroke, hex(0xFFFFFF, 0.6f));
-    r.rrect(hr.x + 16, hr.y + 60, hr.w - 32, 22, 6, with_alpha(kWarning, 0.9f));
-    caps.push_back(caption("HOLD TO RESET", Font::f0, 13, hr.cx(), hr.y + 64, hex(0x1A1400)));
+    // Its name on an amber strip along the bottom, big enough to read on a small phone.
+    r.rrect(hr.x + 8, hr.bottom() - 50, hr.w - 16, 42, 8, with_alpha(kWarning, 0.9f));
+    caps.push_back(caption("HOLD TO", Font::f0, 18, hr.cx(), hr.bottom() - 50, hex(0x1A1400)));
+    caps.push_back(caption("RESET", Font::f0, 18, hr.cx(), hr.bottom() - 30, hex(0x1A1400)));
 
     for (const PadGroup* g : {&kLength, &kNudge, &kTempo}) group(r, caps, *g);
 
@@ -313,7 +322,7 @@ void seq_bg(Raster& r, Captions& caps) {
     }
     // Step numbers along the floor of the grid.
     for (int i = 0; i < 10; ++i)
-        caps.push_back(caption(std::to_string(i + 1), Font::f15, 15, 64 + 128.0 * i, kStepNumberY, kInkDim));
+        caps.push_back(caption(std::to_string(i + 1), Font::f15, 18, 64 + 128.0 * i, kStepNumberY, kInkDim));
 }
 
 void cell(Raster& r, bool on) {
@@ -354,10 +363,45 @@ void hint(Raster& r, Captions& caps, const char* text) {
     caps.push_back(caption(text, Font::f1, 18, r.w_units() / 2, 1, kInkDim));
 }
 
+// The playhead: a bright line with a soft halo and a head at each end, to be seen at a
+// glance on a small screen as well.
 void playhead(Raster& r) {
-    const double h = r.h_units();
-    r.glow(4, 0, 2, h, 1, 4, hex(0xFFFFFF, 0.55f));
-    r.rrect(4, 0, 2, h, 1, hex(0xFFFFFF));
+    const double w = r.w_units(), h = r.h_units(), mid = w / 2;
+    r.glow(mid - 2, 0, 4, h, 2, 9, hex(0xFFFFFF, 0.35f));
+    r.rrect(mid - 2, 0, 4, h, 2, hex(0xFFFFFF));
+    r.polygon({{mid - 9, 0}, {mid + 9, 0}, {mid, 12}}, hex(0xFFFFFF));
+    r.polygon({{mid - 9, h}, {mid + 9, h}, {mid, h - 12}}, hex(0xFFFFFF));
+}
+
+// A lit cell at the moment it sounds: a white bloom over it, fading in a few frames.
+void cell_hit(Raster& r, int track) {
+    const double w = r.w_units(), h = r.h_units(), m = 10;
+    r.glow(m, m, w - 2 * m, h - 2 * m, kRadius, m, with_alpha(mix(kTrack[track - 1], hex(0xFFFFFF), 0.6), 0.9f));
+    r.rrect_gradient(m, m, w - 2 * m, h - 2 * m, kRadius, hex(0xFFFFFF, 0.85f),
+                     with_alpha(mix(kTrack[track - 1], hex(0xFFFFFF), 0.5), 0.6f));
+}
+
+// At the screen's edge in a row, for a lit cell nudged wholly off the screen.
+void edge_marker(Raster& r, int track, bool left) {
+    const double w = r.w_units(), h = r.h_units();
+    const Colour c = kTrack[track - 1];
+    r.rrect(0, 0, w, h, 8, hex(0x0C0F17, 0.85f));
+    r.rrect_stroke(0, 0, w, h, 8, kStroke, c);
+    const double tip = left ? 6 : w - 6, back = left ? w - 8 : 8;
+    r.polygon({{tip, h / 2}, {back, h / 2 - 14}, {back, h / 2 + 14}}, c);
+}
+
+// The hold-to-reset ring: `filled` of its segments lit.
+void reset_ring(Raster& r, int filled, int segments) {
+    const double c = r.w_units() / 2, outer = c - 1, inner = c - 7;
+    for (int i = 0; i < segments; ++i) {
+        const double a0 = 2 * 3.14159265358979 * (i + 0.08) / segments - 3.14159265358979 / 2;
+        const double a1 = 2 * 3.14159265358979 * (i + 0.92) / segments - 3.14159265358979 / 2;
+        const Colour col = i < filled ? hex(0xE0561B) : hex(0x8A93A8, 0.35f);
+        r.polygon({{c + inner * std::cos(a0), c + inner * std::sin(a0)}, {c + outer * std::cos(a0), c + outer * std::sin(a0)},
+                   {c + outer * std::cos(a1), c + outer * std::sin(a1)}, {c + inner * std::cos(a1), c + inner * std::sin(a1)}},
+                  col);
+    }
 }
 
 void loop_end(Raster& r) {
@@ -536,11 +580,12 @@ std::vector<ImageDef> make_images() {
         {"hint_toggle", hint_info, hint_of("tap a pad to switch its step on or off")},
         {"hint_nudge_left", hint_info, hint_of("tap a pad to move it one eighth of a step earlier")},
         {"hint_nudge_right", hint_info, hint_of("tap a pad to move it one eighth of a step later")},
-        {"playhead", ImageInfo{10, grid_h, 5, 0, {}, 1}, no_captions(playhead)},
+        {"playhead", ImageInfo{24, grid_h, 12, 0, {}, 1}, no_captions(playhead)},
         {"loop_end", ImageInfo{14, grid_h, 7, 0, {}, 1}, no_captions(loop_end)},
         {"btn_play", centred_info(kPlayPause.w, kPlayPause.h), no_captions(play_button)},
         // A touch area only: the pad is part of the background.
         {"pad_reset", centred_info(kHoldToReset.w, kHoldToReset.h), nullptr},
+        {"pad_off", centred_info(kPadSize, kPadSize), no_captions(pad_off)},
         {"flash_minus", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { flash(r, '-'); })},
         {"flash_plus", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { flash(r, '+'); })},
         {"nudge_left", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '<'); })},
@@ -568,6 +613,17 @@ std::vector<ImageDef> make_images() {
         d.push_back({n + "_on", centred_info(kSelectorW, kSelectorH), [t](Raster& r, Captions& c) { selector(r, c, t, true); }});
         d.push_back({"snd_dot_" + std::to_string(t), centred_info(14, 14), no_captions([t](Raster& r) { track_dot(r, t); })});
     }
+    for (int t = 1; t <= 3; ++t) {
+        d.push_back({"cell_hit_t" + std::to_string(t), centred_info(kCellW, kCellH),
+                     no_captions([t](Raster& r) { cell_hit(r, t); })});
+        for (int left = 0; left <= 1; ++left)
+            d.push_back({"edge_marker_t" + std::to_string(t) + (left ? "_left" : "_right"),
+                         centred_info(kEdgeMarkerW, kEdgeMarkerH),
+                         no_captions([t, left](Raster& r) { edge_marker(r, t, left == 1); })});
+    }
+    for (int k = 0; k <= kResetRingSegments; ++k)
+        d.push_back({"reset_ring_" + std::to_string(k), centred_info(2 * kResetRingR, 2 * kResetRingR),
+                     no_captions([k](Raster& r) { reset_ring(r, k, kResetRingSegments); })});
     for (int f = 0; f < kFamilyCount; ++f)
         for (int on = 0; on <= 1; ++on)
             d.push_back({"sndbtn_" + std::to_string(f) + "_" + std::to_string(on), centred_info(kSoundW, kSoundH),

@@ -32,7 +32,7 @@ void build_room0(Context& c, World& w) {
 void build_sequencer_screen(Context& c, World& w) {
     using namespace layout;
     put<StopPlay>(w, c, kPlayPause.cx(), kPlayPause.cy());
-    put<HoldToReset>(w, c, kHoldToReset.cx(), kPadY);
+    put<HoldToReset>(w, c, kHoldToReset.cx(), kHoldToReset.cy());
     put<PlusMinus>(w, c, PlusMinus::Kind::shorter, kLength.left_x, kPadY);
     put<PlusMinus>(w, c, PlusMinus::Kind::longer, kLength.right_x, kPadY);
     put<NudgeButton>(w, c, NudgeButton::Side::left, kNudge.left_x, kPadY);

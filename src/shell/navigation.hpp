@@ -12,6 +12,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/draw_layers.hpp"
 
 namespace sb {
 
@@ -32,6 +33,7 @@ public:
     FadeOverlay(Context& c, int screen);
     void on_create() override;
     void on_timer(int i) override;
+    int draw_layer() const override { return draw_layers::kOverlay; }
 
 private:
     int screen_;

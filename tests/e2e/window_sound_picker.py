@@ -114,6 +114,12 @@ try:
     print(f"label region {region}: {diff} pixels differ from the headless reference")
     if float(diff.split()[0]) > 40:
         failures.append(f"the label region differs from the reference in {diff} pixels")
+    # Space on a desktop keyboard is the play/pause control, a counted tap like a click.
+    before = trace_lines(trace)[-1]["state"]["adverts"]
+    run("xdotool", "key", "--window", wid, "space")
+    paused = wait_for("a pause by Space", lambda l, _: l["state"]["on"] == 1)
+    if paused["state"]["adverts"] != before + 1:
+        failures.append(f"Space counted {paused['state']['adverts'] - before} taps")
     run("xdotool", "key", "--window", wid, "Escape")
     app.wait(timeout=30)
     if app.returncode != 0:

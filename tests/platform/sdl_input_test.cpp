@@ -19,7 +19,10 @@
 namespace sb::sdl {
 
 [[maybe_unused]] static void PrintTo(SdlInput::Outcome o, std::ostream* os) {
-    *os << (o == SdlInput::Outcome::quit ? "quit" : o == SdlInput::Outcome::resized ? "resized" : "none");
+    *os << (o == SdlInput::Outcome::quit          ? "quit"
+            : o == SdlInput::Outcome::resized    ? "resized"
+            : o == SdlInput::Outcome::play_pause ? "play_pause"
+                                                 : "none");
 }
 
 namespace {
@@ -376,6 +379,10 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
         {"Escape let go, other keys", false, {key(SDLK_ESCAPE, false, SDL_KEYUP), key(SDLK_q), key(SDLK_RETURN)},
          {Outcome::none, Outcome::none, Outcome::none}, After::closed},
         {"a new size", false, {window(SDL_WINDOWEVENT_SIZE_CHANGED)}, {Outcome::resized}, After::closed},
+        // Space is play/pause, once per press; typed into the prompt it is a space.
+        {"Space", false, {key(SDLK_SPACE), key(SDLK_SPACE, true), key(SDLK_SPACE, false, SDL_KEYUP)},
+         {Outcome::play_pause, Outcome::none, Outcome::none}, After::closed},
+        {"Space over the prompt", true, {key(SDLK_SPACE)}, {Outcome::none}, After::open},
         // SDL follows every RESIZED with SIZE_CHANGED; one is enough.
         {"other window events", false,
          {window(SDL_WINDOWEVENT_RESIZED), window(SDL_WINDOWEVENT_EXPOSED), window(SDL_WINDOWEVENT_FOCUS_LOST)},

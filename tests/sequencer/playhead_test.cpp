@@ -142,7 +142,9 @@ TEST(Playhead, ASoundIndexOutsideTheTablePlaysNothing) {
     EXPECT_TRUE(h.plays.empty());
 }
 
-// The pause and resume sequence, frame by frame.
+// The pause and resume sequence, frame by frame, with a lit cell at the start position:
+// it sounds once in the frame of the pause tap, since the playhead still moves there,
+// and never while paused; the resume plays it as the loop's first step.
 TEST(Transport, PauseAndResumeFrameByFrame) {
     Harness h;
     h.to_main();
@@ -170,13 +172,15 @@ TEST(Transport, PauseAndResumeFrameByFrame) {
     check({16, 16, 0, 16, "PAUSE", 1, true}, "pause tap frame");
     EXPECT_EQ(h.state().adverts, adverts + 1);
     h.step();  // N+1: timer 0 stops it at the start
-    check({0, 0, 1, 16, "PLAY", 0, true}, "paused");
-    h.step(5);
-    check({0, 0, 1, 16, "PLAY", 0, true}, "still paused: sounds every frame at the start position");
+    check({0, 0, 1, 16, "PLAY", 0, false}, "paused");
+    h.plays.clear();
+    h.step(30);
+    check({0, 0, 1, 16, "PLAY", 0, false}, "still paused");
+    EXPECT_TRUE(h.plays.empty()) << "a pause is silent";
 
     h.tap("stop_play_o");
     h.step();  // M
-    check({0, 0, 1, 16, "PLAY", 0, true}, "resume tap frame");
+    check({0, 0, 1, 16, "PLAY", 0, false}, "resume tap frame");
     EXPECT_EQ(h.state().adverts, adverts + 2);
     h.step();  // M+1: speed back, sweep begins from the start
     check({16, 16, 0, 16, "PAUSE", 1, true}, "resumed");

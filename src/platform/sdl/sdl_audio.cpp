@@ -2,8 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace sb::sdl {
+namespace {
+
+// The sound library underneath SDL writes its own lines to stderr while it looks for a
+// device (eight of them when there is none); the app says what matters in one line.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__) && !defined(__ANDROID__)
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__) && !defined(__ANDROID__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 SdlAudio::SdlAudio() = default;
 
@@ -25,7 +63,10 @@ bool SdlAudio::open() {
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer
     // always works at 48 kHz float stereo with at most 512 frames per pull.
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    {
+        const QuietStderr quiet;
+        dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
     if (dev_ == 0) {
         error_ = SDL_GetError();
         return false;

@@ -15,6 +15,7 @@ const char* face_file(Font f) {
         case Font::f0: return "DejaVuSans-Bold.ttf";
         case Font::f1: return "DejaVuSans.ttf";
         case Font::f15: return "DejaVuSansMono.ttf";
+        case Font::small: return "DejaVuSans.ttf";
     }
     return "DejaVuSans.ttf";
 }
@@ -41,6 +42,7 @@ double font_size(Font f) {
         case Font::f0: return 28;
         case Font::f1: return 22;
         case Font::f15: return 20;
+        case Font::small: return 19;
     }
     return 22;
 }
@@ -100,7 +102,7 @@ bool SdlCanvas::set_scale(double scale) {
     lru_.clear();
     images_.clear();
     warm_next_ = 0;
-    for (Font f : {Font::f0, Font::f1, Font::f15})
+    for (Font f : {Font::f0, Font::f1, Font::f15, Font::small})
         if (!font(f, font_size(f))) return false;
     return true;
 }

@@ -22,6 +22,8 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
         (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
         return Outcome::quit;
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_SPACE && !down_)
+        return Outcome::play_pause;
     pointer(ev);
     return Outcome::none;
 }

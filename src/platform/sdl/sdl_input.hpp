@@ -26,7 +26,9 @@ class SdlInput {
 public:
     SdlInput(Engine& engine, SdlPrompt& prompt) : engine_(engine), prompt_(prompt) {}
 
-    enum class Outcome { none, quit, resized };
+    // play_pause: the desktop keyboard's Space, which the window turns into a tap on
+    // the play/pause control.
+    enum class Outcome { none, quit, resized, play_pause };
     Outcome handle(const SDL_Event& ev);
 
     bool down() const { return down_; }

@@ -1,0 +1,53 @@
+#include "sequencer/readouts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "model/defaults.hpp"
+#include "model/step_ids.hpp"
+#include "platform/value.hpp"
+
+namespace sb {
+namespace {
+
+constexpr double kFramesPerStep = kCellSpacing / defaults::kSpd;  // 8
+constexpr int kEighths = 8;                                       // nudges in a step
+
+}  // namespace
+
+std::string steps_text(double ending) {
+    const double steps = ending / kCellSpacing;
+    const double quarters = steps * 4;
+    if (!std::isfinite(steps)) return "";
+    if (quarters != std::floor(quarters)) return format_number(std::round(steps * 10) / 10) + " steps";
+    const auto whole = static_cast<long long>(std::floor(steps));
+    static const char* const kFraction[4] = {"", "\xC2\xBC", "\xC2\xBD", "\xC2\xBE"};  // ¼ ½ ¾
+    const auto q = static_cast<int>(static_cast<long long>(quarters) % 4);
+    const std::string n = (whole == 0 && q != 0 ? "" : std::to_string(whole)) + kFraction[q];
+    return n + (steps == 1 ? " step" : " steps");
+}
+
+std::string bpm_text(double frame_rate) {
+    // A step (8 frames) is an eighth note: a beat is two steps.
+    return format_number(frame_rate * 60 / (2 * kFramesPerStep)) + " BPM";
+}
+
+std::string position_text(double x) {
+    const double rel = (x - default_x(1)) / defaults::kSpd;  // eighths of a step from step 1's home
+    if (!std::isfinite(rel) || rel != std::floor(rel)) return "";
+    const auto eighths = static_cast<long long>(rel);
+    // Halfway between two steps counts for the earlier one: "step 8 +1/2".
+    const auto nearest = static_cast<long long>(std::ceil(rel / kEighths - 0.5));
+    const long long step = std::clamp(nearest + 1, 1LL, static_cast<long long>(kStepsPerTrack));
+    long long off = eighths - kEighths * (step - 1);
+    std::string s = "step " + std::to_string(step);
+    if (off == 0) return s;
+    s += off > 0 ? " +" : " \xE2\x88\x92";  // a minus sign
+    off = std::llabs(off);
+    const long long d = std::gcd(off, static_cast<long long>(kEighths));
+    const long long num = off / d, den = kEighths / d;
+    return s + std::to_string(num) + (den == 1 ? "" : "/" + std::to_string(den));
+}
+
+}  // namespace sb
