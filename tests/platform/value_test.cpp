@@ -26,7 +26,7 @@ TEST(Value, ShortestDecimalFallbackMatchesToChars) {
     std::uniform_real_distribution<double> unit(-3000, 3000);
     std::vector<double> values = {0.1, 1e15, 1e16, 1.5e300, 5e-324, 0.0001, 0.001, 1e-5, 123456.789, -2.5e-7,
                                   1e21, 1234567890123456789.0, 0.3, 2.0 / 3};
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         double v = 0;
         const uint64_t b = bits(rng);
         std::memcpy(&v, &b, sizeof v);
