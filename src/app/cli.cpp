@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "model/tempo.hpp"
 
@@ -15,6 +16,17 @@ const char* const kUsage =
     "       stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]\n";
 
 namespace {
+
+// Whether two paths name one file: the same text, or one file reached two ways.
+bool same_file(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    if (ec) return a == b;
+    const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    return ec ? a == b : ca == cb;
+}
 
 bool parse_count(const std::string& s, long long& out) {
     if (s.empty() || s[0] == '-') return false;
@@ -162,6 +174,18 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
     if (out.window.seconds >= 0 && out.run.frames >= 0) {
         error = "--frames and --seconds cannot be combined";
         return false;
+    }
+    // A run never writes over its own input.
+    if (!out.run.script.empty()) {
+        if (same_file(out.run.trace, out.run.script)) {
+            error = "the trace file is the script: give the trace another name";
+            return false;
+        }
+        for (const auto& [frame, path] : out.run.screenshots)
+            if (same_file(path, out.run.script) || same_file(path, out.run.trace)) {
+                error = "a screenshot would overwrite the script or the trace: give it another name";
+                return false;
+            }
     }
     out.window.frames = out.run.frames;
     out.window.script = out.run.script;

@@ -5,16 +5,15 @@
 namespace sb {
 
 bool screen_centre(const World& world, const std::string& kind, double& sx, double& sy) {
+    // As a hand would: the middle of the part of the touch area that the screen shows.
     for (Element* e : world.find_all(kind)) {
         const Box b = world.box(*e);
-        if (b.right <= b.left || b.bottom <= b.top) continue;
-        const double cx = (b.left + b.right) / 2 - world.camera_x;
-        const double cy = (b.top + b.bottom) / 2 - world.camera_y;
-        if (cx >= 0 && cx < kScreenW && cy >= 0 && cy < kScreenH) {
-            sx = cx;
-            sy = cy;
-            return true;
-        }
+        const double l = std::max(b.left - world.camera_x, 0.0), r = std::min(b.right - world.camera_x, kScreenW);
+        const double t = std::max(b.top - world.camera_y, 0.0), d = std::min(b.bottom - world.camera_y, kScreenH);
+        if (r <= l || d <= t) continue;
+        sx = (l + r) / 2;
+        sy = (t + d) / 2;
+        return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "sounds/sound_bank.hpp"
 
+#include <cmath>
+
 #include <optional>
 #include <utility>
 
@@ -44,7 +46,6 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
         return false;
     }
     out.rate = target_rate;
-    bool ok = true;
     // User files usually share one rate: the filter table is built once for it.
     std::optional<Resampler> resampler;
     for (int asset = 0; asset < kAssetCount; ++asset) {
@@ -72,12 +73,22 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
             const std::string path = builtin_dir + "/" + name + ".wav";
             std::string why;
             if (checked(decoder.decode(path, kLimit, snd, why), snd, why) != DecodeResult::ok) {
-                log << "sounds: built-in sound " << path << " is missing or unreadable (" << why << ")\n";
-                ok = false;
+                // That one sound stays silent; every other still plays.
+                log << "sounds: built-in sound " << path << " is missing or unreadable (" << why
+                    << "); it stays silent\n";
                 dst.samples.clear();
                 continue;
             }
         }
+        // A sample that is not a number would poison the whole mix: it plays as silence.
+        std::size_t bad = 0;
+        for (float& v : snd.samples)
+            if (!std::isfinite(v)) {
+                v = 0;
+                ++bad;
+            }
+        if (bad > 0)
+            log << "sounds: " << name << " has " << bad << " samples that are not finite numbers; they play as silence\n";
         const int rate = snd.rate;
         std::vector<float> m = mono(std::move(snd));
         if (rate == target_rate) {
@@ -88,7 +99,7 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
             resampler.emplace(rate, target_rate);
         dst.samples = resampler->run(m);
     }
-    return ok;
+    return true;
 }
 
 }  // namespace sb

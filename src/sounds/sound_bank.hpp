@@ -28,8 +28,9 @@ struct SoundBank {
 // with a line on `log`. Every sound ends up mono float at target_rate: channels averaged,
 // then converted once by resample.hpp's polyphase filter; a sound already at target_rate
 // (the built-ins are written at the mixer's rate) is taken as it is. A built-in file is
-// only read when no override replaced it. Returns false if a built-in file that was
-// needed is missing or unreadable (each is named on `log`), or if target_rate is not
+// only read when no override replaced it. A built-in file that was needed and is missing
+// or unreadable is named on `log`, and that sound alone stays silent. Samples that are not
+// finite numbers play as silence, with a line. Returns false only when target_rate is not
 // positive.
 bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, const std::string& user_dir,
                      int target_rate, SoundBank& out, std::ostream& log);

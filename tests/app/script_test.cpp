@@ -1,6 +1,7 @@
 // Scripts, the command line and the trace: the contract of headless runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -42,6 +43,35 @@ TEST(Script, AnErrorNamesItsLine) {
         std::string err;
         EXPECT_FALSE(parse_script(c.text, "s.txt", s, err)) << c.text;
         EXPECT_EQ(err.rfind(c.where, 0), 0u) << err;
+    }
+}
+
+// Frames and holds are bounded well below where frame arithmetic could overflow; a
+// byte-order mark is no part of the first line; a bad line is quoted short.
+TEST(Script, FaultsOfHandWrittenScripts) {
+    struct Case {
+        std::string text;
+        bool ok;
+        const char* says;
+    };
+    const std::string day = std::to_string(kMaxScriptFrames);
+    const std::vector<Case> cases = {
+        {"9223372036854775807 tap obj1\n", false, "s.txt:1: a frame number goes up to"},
+        {"9223372036854775806 release\n", false, "s.txt:1: a frame number goes up to"},
+        {"60 hold obj1 9223372036854775807\n", false, "s.txt:1: hold takes an element kind and a number of frames"},
+        {day + " release\n", true, ""},
+        {"60 hold obj1 " + day + "\n", true, ""},
+        {"\xEF\xBB\xBF" "60 tap obj1\n", true, ""},
+        {"60 " + std::string(1 << 20, 'x') + "\n", false, "(1048576 bytes)"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string err;
+        EXPECT_EQ(parse_script(c.text, "s.txt", s, err), c.ok) << c.text.substr(0, 60);
+        if (!c.ok) {
+            EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 200);
+            EXPECT_LT(err.size(), 200u) << "a bad line is not echoed whole";
+        }
     }
 }
 
@@ -96,6 +126,29 @@ TEST_F(Run, ATapOnAnElementOffTheShownScreenIsAnErrorWithItsLine) {
     EXPECT_NE(err.find("s.txt:2:"), std::string::npos) << err;
 }
 
+TEST_F(Run, AScriptThatIsNoRegularFileCannotBeRead) {
+    std::filesystem::create_directory(path("dir"));
+    Script s;
+    std::ostringstream err;
+    EXPECT_FALSE(load_run_script(path("dir"), s, err));
+    EXPECT_NE(err.str().find("cannot read the script (a directory)"), std::string::npos) << err.str();
+    HeadlessOptions o;
+    o.script = path("dir");
+    FileStorage st(path("data"));
+    EXPECT_EQ(run_headless(o, st, nullptr, err), 2);
+}
+
+TEST_F(Run, ATapOnAPartlyShownElementAimsAtItsShownPart) {
+    // obj41 nudged to -32: its box is -88..24, the centre of the whole box off the screen.
+    std::string err;
+    ASSERT_EQ(run("52 tap go_left_o\n54 tap obj41\n56 tap obj41\n58 tap obj41\n60 tap obj41\n"
+                  "62 tap obj41\n64 tap obj41\n66 tap go_left_o\n68 tap obj41\n",
+                  72, err),
+              0)
+        << err;
+    EXPECT_NE(lines().back().find("\"r41\": 1"), std::string::npos) << "the tap at 68 switched it on";
+}
+
 TEST_F(Run, RunsUntilOneFrameAfterTheLastEventAndTracesEveryFrame) {
     std::string err;
     ASSERT_EQ(run("60 tap obj1\n", -1, err), 0) << err;
@@ -137,7 +190,12 @@ TEST(CommandLine, ParsesTheContractAndRejectsTheRest) {
     }
     for (std::vector<std::string> bad : {std::vector<std::string>{"--frames"}, {"--headless", "--frames", "-3"},
                                          {"--bogus"}, {"--headless", "--screenshot", "x.png"},
-                                         {"--headless", "--screenshot", "1:"}}) {
+                                         {"--headless", "--screenshot", "1:"},
+                                         // A run never writes over its own script.
+                                         {"--headless", "--script", "mine.txt", "--trace", "mine.txt"},
+                                         {"--headless", "--script", "mine.txt", "--trace", "./mine.txt"},
+                                         {"--script", "mine.txt", "--trace", "mine.txt"},
+                                         {"--headless", "--script", "s.txt", "--screenshot", "1:s.txt"}}) {
         CommandLine c2;
         EXPECT_FALSE(parse_command_line(bad, c2, err)) << bad.back();
     }

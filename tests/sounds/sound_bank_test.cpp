@@ -5,6 +5,8 @@
 #include "sounds/sound_table.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -145,16 +147,39 @@ TEST_F(SoundBankTest, AnUnreadableWavFallsBackToTheFlacBesideIt) {
     EXPECT_NEAR(bank.sounds[2].samples[100], -0.5f, 1e-4);
 }
 
-TEST_F(SoundBankTest, MissingOrBrokenBuiltinsFailAndAreNamed) {
+TEST_F(SoundBankTest, AMissingOrBrokenBuiltinIsNamedAndIsTheOnlyOneSilent) {
     fs::remove(builtin() / "snd12.wav");
     std::ofstream(builtin() / "bells.wav", std::ios::trunc) << "broken";
     sb::SoundBank bank;
     std::ostringstream log;
-    EXPECT_FALSE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
-    EXPECT_NE(log.str().find("snd12.wav"), std::string::npos) << log.str();
+    EXPECT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
+    EXPECT_NE(log.str().find("snd12.wav is missing or unreadable"), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("bells.wav"), std::string::npos) << log.str();
     EXPECT_EQ(lines(log.str()), 2u) << log.str();
-    expect_builtin(bank, 10);
+    EXPECT_TRUE(bank.sounds[11].samples.empty());
+    EXPECT_TRUE(bank.sounds[sb::kBells].samples.empty());
+    for (std::size_t i : {0u, 10u, 12u, 49u}) expect_builtin(bank, i);
+}
+
+TEST_F(SoundBankTest, UserSoundsThatAreNoRegularFileOrNoNumbersAreSaidAndNeverPlayed) {
+    // A directory, a FIFO, a link to a device and a link loop stand where user sounds go.
+    fs::create_directory(user() / "snd1.wav");
+    ASSERT_EQ(mkfifo((user() / "snd2.wav").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", user() / "snd3.wav");
+    fs::create_symlink(user() / "snd4.wav", user() / "snd4.wav");
+    // Not-a-number and infinite samples in a float WAV.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(write_sound(user() / "snd5.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1,
+                            {0.5f, nan, inf, -inf, 0.25f}));
+    sb::SoundBank bank;
+    std::ostringstream log;
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
+    for (const char* n : {"snd1.wav", "snd2.wav", "snd3.wav", "snd4.wav"})
+        EXPECT_NE(log.str().find(std::string("cannot read user sound ") + (user() / n).string()), std::string::npos)
+            << n << "\n" << log.str();
+    for (std::size_t i : {0u, 1u, 2u, 3u}) expect_builtin(bank, i);  // the built-in plays instead
+    EXPECT_NE(log.str().find("snd5 has 3 samples that are not finite"), std::string::npos) << log.str();
+    EXPECT_EQ(bank.sounds[4].samples, (std::vector<float>{0.5f, 0, 0, 0, 0.25f}));
 }
 
 TEST_F(SoundBankTest, AnOverlongUserSoundIsCutAtThirtySeconds) {
@@ -260,7 +285,7 @@ TEST(SoundBankDecoder, WhatADecoderHandsOverIsCheckedBeforeUse) {
         d.files["B/snd9.wav"] = {sb::DecodeResult::ok, c.sound};  // a built-in that is no sound
         sb::SoundBank bank;
         std::ostringstream log;
-        EXPECT_FALSE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+        EXPECT_TRUE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
         EXPECT_EQ(bank.sounds[4].samples, std::vector<float>(64, 0.5f));
         EXPECT_TRUE(bank.sounds[8].samples.empty());
         EXPECT_NE(log.str().find("U/snd5.wav (no audio in it)"), std::string::npos) << log.str();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,15 @@ bool parse_double(const std::string& s, double& out) {
     return true;
 }
 
+// A piece of a bad line, for its message: enough to find it, never a megabyte.
+std::string quoted(const std::string& s) {
+    constexpr size_t kShown = 40;
+    if (s.size() <= kShown) return "'" + s + "'";
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return "'" + s.substr(0, cut) + "...' (" + std::to_string(s.size()) + " bytes)";
+}
+
 std::vector<std::string> words(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> w;
@@ -52,7 +62,9 @@ long long Script::last_frame() const {
 
 bool parse_script(const std::string& text, const std::string& name, Script& out, std::string& error) {
     out.events.clear();
-    std::istringstream in(text);
+    // A byte-order mark that an editor put in front of the first line is not part of it.
+    const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string line;
     int n = 0;
     const auto fail = [&](const std::string& what) {
@@ -71,6 +83,9 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
         const size_t f_end = line.find_first_of(" \t", first);
         if (!parse_int(line.substr(first, f_end - first), ev.frame) || ev.frame < 0)
             return fail("expected a frame number (0 or more) at the start of the line");
+        if (ev.frame > kMaxScriptFrames)
+            return fail("a frame number goes up to " + std::to_string(kMaxScriptFrames) +
+                        " (a day at 55 frames per second)");
         if (f_end == std::string::npos) return fail("expected a verb after the frame number");
         const size_t v_start = line.find_first_not_of(" \t", f_end);
         if (v_start == std::string::npos) return fail("expected a verb after the frame number");
@@ -93,8 +108,9 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
             ev.kind = args[0];
         } else if (verb == "hold") {
             ev.verb = ScriptEvent::Verb::hold;
-            if (args.size() != 2 || !parse_int(args[1], ev.k) || ev.k < 1)
-                return fail("hold takes an element kind and a number of frames (1 or more)");
+            if (args.size() != 2 || !parse_int(args[1], ev.k) || ev.k < 1 || ev.k > kMaxScriptFrames)
+                return fail("hold takes an element kind and a number of frames (1 to " +
+                            std::to_string(kMaxScriptFrames) + ")");
             ev.kind = args[0];
         } else if (verb == "prompt") {
             ev.verb = ScriptEvent::Verb::prompt;
@@ -103,7 +119,7 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
             ev.verb = ScriptEvent::Verb::prompt_cancel;
             if (!args.empty()) return fail("prompt-cancel takes no arguments");
         } else {
-            return fail("unknown verb '" + verb + "' (press, move, release, tap, hold, prompt, prompt-cancel)");
+            return fail("unknown verb " + quoted(verb) + " (press, move, release, tap, hold, prompt, prompt-cancel)");
         }
         out.events.push_back(std::move(ev));
     }
@@ -113,6 +129,18 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
 }
 
 bool load_script(const std::string& path, Script& out, std::string& error) {
+    // A directory would read as an empty script, a FIFO could block the run forever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        error = path + ": cannot read the script (" +
+                (ec ? ec.message() : std::filesystem::is_directory(status) ? "a directory" : "not a regular file") + ")";
+        return false;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
+        error = path + ": cannot read the script (larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the script";

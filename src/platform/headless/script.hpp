@@ -11,6 +11,11 @@
 
 namespace sb {
 
+// Frames and hold lengths go up to a day at the fastest tempo: far beyond any real run,
+// far below where frame arithmetic could overflow.
+constexpr long long kMaxScriptFrames = 24LL * 3600 * 55;
+constexpr unsigned long long kMaxScriptBytes = 64ULL << 20;
+
 struct ScriptEvent {
     enum class Verb { press, move, release, tap, hold, prompt, prompt_cancel };
     long long frame = 0;

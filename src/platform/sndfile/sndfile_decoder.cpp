@@ -22,10 +22,20 @@ using File = std::unique_ptr<SNDFILE, Closer>;
 DecodeResult SndfileDecoder::decode(const std::string& path, const DecodeLimit& limit, DecodedSound& out,
                                     std::string& why) {
     out = DecodedSound{};
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // Something that stands there but is no regular file (a directory, a FIFO, a device,
+    // a link to one, a link loop) is unreadable, never opened; only nothing is missing.
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(own)) {
         why = "no such file";
         return DecodeResult::missing;
+    }
+    const fs::file_status target = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(target)) {
+        why = ec ? "not a regular file: " + ec.message()
+                 : fs::is_directory(target) ? "a directory, not a sound file" : "not a regular file";
+        return DecodeResult::unreadable;
     }
     SF_INFO info{};
     File f(sf_open(path.c_str(), SFM_READ, &info));
