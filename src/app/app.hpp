@@ -29,6 +29,8 @@ public:
     GlobalState& state() { return g_; }
     const GlobalState& state() const { return g_; }
     Services& services() { return services_; }
+    // What every element works with, for code that acts as an element would.
+    Context& context() { return ctx_; }
 
 private:
     Services& services_;

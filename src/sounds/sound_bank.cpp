@@ -30,9 +30,10 @@ std::vector<float> mono(DecodedSound&& s) {
     const auto ch = static_cast<std::size_t>(s.channels);
     std::vector<float> m(s.samples.size() / ch);
     for (std::size_t n = 0; n < m.size(); ++n) {
-        float sum = 0;
+        // Summed in double: the loudest floats of many channels overflow a float sum.
+        double sum = 0;
         for (std::size_t c = 0; c < ch; ++c) sum += s.samples[n * ch + c];
-        m[n] = sum / static_cast<float>(ch);
+        m[n] = static_cast<float>(sum / static_cast<double>(ch));
     }
     return m;
 }
@@ -80,24 +81,26 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
                 continue;
             }
         }
-        // A sample that is not a number would poison the whole mix: it plays as silence.
+
+        const int rate = snd.rate;
+        std::vector<float> m = mono(std::move(snd));
+        if (rate == target_rate) {
+            dst.samples = std::move(m);
+        } else {
+            if (!resampler || resampler->from_rate() != rate || resampler->to_rate() != target_rate)
+                resampler.emplace(rate, target_rate);
+            dst.samples = resampler->run(m);
+        }
+        // A sample that is not a finite number (in the file, or from summing the extremes
+        // of many channels) would poison the whole mix: it plays as silence.
         std::size_t bad = 0;
-        for (float& v : snd.samples)
+        for (float& v : dst.samples)
             if (!std::isfinite(v)) {
                 v = 0;
                 ++bad;
             }
         if (bad > 0)
             log << "sounds: " << name << " has " << bad << " samples that are not finite numbers; they play as silence\n";
-        const int rate = snd.rate;
-        std::vector<float> m = mono(std::move(snd));
-        if (rate == target_rate) {
-            dst.samples = std::move(m);
-            continue;
-        }
-        if (!resampler || resampler->from_rate() != rate || resampler->to_rate() != target_rate)
-            resampler.emplace(rate, target_rate);
-        dst.samples = resampler->run(m);
     }
     return true;
 }

@@ -193,6 +193,16 @@ TEST_F(SoundBankTest, AnOverlongUserSoundIsCutAtThirtySeconds) {
     EXPECT_NE(log.str().find("snd7.wav is longer than 30 s"), std::string::npos) << log.str();
 }
 
+// Found by fuzzing: 257 channels of the largest floats, which a float sum turned into
+// infinity, reached the mixer.
+TEST_F(SoundBankTest, AFileOfManyChannelsAtTheExtremesGivesFiniteSamples) {
+    fs::copy_file(STEPBEAT_FIXTURES "/many-channels-extremes.wav", user() / "snd1.wav");
+    sb::SoundBank bank;
+    std::ostringstream log;
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
+    for (float v : bank.sounds[0].samples) ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST_F(SoundBankTest, ConvertsToTheRequestedRate) {
     sb::SoundBank bank;
     std::ostringstream log;
