@@ -13,11 +13,30 @@ double view_scale(SDL_Renderer* r) {
     return std::min(w / kScreenW, h / kScreenH);
 }
 
+bool WindowFrame::wait_for_resume() {
+    // Nothing runs or sounds while away; the loop's clock stands still with the audio
+    // (or, without a device, the pacer resynchronises to the new time): no burst after.
+    audio_.pause();
+    SDL_Event ev;
+    while (SDL_WaitEvent(&ev)) {
+        const auto o = input_.handle(ev);
+        if (o == sdl::SdlInput::Outcome::quit) return false;
+        if (o == sdl::SdlInput::Outcome::resized) canvas_.set_scale(view_scale(renderer_));
+        if (o == sdl::SdlInput::Outcome::resume) break;
+    }
+    audio_.start();
+    return true;
+}
+
 bool WindowFrame::operator()(double start) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (input_.handle(ev)) {
             case sdl::SdlInput::Outcome::quit: return false;
+            case sdl::SdlInput::Outcome::suspend:
+                if (!wait_for_resume()) return false;
+                break;
+            case sdl::SdlInput::Outcome::resume: break;
             case sdl::SdlInput::Outcome::resized: canvas_.set_scale(view_scale(renderer_)); break;
             case sdl::SdlInput::Outcome::play_pause: {
                 // A tap on the control where it stands, so it counts as one; only where

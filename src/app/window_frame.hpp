@@ -35,6 +35,9 @@ public:
     std::chrono::steady_clock::time_point first_present() const { return first_present_; }
 
 private:
+    // Blocks while the app is in the background; false when it is closed meanwhile.
+    bool wait_for_resume();
+
     Session& session_;
     sdl::SdlInput input_;
     sdl::SdlCanvas& canvas_;

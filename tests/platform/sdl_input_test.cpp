@@ -22,6 +22,8 @@ namespace sb::sdl {
     *os << (o == SdlInput::Outcome::quit          ? "quit"
             : o == SdlInput::Outcome::resized    ? "resized"
             : o == SdlInput::Outcome::play_pause ? "play_pause"
+            : o == SdlInput::Outcome::suspend    ? "suspend"
+            : o == SdlInput::Outcome::resume     ? "resume"
                                                  : "none");
 }
 
@@ -363,6 +365,12 @@ TEST(SdlInput, WhileThePromptIsOpenItTakesTheInputAndAFingerLiftedOverItReleases
     }
 }
 
+SDL_Event app_event(Uint32 type) {
+    SDL_Event ev{};
+    ev.type = type;
+    return ev;
+}
+
 TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
     enum class After { closed, open, cancelled };
     struct Case {
@@ -383,6 +391,12 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
         {"Space", false, {key(SDLK_SPACE), key(SDLK_SPACE, true), key(SDLK_SPACE, false, SDL_KEYUP)},
          {Outcome::play_pause, Outcome::none, Outcome::none}, After::closed},
         {"Space over the prompt", true, {key(SDLK_SPACE)}, {Outcome::none}, After::open},
+        // Away and back: minimised and restored, or a phone's background and foreground.
+        {"minimised and restored", false,
+         {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED)}, {Outcome::suspend, Outcome::resume},
+         After::closed},
+        {"the background and back", false, {app_event(SDL_APP_WILLENTERBACKGROUND), app_event(SDL_APP_DIDENTERFOREGROUND)},
+         {Outcome::suspend, Outcome::resume}, After::closed},
         // SDL follows every RESIZED with SIZE_CHANGED; one is enough.
         {"other window events", false,
          {window(SDL_WINDOWEVENT_RESIZED), window(SDL_WINDOWEVENT_EXPOSED), window(SDL_WINDOWEVENT_FOCUS_LOST)},

@@ -80,6 +80,11 @@ void SdlAudio::start() {
     if (dev_) SDL_PauseAudioDevice(dev_, 0);
 }
 
+void SdlAudio::pause() {
+    // The clock stops at the end of the last buffer handed over, and goes on from there.
+    if (dev_) SDL_PauseAudioDevice(dev_, 1);
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int len) {
     auto* a = static_cast<SdlAudio*>(self);
     a->fill(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * 2));

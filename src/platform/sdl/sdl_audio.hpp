@@ -35,6 +35,9 @@ public:
     Mixer& mixer() { return mixer_; }
     // Starts the callback; sounds must be set on the mixer before.
     void start();
+    // Stops and restarts the callback (the app in the background): the sample clock stands
+    // still meanwhile, so the frame loop resumes on it without a burst.
+    void pause();
 
     // Samples the device has consumed, as of now; monotonic.
     double clock();

@@ -4,6 +4,15 @@ namespace sb::sdl {
 
 SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
     if (ev.type == SDL_QUIT) return Outcome::quit;
+    // Leaving, a finger may still be down: its gesture ends off every control.
+    if (ev.type == SDL_APP_WILLENTERBACKGROUND ||
+        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+        cancel_gesture();
+        return Outcome::suspend;
+    }
+    if (ev.type == SDL_APP_DIDENTERFOREGROUND ||
+        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_RESTORED))
+        return Outcome::resume;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return Outcome::resized;
     // The app lost the pointer with the button down (another window, a call on a phone).
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -9,6 +9,7 @@
 //   left button up                     -                        release; up
 //   focus lost                         -                        move off-screen, release; up
 //   prompt open: its events go to it   -                        button up: as focus lost
+//   background, minimised              suspend                  suspend; the gesture as focus lost
 //
 // A cancelled gesture (focus lost, a finger lifted over the prompt) ends as if the finger
 // slid off everything first, so no control sees a release it was not given.
@@ -28,7 +29,9 @@ public:
 
     // play_pause: the desktop keyboard's Space, which the window turns into a tap on
     // the play/pause control.
-    enum class Outcome { none, quit, resized, play_pause };
+    // suspend / resume: the app went to the background (a phone's home button, a call) or
+    // its window was minimised, and came back.
+    enum class Outcome { none, quit, resized, play_pause, suspend, resume };
     Outcome handle(const SDL_Event& ev);
 
     bool down() const { return down_; }
