@@ -9,7 +9,7 @@ PACKAGES=(cmake g++ make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev)
 # What only the tests need: a virtual display and a way to click into it, and clang's
 # libFuzzer for the fuzz targets.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils)
 
 install_missing() {
   local missing=()

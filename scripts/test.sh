@@ -9,6 +9,17 @@ jobs="$(nproc)"
 build_stepbeat "$STEPBEAT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPBEAT_WERROR=ON
 (cd "$STEPBEAT_ROOT/build" && ctest --output-on-failure -j "$jobs")
 
+# Installed into a prefix of its own, the app still finds its sounds and runs.
+prefix="$(mktemp -d)"
+cmake --install "$STEPBEAT_ROOT/build" --prefix "$prefix" > /dev/null
+desktop-file-validate "$prefix/share/applications/stepbeat.desktop"
+"$prefix/bin/stepbeat" --headless --frames 120 --data "$prefix/data"
+printf '52 tap obj1\n54 tap obj23\n' > "$prefix/beat.txt"
+"$prefix/bin/stepbeat" export "$prefix/beat.wav" --script "$prefix/beat.txt" --loops 1 --data "$prefix/data"
+test -s "$prefix/beat.wav"
+echo "install: the app runs and exports from $prefix"
+rm -rf "$prefix"
+
 build_stepbeat "$STEPBEAT_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTEPBEAT_WERROR=ON -DSTEPBEAT_SANITIZE=ON \
   -DSTEPBEAT_BENCH=OFF
 (cd "$STEPBEAT_ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         sb::SndfileDecoder decoder;
         sb::SndfileWriter writer;
         return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
-                              sb::sdl::base_path() + "assets/sounds", decoder, writer, std::cerr);
+                              sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cerr);
     }
     if (!cl.headless) {
         cl.window.started = started;
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
     std::unique_ptr<sb::SurfacePainter> surface;
     if (!cl.run.screenshots.empty()) {
-        surface = sb::SurfacePainter::create(sb::sdl::base_path() + "assets/fonts", cl.window.width > 0 ? cl.window.width : 1280,
+        surface = sb::SurfacePainter::create(sb::sdl::assets_dir() + "/fonts", cl.window.width > 0 ? cl.window.width : 1280,
                                              cl.window.width > 0 ? cl.window.height : 720, std::cerr);
         if (!surface) return 2;
     }

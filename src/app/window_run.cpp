@@ -110,7 +110,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         return 2;
     }
     SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-    SdlCanvas canvas(renderer.get(), base_path() + "assets/fonts", app_images());
+    SdlCanvas canvas(renderer.get(), assets_dir() + "/fonts", app_images());
     canvas.set_clear_colour(art::theme::kBgBottom);
     if (!canvas.set_scale(view_scale(renderer.get()))) {
         err << "stepbeat: " << canvas.error() << "\n";
@@ -126,7 +126,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     if (audio.open()) {
         SoundBank bank;
         SndfileDecoder decoder;
-        if (load_sound_bank(decoder, base_path() + "assets/sounds", storage.dir() + "/sounds", audio.sample_rate(),
+        if (load_sound_bank(decoder, assets_dir() + "/sounds", storage.dir() + "/sounds", audio.sample_rate(),
                             bank, err)) {
             for (int asset = 0; asset < kAssetCount; ++asset)
                 audio.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));

@@ -101,6 +101,9 @@ constexpr double kSlotY[2] = {370, 516};
 constexpr Rect kSplashTitle{300, 140, 680, 200};
 constexpr Rect kSplashGrid{352, 364, 576, 230};
 
+// The app's icon, in units of its own picture (painted at 1 pixel a unit).
+constexpr double kIconSize = 256;
+
 // The screens of main_r: camera positions.
 constexpr double kSoundScreenX = 2560;
 constexpr double kSavesScreenX = 3840;

@@ -546,6 +546,24 @@ void prompt_card(Raster& r) {
     r.rrect_gradient(kOkX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
 }
 
+// The app's icon: three lanes of steps with the playhead through them, on the app's
+// dark ground with the accent's glow.
+void app_icon(Raster& r) {
+    const double n = r.w_units(), pad = n * 0.06, cell = n * 0.17, gap = n * 0.045;
+    r.rrect_gradient(pad, pad, n - 2 * pad, n - 2 * pad, n * 0.2, hex(0x1B2136), hex(0x0C0F17));
+    r.glow(n * 0.3, n * 0.3, n * 0.4, n * 0.4, n * 0.2, n * 0.2, with_alpha(kAccent, 0.35f));
+    const int lit[3][4] = {{1, 0, 1, 0}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+    const double x0 = (n - (4 * cell + 3 * gap)) / 2, y0 = (n - (3 * cell + 2 * gap)) / 2;
+    for (int t = 0; t < 3; ++t)
+        for (int i = 0; i < 4; ++i) {
+            const double x = x0 + i * (cell + gap), y = y0 + t * (cell + gap);
+            if (lit[t][i]) r.rrect_gradient(x, y, cell, cell, cell * 0.22, mix(kTrack[t], hex(0xFFFFFF), 0.35), kTrack[t]);
+            else r.rrect_stroke(x, y, cell, cell, cell * 0.22, n * 0.012, with_alpha(kTrack[t], 0.6f));
+        }
+    const double px = x0 + 2 * (cell + gap) - gap / 2;
+    r.rrect(px - n * 0.012, y0 - n * 0.05, n * 0.024, 3 * cell + 2 * gap + n * 0.1, n * 0.012, hex(0xFFFFFF));
+}
+
 ImageInfo centred_info(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
 ImageInfo top_left(double w, double h) { return ImageInfo{w, h, 0, 0, {}, 1}; }
 ImageInfo top_centre(double w, double h) { return ImageInfo{w, h, w / 2, 0, {}, 1}; }
@@ -605,6 +623,8 @@ std::vector<ImageDef> make_images() {
         // The sound screen's controls; a sound button's touch area is its face.
         {"snd_area", centred_info(kSoundW, kSoundH), nullptr},
         {"prompt_panel", top_left(prompt_panel::kW, prompt_panel::kH), no_captions(prompt_card)},
+        // Not drawn by the app: the desktop's icon, written at build time (tools/icon).
+        {"app_icon", top_left(kIconSize, kIconSize), no_captions(app_icon)},
     };
     d.insert(d.end(), rest.begin(), rest.end());
     for (int t = 1; t <= 3; ++t) {

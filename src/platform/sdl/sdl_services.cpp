@@ -49,6 +49,14 @@ std::string pref_path() {
     return s;
 }
 
+std::string assets_dir() {
+    const std::string base = base_path();
+    std::error_code ec;
+    for (const std::string& dir : {base + "assets", base + "../share/stepbeat/assets"})
+        if (std::filesystem::is_directory(dir + "/sounds", ec)) return dir;
+    return base + "assets";
+}
+
 std::string base_path() {
     char* p = SDL_GetBasePath();
     if (!p) return "./";

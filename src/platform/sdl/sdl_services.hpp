@@ -48,5 +48,8 @@ bool gpu_available();
 std::string pref_path();
 // The directory of the running program, with a trailing '/'; "./" if unknown.
 std::string base_path();
+// The app's sounds and fonts: beside the program in a build tree (<exe>/assets), or
+// where an install put them (<prefix>/share/stepbeat/assets beside <prefix>/bin).
+std::string assets_dir();
 
 }  // namespace sb::sdl
