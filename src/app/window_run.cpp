@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -119,6 +120,11 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
 
     FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
     if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    // The folder for the user's own samples is there from the first run, to be found.
+    if (storage.usable()) {
+        std::error_code ec;
+        std::filesystem::create_directories(storage.dir() + "/sounds", ec);
+    }
 
     // The sounds are loaded once, at the device's rate; a user's own sample in
     // <data>/sounds replaces the built-in one of the same name.
