@@ -24,13 +24,6 @@ double rrect_dist(double px, double py, double x, double y, double w, double h, 
     return len(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
-Colour mix(Colour a, Colour b, double t) {
-    const auto f = static_cast<float>(t);
-    return Colour{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
-}
-
-Colour with_alpha(Colour c, float a) { return Colour{c.r, c.g, c.b, a}; }
-
 }  // namespace
 
 Raster::Raster(double w_units, double h_units, double scale)
@@ -627,6 +620,7 @@ std::vector<ImageDef> make_images() {
         {"app_icon", top_left(kIconSize, kIconSize), no_captions(app_icon)},
     };
     d.insert(d.end(), rest.begin(), rest.end());
+    add_preset_images(d);
     for (int t = 1; t <= 3; ++t) {
         const std::string n = "choice_" + std::to_string(t);
         d.push_back({n, centred_info(kSelectorW, kSelectorH), [t](Raster& r, Captions& c) { selector(r, c, t, false); }});

@@ -1,5 +1,6 @@
 #include "shell/layout.hpp"
 
+#include <iterator>
 #include <memory>
 
 #include "sequencer/controls.hpp"
@@ -8,6 +9,7 @@
 #include "sequencer/playhead.hpp"
 #include "sequencer/step_cell.hpp"
 #include "model/step_ids.hpp"
+#include "presets/preset_button.hpp"
 #include "sequencer/transport.hpp"
 #include "shell/backdrops.hpp"
 #include "shell/navigation.hpp"
@@ -17,6 +19,8 @@
 
 namespace sb {
 namespace {
+
+static_assert(std::size(layout::kPresetX) == kPresets.size(), "one place for each preset button");
 
 template <class T, class... A>
 void put(World& w, A&&... args) {
@@ -70,6 +74,7 @@ void build_main_r(Context& c, World& w) {
     put<ScreenBackground>(w, c, "bg", "bg", 1);
     put<ScreenBackground>(w, c, "bg_load_o", "bg_load", 2);
     build_sequencer_screen(c, w);
+    for (size_t i = 0; i < kPresets.size(); ++i) put<PresetButton>(w, c, kPresets[i], kPresetX[i], kPresetY);
     put<NavButton>(w, c, NavButton::Kind::to_saves, kToSaves.cx(), kToSaves.cy());
     put<NavButton>(w, c, NavButton::Kind::to_sounds, kToSounds.cx(), kToSounds.cy());
     build_sound_screen(c, w);

@@ -16,7 +16,7 @@ import sys
 # the screen each leads to.
 FIXED = {
     "seq": ["stop_play_o", "go_left_o", "go_right_o", "spd_plus", "spd_minus", "end_plus", "end_minus",
-            "hold_to_reset"],
+            "hold_to_reset", "choby_o", "rock_o", "house_o", "balady_o", "zafa"],
     "snd": ["choice_1_o", "choice_2_o", "choice_3_o"] + [f"snd{i}_o" for i in range(1, 51)],
     "saves": [],
 }
