@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_canvas.hpp"
+#include "platform/text_metrics.hpp"
 
 #ifndef STEPBEAT_FONT_DIR
 #error "STEPBEAT_FONT_DIR must name the fonts folder"
@@ -92,6 +93,29 @@ TEST_F(Screen, LineBreaksStackLinesDownwards) {
     EXPECT_TRUE(first[110]);
     EXPECT_TRUE(second[110]);
     EXPECT_FALSE(gap_below[110]);
+}
+
+// The app shortens texts by the widths it knows without a renderer; the window's faces
+// must set them no wider, at every density, or a shortened name would still overflow.
+TEST_F(Screen, TheFontsSetTextsNoWiderThanTheAppReckonsAndNotMuchNarrower) {
+    const std::vector<std::string> lines = {
+        "Save10", "WWWWWWWWWW", "iiiiiiiiiiiiii", "My groove #2", " spaced out ", "{[(<\\|/>)]};=#'\"`~",
+        "caf\xC3\xA9 ol\xC3\xA9 \xC3\x87" "a va \xC3\x9C" "ber \xC3\x9F", "\xCE\xA1\xCF\x85\xCE\xB8\xCE\xBC\xCF\x8C\xCF\x82",
+        "\xD0\xA0\xD0\xB8\xD1\x82\xD0\xBC \xD0\x96\xD0\xA9", "0123456789", "AVATAR Toyota WAVE", "a\xE2\x80\xA6",
+        "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "esk\xC3\xBD", "release now to load", "keep holding to save"};
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR, kNoImages);
+        ASSERT_TRUE(canvas.set_scale(scale)) << canvas.error();
+        for (Font f : {Font::f0, Font::f1, Font::f15}) {
+            for (const std::string& line : lines) {
+                const double real = canvas.text_width(f, line), reckoned = text_width(f, line);
+                // Pixel rounding of the hinted advances, at most half a pixel a letter.
+                const double rounding = 0.5 * static_cast<double>(line.size()) / scale;
+                EXPECT_LE(real, reckoned + rounding) << line << " in font " << static_cast<int>(f) << " at " << scale;
+                EXPECT_GE(real, reckoned * 0.95 - rounding) << line << " in font " << static_cast<int>(f) << " at " << scale;
+            }
+        }
+    }
 }
 
 }  // namespace

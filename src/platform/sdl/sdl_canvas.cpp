@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_metrics.hpp"
 #include "platform/world.hpp"
 
 namespace sb::sdl {
@@ -36,14 +37,7 @@ size_t utf8_bytes(const std::string& s, int chars) {
 
 }  // namespace
 
-double font_size(Font f) {
-    switch (f) {
-        case Font::f0: return 28;
-        case Font::f1: return 22;
-        case Font::f15: return 20;
-    }
-    return 22;
-}
+double font_size(Font f) { return font_em(f); }
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string font_dir, const ImageTable& images)
     : renderer_(renderer), font_dir_(std::move(font_dir)), table_(images) {}
