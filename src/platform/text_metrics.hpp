@@ -19,7 +19,7 @@
 namespace sb {
 
 // The em size of each font, world units.
-constexpr double font_em(Font f) { return f == Font::f0 ? 28 : f == Font::f1 ? 22 : 20; }
+constexpr double font_em(Font f) { return f == Font::f0 ? 28 : f == Font::f1 ? 22 : 15; }
 
 // The width of one line of text in world units.
 double text_width(Font f, std::string_view line);

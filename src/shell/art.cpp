@@ -24,13 +24,6 @@ double rrect_dist(double px, double py, double x, double y, double w, double h, 
     return len(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
-Colour mix(Colour a, Colour b, double t) {
-    const auto f = static_cast<float>(t);
-    return Colour{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
-}
-
-Colour with_alpha(Colour c, float a) { return Colour{c.r, c.g, c.b, a}; }
-
 }  // namespace
 
 Raster::Raster(double w_units, double h_units, double scale)
@@ -474,19 +467,8 @@ void sound_bg(Raster& r, Captions& caps) {
     }
 }
 
-void saves_bg(Raster& r, Captions& caps) {
-    screen_backdrop(r);
-    // The ten slots' places, so the screen reads as ten drawers before a slot is filled.
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col) {
-            const Rect p = centred(kSlotX[col], kSlotY[row], kSlotW, kSlotH);
-            r.rrect(p.x, p.y, p.w, p.h, kRadius, hex(0x151A27));
-            r.rrect_stroke(p.x, p.y, p.w, p.h, kRadius, kStroke, kPanelEdge);
-            caps.push_back(caption(std::to_string(row * 5 + col + 1), Font::f15, 18, p.x + 14, p.y + 8, kInkDim,
-                                   Align::left));
-        }
-    }
-}
+// The slots draw their own cards (art_slots.cpp).
+void saves_bg(Raster& r) { screen_backdrop(r); }
 
 // The in-window name prompt's card: the field and the two buttons, at the places the
 // prompt hit-tests.
@@ -549,7 +531,7 @@ std::vector<ImageDef> make_images() {
         // Screens and the ways between them.
         {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBgTop, 1}, nullptr},
         {"bg", top_left(kScreenW, kScreenH), sound_bg},
-        {"bg_load", top_left(kScreenW, kScreenH), saves_bg},
+        {"bg_load", top_left(kScreenW, kScreenH), no_captions(saves_bg)},
         {"btn_to_sounds", centred_info(kToSounds.w, kToSounds.h),
          [](Raster& r, Captions& c) { nav_button(r, c, "SOUNDS  \xE2\x96\xB6", "give each track its sound", true); }},
         {"btn_to_saves", centred_info(kToSaves.w, kToSaves.h),
@@ -572,6 +554,7 @@ std::vector<ImageDef> make_images() {
         for (int on = 0; on <= 1; ++on)
             d.push_back({"sndbtn_" + std::to_string(f) + "_" + std::to_string(on), centred_info(kSoundW, kSoundH),
                          no_captions([f, on](Raster& r) { sound_button(r, f, on == 1); })});
+    add_slot_images(d);
     return d;
 }
 

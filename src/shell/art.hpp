@@ -32,6 +32,12 @@ constexpr double kRadius = 12;  // world units, every rounded corner
 constexpr double kStroke = 2;   // world units, every outline
 }  // namespace theme
 
+inline Colour mix(Colour a, Colour b, double t) {
+    const auto f = static_cast<float>(t);
+    return Colour{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
+inline Colour with_alpha(Colour c, float a) { return Colour{c.r, c.g, c.b, a}; }
+
 // Paints into a premultiplied float buffer; world units in, pixels out.
 class Raster {
 public:
@@ -77,6 +83,9 @@ struct ImageDef {
     ImageInfo info;
     Paint paint;
 };
+
+// The save slots' cards, dots, hold bar and bubbles (art_slots.cpp).
+void add_slot_images(std::vector<ImageDef>& defs);
 
 // Every image of the app, in a fixed order: the one table of names, sizes and painters.
 const std::vector<ImageDef>& image_defs();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "saves/save_slot.hpp"
 
 namespace sb {
 
@@ -85,8 +86,9 @@ constexpr double kSoundW = 116, kSoundH = 76;
 // The saves screen.
 constexpr Rect kSavesBack{16, 20, 196, 68};  // go_to_main_o; "Back  " is drawn at 170, 40
 constexpr Rect kPromo[2] = {{40, 112, 560, 150}, {680, 112, 560, 150}};  // promo_1_o, promo_2_o
-// Ten slots in two rows of five, around their names' and countdowns' fixed places.
-constexpr double kSlotW = 232, kSlotH = 130;
+// Ten slot cards in two rows of five, centred under their names (saves/save_slot.hpp
+// has the names' and countdowns' fixed places and what a card shows).
+constexpr double kSlotW = slot_card::kW, kSlotH = slot_card::kH;
 constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres; names at 3970, 4220, 4480, 4730, 4980
 constexpr double kSlotY[2] = {370, 516};
 
