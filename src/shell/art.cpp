@@ -471,17 +471,32 @@ void sound_bg(Raster& r, Captions& caps) {
 void saves_bg(Raster& r) { screen_backdrop(r); }
 
 // The in-window name prompt's card: the field and the two buttons, at the places the
-// prompt hit-tests.
-void prompt_card(Raster& r) {
+// prompt hit-tests, and what the keys do. The card's picture reaches a little past
+// its place all round, for its halo (see the table).
+constexpr double kCardHalo = 16;
+
+void prompt_card(Raster& r, Captions& caps) {
     using namespace prompt_panel;
     const Colour edge = hex(0x3A4460);
-    r.rrect_gradient(0, 0, kW, kH, kRadius, hex(0x1D2334), hex(0x151A27));
-    r.rrect_stroke(0, 0, kW, kH, kRadius, kStroke, kAccent);
-    r.rrect(kFieldX - kX, kFieldY - kY, kFieldW, kFieldH, kRadius, kInset);
-    r.rrect_stroke(kFieldX - kX, kFieldY - kY, kFieldW, kFieldH, kRadius, kStroke, edge);
-    r.rrect(kCancelX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x262D40));
-    r.rrect_stroke(kCancelX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, edge);
-    r.rrect_gradient(kOkX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+    const double o = kCardHalo;
+    r.glow(o, o, kW, kH, kRadius, kCardHalo, with_alpha(kAccent, 0.35f));
+    r.rrect_gradient(o, o, kW, kH, kRadius, hex(0x1F2539), hex(0x151A27));
+    r.rrect_stroke(o, o, kW, kH, kRadius, kStroke, kAccent);
+    // The field has the focus as long as the card shows.
+    const double fx = o + kFieldX - kX, fy = o + kFieldY - kY;
+    r.glow(fx, fy, kFieldW, kFieldH, kRadius, 5, with_alpha(kAccent, 0.3f));
+    r.rrect(fx, fy, kFieldW, kFieldH, kRadius, kInset);
+    r.rrect_stroke(fx, fy, kFieldW, kFieldH, kRadius, kStroke, with_alpha(kAccentLight, 0.8f));
+    caps.push_back(caption("Enter saves  \xC2\xB7  Esc cancels", Font::f1, 15, o + kW / 2, fy + kFieldH + 10, kInkDim));
+    r.rrect(o + kCancelX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x262D40));
+    r.rrect_stroke(o + kCancelX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, edge);
+    r.rrect_gradient(o + kOkX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+    r.rrect_stroke(o + kOkX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, hex(0xB3A9FF));
+}
+
+// What an empty field shows under the caret.
+void prompt_empty(Raster&, Captions& caps) {
+    caps.push_back(caption("type a name", Font::f1, 22, 26, 16, hex(0x5C6580), Align::left));
 }
 
 ImageInfo centred_info(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
@@ -541,7 +556,10 @@ std::vector<ImageDef> make_images() {
          [](Raster& r, Captions& c) { back_button(r, c, false); }},
         // The sound screen's controls; a sound button's touch area is its face.
         {"snd_area", centred_info(kSoundW, kSoundH), nullptr},
-        {"prompt_panel", top_left(prompt_panel::kW, prompt_panel::kH), no_captions(prompt_card)},
+        {"prompt_panel",
+         ImageInfo{prompt_panel::kW + 2 * kCardHalo, prompt_panel::kH + 2 * kCardHalo, kCardHalo, kCardHalo, {}, 1},
+         prompt_card},
+        {"prompt_empty", top_left(prompt_panel::kFieldW, prompt_panel::kFieldH), prompt_empty},
     };
     d.insert(d.end(), rest.begin(), rest.end());
     for (int t = 1; t <= 3; ++t) {
