@@ -95,6 +95,47 @@ TEST_F(Screen, LineBreaksStackLinesDownwards) {
     EXPECT_FALSE(gap_below[110]);
 }
 
+// A solid image with the dimmer's colour and size.
+class Dimmer final : public ImageTable {
+public:
+    const ImageInfo* find(const std::string& name) const override { return name == "dim" ? &info_ : nullptr; }
+    Picture paint(const std::string&, double) const override { return {}; }
+    const std::vector<std::string>& names() const override { return names_; }
+
+private:
+    ImageInfo info_{1280, 720, 0, 0, Rgba{0, 0, 0, 0.5f}, 1};
+    std::vector<std::string> names_{"dim"};
+};
+
+TEST(WindowCover, ReachesTheLetterboxBarsAndLeavesTheViewLetterboxed) {
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 1600, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(wide);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 1280, 720);  // bars 160 pixels wide either side
+    {
+        const Dimmer table;
+        SdlCanvas canvas(r, STEPBEAT_FONT_DIR, table);
+        ASSERT_TRUE(canvas.set_scale(1.0)) << canvas.error();
+        canvas.set_clear_colour(Rgba{1, 1, 1, 1});
+        canvas.begin(0, 0);
+        canvas.cover_window("dim");
+        canvas.image("dim", 0, 0, 1);  // the world's own area, through the view
+        SDL_RenderFlush(r);
+        const auto red = [&](int x, int y) { return static_cast<const Uint8*>(wide->pixels)[y * wide->pitch + x * 4]; };
+        EXPECT_NEAR(red(10, 360), 128, 2) << "the bar is dimmed";
+        EXPECT_NEAR(red(1590, 360), 128, 2);
+        EXPECT_NEAR(red(800, 360), 64, 2) << "the view: dimmed twice";
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(r, &lw, &lh);
+        EXPECT_EQ(lw, 1280);
+        EXPECT_EQ(lh, 720);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(wide);
+    TTF_Quit();
+}
+
 // The app shortens texts by the widths it knows without a renderer; the window's faces
 // must set them no wider, at every density, or a shortened name would still overflow.
 TEST_F(Screen, TheFontsSetTextsNoWiderThanTheAppReckonsAndNotMuchNarrower) {

@@ -240,6 +240,21 @@ void SdlCanvas::text(const TextStyle& style, double x, double y, const std::stri
     }
 }
 
+void SdlCanvas::cover_window(const std::string& solid_image) {
+    const ImageInfo* info = table_.find(solid_image);
+    if (!info || !info->solid) return;
+    // Outside the letterboxed view for a moment: the logical size confines every fill.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color c = sdl_colour(*info->solid);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_RenderSetLogicalSize(renderer_, lw, lh);
+}
+
 void SdlCanvas::clip(double x, double y, double w, double h) {
     if (w <= 0 || h <= 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
