@@ -108,16 +108,23 @@ void Raster::rrect_stroke(double x, double y, double w, double h, double r, doub
         [&](double, double, double) { return c; });
 }
 
-void Raster::glow(double x, double y, double w, double h, double r, double spread, Colour c) {
+void Raster::glow(double x, double y, double w, double h, double r, double spread, Colour c, bool hollow) {
+    const auto dist = [&](double px, double py) { return rrect_dist(px, py, x, y, w, h, r) - spread; };
+    const auto paint = [&](double, double, double d) {
+        // d is the shape's own distance, spread out; inner pixels get -1.
+        const double t = 1 - clamp01(std::max(0.0, d + spread) / spread);
+        return with_alpha(c, c.a * static_cast<float>(t * t * t));
+    };
+    if (!hollow) {
+        cover(x - spread, y - spread, x + w + spread, y + h + spread, dist, paint);
+        return;
+    }
+    // Pixels inside the straight parts are told apart by the inner box and left clear.
+    const double rr = std::min({std::max(r, 0.0), w / 2, h / 2});
     cover(
-        x - spread, y - spread, x + w + spread, y + h + spread,
-        [&](double px, double py) { return rrect_dist(px, py, x, y, w, h, r) - spread; },
-        [&](double, double, double dist) {
-            // dist is the shape's own distance, spread out; inner pixels get -1.
-            const double d = std::max(0.0, dist + spread);
-            const double t = 1 - clamp01(d / spread);
-            return with_alpha(c, c.a * static_cast<float>(t * t * t));
-        });
+        x - spread, y - spread, x + w + spread, y + h + spread, dist,
+        [&](double px, double py, double d) { return d == -1.0 ? Colour{0, 0, 0, 0} : paint(px, py, d); }, x + rr,
+        y + rr, x + w - rr, y + h - rr);
 }
 
 void Raster::circle(double cx, double cy, double radius, Colour c) {
@@ -479,7 +486,7 @@ void prompt_card(Raster& r, Captions& caps) {
     using namespace prompt_panel;
     const Colour edge = hex(0x3A4460);
     const double o = kCardHalo;
-    r.glow(o, o, kW, kH, kRadius, kCardHalo, with_alpha(kAccent, 0.35f));
+    r.glow(o, o, kW, kH, kRadius, kCardHalo, with_alpha(kAccent, 0.35f), true);
     r.rrect_gradient(o, o, kW, kH, kRadius, hex(0x1F2539), hex(0x151A27));
     r.rrect_stroke(o, o, kW, kH, kRadius, kStroke, kAccent);
     // The field has the focus as long as the card shows.
