@@ -83,7 +83,8 @@ SlotPattern read_slot_pattern(Storage& storage, int n) {
     auto file = storage.open(slot_file_name(n));
     for (const RhythmKey& k : rhythm_keys()) {
         if (k.cell) continue;
-        if (k.field->flag) p.on[static_cast<size_t>(k.field->flag)] = file->read_number(kSection, k.key, k.def).number() == 1;
+        if (k.field->flag)
+            p.on[static_cast<size_t>(k.field->flag)] = file->read_number(kSection, k.key, k.def).number() == 1;
         if (k.field->number == &GlobalState::ending) p.ending = file->read_number(kSection, k.key, k.def).number();
     }
     return p;

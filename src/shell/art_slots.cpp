@@ -93,7 +93,8 @@ void add_slot_images(std::vector<ImageDef>& d) {
     for (int t = 1; t <= 3; ++t)
         d.push_back({"slot_dot_" + std::to_string(t), centred(kDotW, kDotH), [t](Raster& r, Captions&) { dot(r, t); }});
     d.push_back({"slot_dot_out", centred(kDotW, kDotH), [](Raster& r, Captions&) { dot_out(r); }});
-    d.push_back({"slot_count", ImageInfo{kCountW, kCountH, kCountW / 2, 0, {}, 1}, [](Raster& r, Captions&) { count_pill(r); }});
+    d.push_back({"slot_count", ImageInfo{kCountW, kCountH, kCountW / 2, 0, {}, 1},
+                 [](Raster& r, Captions&) { count_pill(r); }});
     d.push_back({"slot_bar", ImageInfo{kBarW, kBarH, 0, 0, {}, 1}, [](Raster& r, Captions&) { bar(r); }});
     // Flat ticks a little wider than their pitch, so that a row of them shows no seam.
     d.push_back({"slot_tick_load", ImageInfo{kTickPitch + 0.6, kBarH, 0, 0, kLoad, 1}, nullptr});
