@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -430,10 +431,23 @@ TEST_F(Slots, WhileHeldTheSlotSaysWhatLettingGoDoesNow) {
 class ImageNames final : public Canvas {
 public:
     void begin(double, double) override {}
-    void image(const std::string& name, double, double, double) override { names.push_back(name); }
+    void image(const std::string& name, double x, double y, double) override {
+        names.push_back(name);
+        at.push_back({x, y});
+    }
     void text(const TextStyle&, double, double, const std::string&) override {}
     void end() override {}
+    // The images of that name drawn, as (step, track) of a card's dots.
+    std::vector<std::pair<int, int>> dots(const std::string& name, const Element& card) const {
+        std::vector<std::pair<int, int>> out;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                out.emplace_back(static_cast<int>(std::lround((at[i].first - card.x - slot_card::kDotsX) / slot_card::kDotPitchX)) + 1,
+                                 static_cast<int>(std::lround((at[i].second - card.y - slot_card::kDotsY) / slot_card::kDotPitchY)) + 1);
+        return out;
+    }
     std::vector<std::string> names;
+    std::vector<std::pair<double, double>> at;
 };
 
 TEST_F(Slots, EveryPictureASlotDrawsIsInTheImageTable) {
@@ -450,6 +464,32 @@ TEST_F(Slots, EveryPictureASlotDrawsIsInTheImageTable) {
                              "slot_count"})
         EXPECT_NE(std::find(canvas.names.begin(), canvas.names.end(), must), canvas.names.end()) << must;
     for (const std::string& name : canvas.names) EXPECT_NE(app_images().find(name), nullptr) << name;
+}
+
+// A filled card shows the steps of its file, the ones past the saved loop's end dimmed,
+// and after a save the steps just saved.
+TEST_F(Slots, AFilledCardShowsTheSavedStepsInSmall) {
+    file(2, "Three steps");
+    start();
+    using Dots = std::vector<std::pair<int, int>>;
+    ImageNames before;
+    slot(2).on_draw(before);
+    EXPECT_EQ(before.dots("slot_dot_1", slot(2)), (Dots{{1, 1}, {4, 1}}));
+    EXPECT_EQ(before.dots("slot_dot_3", slot(2)), (Dots{{1, 3}}));
+    EXPECT_TRUE(before.dots("slot_dot_2", slot(2)).empty());
+    EXPECT_EQ(before.dots("slot_dot_out", slot(2)), (Dots{{10, 1}, {10, 2}, {10, 3}})) << "the loop ends at 1120";
+    ImageNames empty;
+    slot(5).on_draw(empty);
+    EXPECT_EQ(std::count(empty.names.begin(), empty.names.end(), "slot_empty"), 1);
+    EXPECT_EQ(empty.names.size(), 2u) << "the card and the countdown's pill, no dots";
+    h.state().r[25] = 1;
+    answer(open_prompt(5), true, "One step");
+    h.step(2);
+    ImageNames after;
+    slot(5).on_draw(after);
+    EXPECT_EQ(after.names.front(), "slot_full");
+    EXPECT_EQ(after.dots("slot_dot_2", slot(5)), (Dots{{5, 2}}));
+    EXPECT_TRUE(after.dots("slot_dot_out", slot(5)).empty()) << "the whole loop";
 }
 
 }  // namespace
