@@ -92,7 +92,8 @@ constexpr double kSoundW = 116, kSoundH = 76;
 // The saves screen.
 constexpr Rect kSavesBack{16, 20, 196, 68};  // go_to_main_o; "Back  " is drawn at 170, 40
 constexpr Rect kPromo[2] = {{40, 112, 560, 150}, {680, 112, 560, 150}};  // promo_1_o, promo_2_o
-// Ten slots in two rows of five, around their names' and countdowns' fixed places.
+// Ten slot cards in two rows of five, centred under their names (saves/save_slot.hpp
+// has the names' and countdowns' fixed places; slot_card below, what a card shows).
 constexpr double kSlotW = 232, kSlotH = 130;
 constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres; names at 3970, 4220, 4480, 4730, 4980
 constexpr double kSlotY[2] = {370, 516};
@@ -109,5 +110,31 @@ constexpr double kSoundScreenX = 2560;
 constexpr double kSavesScreenX = 3840;
 
 }  // namespace layout
+
+// The slot's card and what is drawn on it, relative to the slot's position (the card's
+// centre). The layout places the cards; the art paints them to these sizes.
+namespace slot_card {
+constexpr double kW = layout::kSlotW, kH = layout::kSlotH;
+// A name line is shortened to this width, and to two lines: the card's height.
+constexpr double kNameWidth = kW - 16;
+constexpr int kNameLines = 2;
+// The saved steps in small along the card's top: a dot per step, a row per track.
+constexpr double kDotW = 14, kDotH = 8;
+constexpr double kDotPitchX = 18, kDotPitchY = 11;
+constexpr double kDotsX = -kDotPitchX * 4.5, kDotsY = -51;  // the centre of step 1 of track 1
+// A pill behind the countdown, centred on it, its top 1 below the text's top.
+constexpr double kCountW = 30, kCountH = 15, kCountDrop = 1;
+// The bar of held frames along the card's bottom: one tick a frame up to the prompt.
+constexpr int kTicks = 59;
+constexpr double kBarW = 206, kBarH = 5;
+constexpr double kBarX = -kBarW / 2, kBarY = kH / 2 - 10;  // its top-left corner
+constexpr double kTickPitch = kBarW / kTicks;
+// The bubble over the card's top edge (first row) or under its bottom edge (second row),
+// its pointer towards the card: kTipH tall with the pointer, its origin the top centre.
+constexpr double kTipW = 252, kTipH = 38, kTipGap = 2, kTipPointer = 6;
+constexpr double kTipTextY = 3;  // the text's top below the top of the bubble's body
+// The bubble shows from this many held frames on, so that a quick tap does not flash it.
+constexpr int kTipAfter = 6;
+}  // namespace slot_card
 
 }  // namespace sb

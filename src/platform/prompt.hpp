@@ -13,7 +13,9 @@ struct PromptResult {
 };
 
 // Where an in-window prompt puts its parts, screen units (1280 x 720). The look paints
-// the panel image `prompt_panel` to these; the backend hit-tests and writes texts by them.
+// the images `prompt_dim` (over the app), `prompt_panel` (the card, its origin at kX, kY)
+// and `prompt_empty` (an empty field) to these; the backend hit-tests and writes texts
+// by them.
 namespace prompt_panel {
 constexpr double kX = 280, kY = 150, kW = 720, kH = 300;
 constexpr double kFieldX = 320, kFieldY = 250, kFieldW = 640, kFieldH = 60;

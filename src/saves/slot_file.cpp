@@ -77,6 +77,26 @@ Value read_slot_name(Storage& storage, int n) {
     return storage.open(slot_file_name(n))->read_text(kSection, std::to_string(slot_name_key(n)), Value(0.0));
 }
 
+SlotPattern read_slot_pattern(Storage& storage, int n) {
+    SlotPattern p;
+    if (!slot_valid(n)) return p;
+    auto file = storage.open(slot_file_name(n));
+    for (const RhythmKey& k : rhythm_keys()) {
+        if (k.cell) continue;
+        if (k.field->flag)
+            p.on[static_cast<size_t>(k.field->flag)] = file->read_number(kSection, k.key, k.def).number() == 1;
+        if (k.field->number == &GlobalState::ending) p.ending = file->read_number(kSection, k.key, k.def).number();
+    }
+    return p;
+}
+
+SlotPattern pattern_of(const GlobalState& g) {
+    SlotPattern p;
+    for (int id : kStepIds) p.on[static_cast<size_t>(id)] = g.r[static_cast<size_t>(id)] == 1;
+    p.ending = g.ending;
+    return p;
+}
+
 void read_slot_file(Storage& storage, GlobalState& g, World& world, int n) {
     if (!slot_valid(n)) return;
     auto file = storage.open(slot_file_name(n));

@@ -20,6 +20,7 @@
 // outside the table is kept and plays nothing (the playhead checks it).
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "model/context.hpp"
@@ -46,6 +47,16 @@ Value read_slot_name(Storage& storage, int n);
 // The 69 rhythm keys into the record, the frame rate at once, and the x of every
 // step cell; nothing else. The caller has run `resets` first.
 void read_slot_file(Storage& storage, GlobalState& g, World& world, int n);
+
+// What a slot shows of its rhythm: the step flags (indexed by step id) and the loop
+// end, as read_slot_file would read them, into nothing but the result.
+struct SlotPattern {
+    std::array<bool, 51> on{};
+    double ending = 0;
+};
+SlotPattern read_slot_pattern(Storage& storage, int n);
+// The same, of the rhythm being played.
+SlotPattern pattern_of(const GlobalState& g);
 
 // The same, for an element.
 inline bool write_slot_file(Context& c, int n) { return write_slot_file(c.svc.storage, c.g, c.world, n); }

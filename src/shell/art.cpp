@@ -108,16 +108,23 @@ void Raster::rrect_stroke(double x, double y, double w, double h, double r, doub
         [&](double, double, double) { return c; });
 }
 
-void Raster::glow(double x, double y, double w, double h, double r, double spread, Colour c) {
+void Raster::glow(double x, double y, double w, double h, double r, double spread, Colour c, bool hollow) {
+    const auto dist = [&](double px, double py) { return rrect_dist(px, py, x, y, w, h, r) - spread; };
+    const auto paint = [&](double, double, double d) {
+        // d is the shape's own distance, spread out; inner pixels get -1.
+        const double t = 1 - clamp01(std::max(0.0, d + spread) / spread);
+        return with_alpha(c, c.a * static_cast<float>(t * t * t));
+    };
+    if (!hollow) {
+        cover(x - spread, y - spread, x + w + spread, y + h + spread, dist, paint);
+        return;
+    }
+    // Pixels inside the straight parts are told apart by the inner box and left clear.
+    const double rr = std::min({std::max(r, 0.0), w / 2, h / 2});
     cover(
-        x - spread, y - spread, x + w + spread, y + h + spread,
-        [&](double px, double py) { return rrect_dist(px, py, x, y, w, h, r) - spread; },
-        [&](double, double, double dist) {
-            // dist is the shape's own distance, spread out; inner pixels get -1.
-            const double d = std::max(0.0, dist + spread);
-            const double t = 1 - clamp01(d / spread);
-            return with_alpha(c, c.a * static_cast<float>(t * t * t));
-        });
+        x - spread, y - spread, x + w + spread, y + h + spread, dist,
+        [&](double px, double py, double d) { return d == -1.0 ? Colour{0, 0, 0, 0} : paint(px, py, d); }, x + rr,
+        y + rr, x + w - rr, y + h - rr);
 }
 
 void Raster::circle(double cx, double cy, double radius, Colour c) {
@@ -511,32 +518,36 @@ void sound_bg(Raster& r, Captions& caps) {
     }
 }
 
-void saves_bg(Raster& r, Captions& caps) {
-    screen_backdrop(r);
-    // The ten slots' places, so the screen reads as ten drawers before a slot is filled.
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col) {
-            const Rect p = centred(kSlotX[col], kSlotY[row], kSlotW, kSlotH);
-            r.rrect(p.x, p.y, p.w, p.h, kRadius, hex(0x151A27));
-            r.rrect_stroke(p.x, p.y, p.w, p.h, kRadius, kStroke, kPanelEdge);
-            caps.push_back(caption(std::to_string(row * 5 + col + 1), Font::f15, 18, p.x + 14, p.y + 8, kInkDim,
-                                   Align::left));
-        }
-    }
-}
+// The slots draw their own cards (art_slots.cpp).
+void saves_bg(Raster& r) { screen_backdrop(r); }
 
 // The in-window name prompt's card: the field and the two buttons, at the places the
-// prompt hit-tests.
-void prompt_card(Raster& r) {
+// prompt hit-tests, and what the keys do. The card's picture reaches a little past
+// its place all round, for its halo (see the table).
+constexpr double kCardHalo = 16;
+
+void prompt_card(Raster& r, Captions& caps) {
     using namespace prompt_panel;
     const Colour edge = hex(0x3A4460);
-    r.rrect_gradient(0, 0, kW, kH, kRadius, hex(0x1D2334), hex(0x151A27));
-    r.rrect_stroke(0, 0, kW, kH, kRadius, kStroke, kAccent);
-    r.rrect(kFieldX - kX, kFieldY - kY, kFieldW, kFieldH, kRadius, kInset);
-    r.rrect_stroke(kFieldX - kX, kFieldY - kY, kFieldW, kFieldH, kRadius, kStroke, edge);
-    r.rrect(kCancelX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x262D40));
-    r.rrect_stroke(kCancelX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, edge);
-    r.rrect_gradient(kOkX - kX, kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+    const double o = kCardHalo;
+    r.glow(o, o, kW, kH, kRadius, kCardHalo, with_alpha(kAccent, 0.35f), true);
+    r.rrect_gradient(o, o, kW, kH, kRadius, hex(0x1F2539), hex(0x151A27));
+    r.rrect_stroke(o, o, kW, kH, kRadius, kStroke, kAccent);
+    // The field has the focus as long as the card shows.
+    const double fx = o + kFieldX - kX, fy = o + kFieldY - kY;
+    r.glow(fx, fy, kFieldW, kFieldH, kRadius, 5, with_alpha(kAccent, 0.3f));
+    r.rrect(fx, fy, kFieldW, kFieldH, kRadius, kInset);
+    r.rrect_stroke(fx, fy, kFieldW, kFieldH, kRadius, kStroke, with_alpha(kAccentLight, 0.8f));
+    caps.push_back(caption("Enter saves  \xC2\xB7  Esc cancels", Font::f1, 15, o + kW / 2, fy + kFieldH + 10, kInkDim));
+    r.rrect(o + kCancelX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x262D40));
+    r.rrect_stroke(o + kCancelX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, edge);
+    r.rrect_gradient(o + kOkX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
+    r.rrect_stroke(o + kOkX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, hex(0xB3A9FF));
+}
+
+// What an empty field shows under the caret.
+void prompt_empty(Raster&, Captions& caps) {
+    caps.push_back(caption("type a name", Font::f1, 22, 26, 16, hex(0x5C6580), Align::left));
 }
 
 // The app's icon: three lanes of steps with the playhead through them, on the app's
@@ -605,7 +616,7 @@ std::vector<ImageDef> make_images() {
         // Screens and the ways between them.
         {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBgTop, 1}, nullptr},
         {"bg", top_left(kScreenW, kScreenH), sound_bg},
-        {"bg_load", top_left(kScreenW, kScreenH), saves_bg},
+        {"bg_load", top_left(kScreenW, kScreenH), no_captions(saves_bg)},
         {"btn_to_sounds", centred_info(kToSounds.w, kToSounds.h),
          [](Raster& r, Captions& c) { nav_button(r, c, "SOUNDS  \xE2\x96\xB6", "give each track its sound", true); }},
         {"btn_to_saves", centred_info(kToSaves.w, kToSaves.h),
@@ -615,7 +626,10 @@ std::vector<ImageDef> make_images() {
          [](Raster& r, Captions& c) { back_button(r, c, false); }},
         // The sound screen's controls; a sound button's touch area is its face.
         {"snd_area", centred_info(kSoundW, kSoundH), nullptr},
-        {"prompt_panel", top_left(prompt_panel::kW, prompt_panel::kH), no_captions(prompt_card)},
+        {"prompt_panel",
+         ImageInfo{prompt_panel::kW + 2 * kCardHalo, prompt_panel::kH + 2 * kCardHalo, kCardHalo, kCardHalo, {}, 1},
+         prompt_card},
+        {"prompt_empty", top_left(prompt_panel::kFieldW, prompt_panel::kFieldH), prompt_empty},
         // Not drawn by the app: the desktop's icon, written at build time (tools/icon).
         {"app_icon", top_left(kIconSize, kIconSize), no_captions(app_icon)},
     };
@@ -642,6 +656,7 @@ std::vector<ImageDef> make_images() {
         for (int on = 0; on <= 1; ++on)
             d.push_back({"sndbtn_" + std::to_string(f) + "_" + std::to_string(on), centred_info(kSoundW, kSoundH),
                          no_captions([f, on](Raster& r) { sound_button(r, f, on == 1); })});
+    add_slot_images(d);
     return d;
 }
 

@@ -49,7 +49,9 @@ public:
     void rrect_gradient(double x, double y, double w, double h, double r, Colour top, Colour bottom);
     void rrect_stroke(double x, double y, double w, double h, double r, double width, Colour c);
     // A soft halo that fades to nothing `spread` units outside the rounded rectangle.
-    void glow(double x, double y, double w, double h, double r, double spread, Colour c);
+    // `hollow` leaves the inside of the rectangle untouched, for a halo that an opaque
+    // shape of the same outline covers anyway: a large card then costs only its rim.
+    void glow(double x, double y, double w, double h, double r, double spread, Colour c, bool hollow = false);
     void circle(double cx, double cy, double radius, Colour c);
     void line(double x0, double y0, double x1, double y1, double width, Colour c);
     // A convex polygon, points in either winding.
@@ -87,6 +89,8 @@ struct ImageDef {
 
 // The preset buttons' images (art_presets.cpp), added to the table in their order.
 void add_preset_images(std::vector<ImageDef>& defs);
+// The save slots' cards, dots, hold bar and bubbles (art_slots.cpp).
+void add_slot_images(std::vector<ImageDef>& defs);
 
 // Every image of the app, in a fixed order: the one table of names, sizes and painters.
 const std::vector<ImageDef>& image_defs();

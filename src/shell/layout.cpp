@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 
+#include "saves/save_slot.hpp"
 #include "sequencer/controls.hpp"
 #include "sequencer/launch.hpp"
 #include "sequencer/nudge.hpp"
@@ -65,6 +66,8 @@ void build_sound_screen(Context& c, World& w) {
 void build_saves_screen(Context& c, World& w) {
     using namespace layout;
     put<NavButton>(w, c, NavButton::Kind::saves_back, kSavesScreenX + kSavesBack.cx(), kSavesBack.cy());
+    for (int n = 1; n <= kSlotCount; ++n)
+        put<SaveSlot>(w, c, n, kSavesScreenX + kSlotX[(n - 1) % 5], kSlotY[(n - 1) / 5]);
 }
 
 void build_main_r(Context& c, World& w) {

@@ -6,8 +6,12 @@ usage: random_session.py SEED FRAMES > session.script
 The session goes over all three screens and stays on what a hand can always reach: taps
 and holds on the controls that never move, and raw presses, slides and releases anywhere
 on the screen shown (which reach the step cells wherever nudging has put them, stacked
-ones included). It keeps track of the screen each tap leads to. The same seed always
-gives the same script, so its trace can be kept as a record of the app's behaviour.
+ones included). It keeps track of the screen each tap leads to. On the saves screen it
+taps the slots (loads) and holds them for 1 to 75 frames; a hold of 59 frames or more
+opens the name prompt in the frame after its 59th, and the script answers it 2 to 8
+frames later with a name (hostile ones among them) or a cancel, never when no prompt is
+open. The same seed always gives the same script, so its trace can be kept as a record
+of the app's behaviour.
 """
 import random
 import sys
@@ -18,8 +22,15 @@ FIXED = {
     "seq": ["stop_play_o", "go_left_o", "go_right_o", "spd_plus", "spd_minus", "end_plus", "end_minus",
             "hold_to_reset", "choby_o", "rock_o", "house_o", "balady_o", "zafa"],
     "snd": ["choice_1_o", "choice_2_o", "choice_3_o"] + [f"snd{i}_o" for i in range(1, 51)],
-    "saves": [],
+    "saves": [f"save{n}_o" for n in range(1, 11)],
 }
+# Held frames on a slot: loads up to 29, nothing 30..58, the prompt from 59 on.
+SLOT_HOLDS = [1, 2, 3, 12, 29, 30, 31, 45, 58, 59, 60, 75]
+PROMPT_AT = 59  # the prompt opens this many frames after the press
+# Names the INI form, the '#' rule and the drawing have to carry.
+NAMES = ["Rock steady", "it's #1", 'He said "go"', "a;b=c", "[SAVE]", "back\\slash\\", "caf\u00e9 \u0440\u0438\u0442\u043c",
+         "  both ends  ", " ", "#", "=", ";", "#one#two#three", "%41%", "\u65e5\u672c\u306e\u30ea\u30ba\u30e0", "W" * 60,
+         "tab\tinside", "emoji \U0001F941", ""]
 NAV = {"seq": [("go_to_snd_room", "snd"), ("goto_training_o", "saves")], "snd": [("go_to_main_room", "seq")],
        "saves": [("go_to_main_o", "seq")]}
 # Raw presses stay off the navigation buttons (screen coordinates: left, top, right,
@@ -63,7 +74,22 @@ def session(seed, frames):
             f += held + rnd.randrange(1, 4)
         elif roll < 0.85:
             kind = rnd.choice(FIXED[screen])
-            if kind == "hold_to_reset":
+            if kind.startswith("save"):
+                k = rnd.choice(SLOT_HOLDS)
+                lines.append(f"{f} hold {kind} {k}")
+                end = f + k + 1
+                if k >= PROMPT_AT:
+                    answer = f + PROMPT_AT + rnd.randrange(2, 9)
+                    if rnd.random() < 0.2:
+                        lines.append(f"{answer} prompt-cancel")
+                    else:
+                        name = rnd.choice(NAMES)
+                        if rnd.random() < 0.3:
+                            name = "".join(rnd.choice(NAMES) for _ in range(2))
+                        lines.append(f"{answer} prompt {name}")
+                    end = max(end, answer + 1)
+                f = end + rnd.randrange(0, 4)
+            elif kind == "hold_to_reset":
                 k = rnd.choice([3, 20, 49, 50, 51, 60])
                 lines.append(f"{f} hold {kind} {k}")
                 if k >= 50:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_canvas.hpp"
+#include "platform/text_metrics.hpp"
 
 #ifndef STEPBEAT_FONT_DIR
 #error "STEPBEAT_FONT_DIR must name the fonts folder"
@@ -92,6 +93,70 @@ TEST_F(Screen, LineBreaksStackLinesDownwards) {
     EXPECT_TRUE(first[110]);
     EXPECT_TRUE(second[110]);
     EXPECT_FALSE(gap_below[110]);
+}
+
+// A solid image with the dimmer's colour and size.
+class Dimmer final : public ImageTable {
+public:
+    const ImageInfo* find(const std::string& name) const override { return name == "dim" ? &info_ : nullptr; }
+    Picture paint(const std::string&, double) const override { return {}; }
+    const std::vector<std::string>& names() const override { return names_; }
+
+private:
+    ImageInfo info_{1280, 720, 0, 0, Rgba{0, 0, 0, 0.5f}, 1};
+    std::vector<std::string> names_{"dim"};
+};
+
+TEST(WindowCover, ReachesTheLetterboxBarsAndLeavesTheViewLetterboxed) {
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 1600, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(wide);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 1280, 720);  // bars 160 pixels wide either side
+    {
+        const Dimmer table;
+        SdlCanvas canvas(r, STEPBEAT_FONT_DIR, table);
+        ASSERT_TRUE(canvas.set_scale(1.0)) << canvas.error();
+        canvas.set_clear_colour(Rgba{1, 1, 1, 1});
+        canvas.begin(0, 0);
+        canvas.cover_window("dim");
+        canvas.image("dim", 0, 0, 1);  // the world's own area, through the view
+        SDL_RenderFlush(r);
+        const auto red = [&](int x, int y) { return static_cast<const Uint8*>(wide->pixels)[y * wide->pitch + x * 4]; };
+        EXPECT_NEAR(red(10, 360), 128, 2) << "the bar is dimmed";
+        EXPECT_NEAR(red(1590, 360), 128, 2);
+        EXPECT_NEAR(red(800, 360), 64, 2) << "the view: dimmed twice";
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(r, &lw, &lh);
+        EXPECT_EQ(lw, 1280);
+        EXPECT_EQ(lh, 720);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(wide);
+    TTF_Quit();
+}
+
+// The app shortens texts by the widths it knows without a renderer; the window's faces
+// must set them no wider, at every density, or a shortened name would still overflow.
+TEST_F(Screen, TheFontsSetTextsNoWiderThanTheAppReckonsAndNotMuchNarrower) {
+    const std::vector<std::string> lines = {
+        "Save10", "WWWWWWWWWW", "iiiiiiiiiiiiii", "My groove #2", " spaced out ", "{[(<\\|/>)]};=#'\"`~",
+        "caf\xC3\xA9 ol\xC3\xA9 \xC3\x87" "a va \xC3\x9C" "ber \xC3\x9F", "\xCE\xA1\xCF\x85\xCE\xB8\xCE\xBC\xCF\x8C\xCF\x82",
+        "\xD0\xA0\xD0\xB8\xD1\x82\xD0\xBC \xD0\x96\xD0\xA9", "0123456789", "AVATAR Toyota WAVE", "a\xE2\x80\xA6",
+        "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "esk\xC3\xBD", "release now to load", "keep holding to save"};
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR, kNoImages);
+        ASSERT_TRUE(canvas.set_scale(scale)) << canvas.error();
+        for (Font f : {Font::f0, Font::f1, Font::f15}) {
+            for (const std::string& line : lines) {
+                const double real = canvas.text_width(f, line), reckoned = text_width(f, line);
+                // Pixel rounding of the hinted advances, at most half a pixel a letter.
+                const double rounding = 0.5 * static_cast<double>(line.size()) / scale;
+                EXPECT_LE(real, reckoned + rounding) << line << " in font " << static_cast<int>(f) << " at " << scale;
+                EXPECT_GE(real, reckoned * 0.95 - rounding) << line << " in font " << static_cast<int>(f) << " at " << scale;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -51,5 +51,24 @@ TEST(Art, ShapesAreSolidInsideClearOutsideAndSmoothOnTheEdge) {
     }
 }
 
+// A hollow halo is the same halo outside its shape and nothing inside the shape's
+// straight parts, where the opaque shape it sits under would hide it.
+TEST(Art, AHollowGlowMatchesAFullOneOutsideAndLeavesTheInsideClear) {
+    for (double scale : {1.0, 2.0}) {
+        Raster full(80, 60, scale), hollow(80, 60, scale);
+        full.glow(20, 15, 40, 30, 6, 12, hex(0x7B6CFF, 0.5f));
+        hollow.glow(20, 15, 40, 30, 6, 12, hex(0x7B6CFF, 0.5f), true);
+        const Picture f = full.finish(), h = hollow.finish();
+        const auto at = [&](const Picture& p, double wx, double wy) {
+            return alpha_at(p, static_cast<int>(wx * scale), static_cast<int>(wy * scale));
+        };
+        EXPECT_EQ(at(h, 40, 30), 0) << "the middle";
+        EXPECT_GT(at(f, 40, 30), 100);
+        for (const auto& [wx, wy] : {std::pair{10.0, 30.0}, {40.0, 6.0}, {70.0, 50.0}, {14.0, 9.0}, {19.0, 30.0}})
+            EXPECT_EQ(at(h, wx, wy), at(f, wx, wy)) << wx << ", " << wy << " at " << scale;
+        EXPECT_GT(at(h, 16, 30), 0) << "the halo is there";
+    }
+}
+
 }  // namespace
 }  // namespace sb::art

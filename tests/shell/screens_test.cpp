@@ -1,9 +1,11 @@
-// The three screens of main_r: navigation, fade overlays, backgrounds, and the loop
-// going on wherever the camera is.
+// The three screens of main_r: navigation, fade overlays, backgrounds, the save slots'
+// places, and the loop going on wherever the camera is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "saves/save_slot.hpp"
+#include "shell/layout.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {
@@ -136,6 +138,50 @@ TEST_F(Screens, TheNavigationLabelsStandWhereTheyAreFixed) {
     EXPECT_EQ(h.text_at(4310, 40), "Hold to save or release to load ");
     // The second play/pause label is on the sound screen.
     EXPECT_EQ(h.text_at(2834, 110), "PAUSE");
+}
+
+// The ten cards in two rows of five under their names; each card's bubble, above the
+// first row and under the second, stays on the screen and off every card and the banner.
+TEST_F(Screens, TheSlotsStandUnderTheirNamesClearOfEachOtherAndOfTheBanner) {
+    using namespace layout;
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    std::vector<Box> cards;
+    for (int n = 1; n <= kSlotCount; ++n) {
+        const Element& e = h.el("save" + std::to_string(n) + "_o");
+        const Box b = h.world().box(e);
+        EXPECT_EQ(b.left, kSavesScreenX + kSlotX[(n - 1) % 5] - kSlotW / 2) << n;
+        EXPECT_EQ(b.top, kSlotY[(n - 1) / 5] - kSlotH / 2) << n;
+        EXPECT_EQ(e.x, slot_texts(n).name_x) << "the name is centred on the card";
+        EXPECT_GT(slot_texts(n).name_y, b.top);
+        EXPECT_LT(slot_texts(n).count_x, e.x) << "the countdown stands left of the name's middle";
+        cards.push_back(b);
+    }
+    const Box banner{kSavesScreenX + kBanner.x, kBanner.y, kSavesScreenX + kBanner.right(), kBanner.bottom()};
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const Element& e = h.el("save" + std::to_string(i + 1) + "_o");
+        const bool above = i < 5;
+        const double top = above ? cards[i].top - slot_card::kTipGap - slot_card::kTipH : cards[i].bottom + slot_card::kTipGap;
+        const Box tip{e.x - slot_card::kTipW / 2, top, e.x + slot_card::kTipW / 2, top + slot_card::kTipH};
+        EXPECT_GE(tip.left, kSavesScreenX) << i + 1;
+        EXPECT_LE(tip.right, kSavesScreenX + kScreenW) << i + 1;
+        EXPECT_FALSE(overlap(tip, banner)) << i + 1;
+        EXPECT_GE(cards[i].left, kSavesScreenX);
+        EXPECT_LE(cards[i].right, kSavesScreenX + kScreenW);
+        EXPECT_FALSE(overlap(cards[i], banner)) << i + 1;
+        for (size_t j = 0; j < cards.size(); ++j) {
+            if (j != i) {
+                EXPECT_FALSE(overlap(cards[i], cards[j])) << i + 1 << " and " << j + 1;
+            }
+            EXPECT_FALSE(overlap(tip, cards[j])) << "bubble of " << i + 1 << " over " << j + 1;
+        }
+        for (const Rect& p : kPromo) {
+            const Box promo{kSavesScreenX + p.x, p.y, kSavesScreenX + p.right(), p.bottom()};
+            EXPECT_FALSE(overlap(tip, promo)) << "bubble of " << i + 1 << " over a promotion";
+            EXPECT_FALSE(overlap(cards[i], promo)) << i + 1;
+        }
+    }
 }
 
 }  // namespace

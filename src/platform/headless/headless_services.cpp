@@ -1,5 +1,7 @@
 #include "platform/headless/headless_services.hpp"
 
+#include <algorithm>
+
 #include "platform/value.hpp"
 
 namespace sb {
@@ -20,6 +22,7 @@ int ScriptedPrompt::open(const std::string& question, const std::string& default
     log_.calls.push_back("prompt " + question);
     last_id_ = next_id_++;
     last_default_ = default_answer;
+    open_.push_back(last_id_);
     return last_id_;
 }
 
@@ -31,8 +34,14 @@ bool ScriptedPrompt::poll(PromptResult& out) {
 }
 
 bool ScriptedPrompt::answer(bool ok, const std::string& text) {
-    if (last_id_ < 0) return false;
-    ready_.push_back(PromptResult{last_id_, ok, text});
+    return !open_.empty() && answer(open_.back(), ok, text);
+}
+
+bool ScriptedPrompt::answer(int id, bool ok, const std::string& text) {
+    const auto it = std::find(open_.begin(), open_.end(), id);
+    if (it == open_.end()) return false;
+    open_.erase(it);
+    ready_.push_back(PromptResult{id, ok, ok ? text : std::string()});
     return true;
 }
 

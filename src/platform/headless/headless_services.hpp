@@ -66,22 +66,28 @@ private:
     CallLog& log_;
 };
 
+// Every prompt opened stays open until it is answered, so several can wait at once
+// (as a platform that queues its dialogs would have them).
 class ScriptedPrompt final : public Prompt {
 public:
     explicit ScriptedPrompt(CallLog& log) : log_(log) {}
     int open(const std::string& question, const std::string& default_answer) override;
     bool poll(PromptResult& out) override;
-    // Answers the prompt opened last; it arrives at the next poll. False when no
-    // prompt has been opened.
+    // Answers the open prompt opened last; it arrives at the next poll. False when no
+    // prompt is open.
     bool answer(bool ok, const std::string& text);
+    // Answers the open prompt of that id; false when it is not open.
+    bool answer(int id, bool ok, const std::string& text);
     int last_id() const { return last_id_; }
     const std::string& last_default() const { return last_default_; }
+    const std::vector<int>& open_ids() const { return open_; }
 
 private:
     CallLog& log_;
     int next_id_ = 1;
     int last_id_ = -1;
     std::string last_default_;
+    std::vector<int> open_;  // in the order they were opened
     std::deque<PromptResult> ready_;
 };
 

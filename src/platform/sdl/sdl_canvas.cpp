@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_metrics.hpp"
 #include "platform/world.hpp"
 
 namespace sb::sdl {
@@ -37,15 +38,7 @@ size_t utf8_bytes(const std::string& s, int chars) {
 
 }  // namespace
 
-double font_size(Font f) {
-    switch (f) {
-        case Font::f0: return 28;
-        case Font::f1: return 22;
-        case Font::f15: return 20;
-        case Font::small: return 19;
-    }
-    return 22;
-}
+double font_size(Font f) { return font_em(f); }
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string font_dir, const ImageTable& images)
     : renderer_(renderer), font_dir_(std::move(font_dir)), table_(images) {}
@@ -246,6 +239,21 @@ void SdlCanvas::text(const TextStyle& style, double x, double y, const std::stri
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
+}
+
+void SdlCanvas::cover_window(const std::string& solid_image) {
+    const ImageInfo* info = table_.find(solid_image);
+    if (!info || !info->solid) return;
+    // Outside the letterboxed view for a moment: the logical size confines every fill.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color c = sdl_colour(*info->solid);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_RenderSetLogicalSize(renderer_, lw, lh);
 }
 
 void SdlCanvas::clip(double x, double y, double w, double h) {

@@ -47,6 +47,9 @@ public:
     // For overlays drawn outside the app (the name prompt), in screen units; call
     // screen_space() first to leave the app's camera.
     void screen_space() { cam_x_ = cam_y_ = 0; }
+    // Covers the whole window, the letterbox bars included, with the colour of a solid
+    // image (a dimmer under an overlay).
+    void cover_window(const std::string& solid_image);
     // Limits later drawing to a screen rectangle (w <= 0: no limit).
     void clip(double x, double y, double w, double h);
     double text_width(Font f, const std::string& line);

@@ -93,8 +93,9 @@ bool SdlPrompt::handle(const SDL_Event& ev) {
 void SdlPrompt::draw(SdlCanvas& canvas, double seconds) {
     if (!active_) return;
     canvas.screen_space();
-    canvas.image("prompt_dim", 0, 0, 1);
+    canvas.cover_window("prompt_dim");
     canvas.image("prompt_panel", kX, kY, 1);
+    if (text_.empty()) canvas.image("prompt_empty", kFieldX, kFieldY, 1);
     canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, kScreenW / 2, kY + 36, question_);
     // The field shows the end of a text too long for it, with a blinking cursor.
     // The caret blinks on wall time, twice a second, whatever the tempo.

@@ -1,0 +1,40 @@
+// text_metrics.hpp: how wide the app's fonts set a line, known without a font renderer.
+// Layout decisions that depend on a text's width (shortening a name to its place) are
+// made from these numbers, so every backend, every trace and every test takes the same
+// decision; the window's fonts must set texts no wider than this says (a test holds the
+// SDL canvas to it).
+//
+// Widths come from the advance widths of the faces the backends draw with: font 0 is
+// DejaVu Sans Bold, font 1 and the small face DejaVu Sans, font15 DejaVu Sans Mono, for Latin, Greek,
+// Cyrillic and common punctuation. Kerning, which the renderer applies, only narrows a
+// line. Any other character counts as one em, combining marks as nothing: wider than
+// most (a missing glyph's box is 0.6 em), narrower than a few symbols.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.hpp"
+
+namespace sb {
+
+// The em size of each font, world units.
+constexpr double font_em(Font f) {
+    switch (f) {
+        case Font::f0: return 28;
+        case Font::f1: return 22;
+        case Font::f15: return 15;
+        case Font::small: return 19;
+    }
+    return 22;
+}
+
+// The width of one line of text in world units.
+double text_width(Font f, std::string_view line);
+
+// The line itself when it is at most max_width wide; otherwise as much of its start as
+// fits with "…" after it (spaces before the ellipsis dropped). With `cut` the ellipsis
+// is added even when the line fits, for a text whose rest is left out.
+std::string fit_line(Font f, std::string_view line, double max_width, bool cut = false);
+
+}  // namespace sb

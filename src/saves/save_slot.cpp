@@ -1,0 +1,151 @@
+#include "saves/save_slot.hpp"
+
+#include <algorithm>
+
+#include "model/step_ids.hpp"
+#include "model/text.hpp"
+#include "platform/audio.hpp"
+#include "platform/canvas.hpp"
+#include "platform/text_metrics.hpp"
+#include "sequencer/resets.hpp"
+
+namespace sb {
+namespace {
+
+constexpr const char* kQuestion = "What's your rhythm name?";
+// The hold is at 30 or below from the 30th held frame on: a release then loads nothing.
+constexpr double kLoadAbove = 30;
+// In the 59th held frame the hold reaches 1 and the prompt is scheduled.
+constexpr double kPromptAt = 1;
+
+std::string slot_kind(int n) { return "save" + std::to_string(n) + "_o"; }
+
+// The default slot name, "Save1".."Save10".
+std::string default_name(int n) { return "Save" + std::to_string(n); }
+
+}  // namespace
+
+std::string shown_slot_name(int n, const Value& name) {
+    std::string text = name.text();
+    if (slot_breaks_at_hash(n)) text = line_breaks(std::move(text));
+    std::string shown;
+    size_t start = 0;
+    for (int line = 0; line < slot_card::kNameLines; ++line) {
+        const size_t nl = text.find('\n', start);
+        const bool more = nl != std::string::npos;
+        // The last line that fits on the card says with an ellipsis that more follows.
+        const bool cut = more && line == slot_card::kNameLines - 1;
+        if (line > 0) shown += '\n';
+        shown += fit_line(Font::f0, std::string_view(text).substr(start, more ? nl - start : std::string::npos),
+                          slot_card::kNameWidth, cut);
+        if (!more) break;
+        start = nl + 1;
+    }
+    return shown;
+}
+
+SaveSlot::SaveSlot(Context& c, int n, double x, double y) : AppElement(c, slot_kind(n), x, y, "slot_empty"), n_(n) {}
+
+bool SaveSlot::has_file() { return svc().storage.exists(slot_file_name(n_)); }
+
+void SaveSlot::show_file(bool exists, const SlotPattern& pattern) {
+    image = exists ? "slot_full" : "slot_empty";
+    pattern_ = pattern;
+}
+
+void SaveSlot::on_create() {
+    if (has_file()) {
+        g().save[static_cast<size_t>(n_)] = read_slot_name(ctx(), n_);
+        show_file(true, read_slot_pattern(svc().storage, n_));
+    } else {
+        g().save[static_cast<size_t>(n_)] = default_name(n_);
+        show_file(false, {});
+    }
+    msg = -1;
+    hold = kRest;
+}
+
+void SaveSlot::on_hold() {
+    if (hold != 0) hold -= 1;
+    if (hold == kPromptAt) set_timer(0, 1);
+}
+
+void SaveSlot::on_release() {
+    if (hold > kLoadAbove) set_timer(4, 1);
+    hold = kRest;
+}
+
+void SaveSlot::on_leave() { hold = kRest; }
+
+void SaveSlot::on_timer(int i) {
+    switch (i) {
+        case 0:
+            msg = svc().prompt.open(kQuestion, "");
+            svc().audio.play(kBells);
+            break;
+        case 1:
+            // A failed write has said why on the error stream; the card keeps showing the
+            // old file, under the new name.
+            if (write_slot_file(ctx(), n_)) show_file(true, pattern_of(g()));
+            break;
+        case 4:
+            set_timer(5, 1);
+            if (has_file()) {
+                resets(ctx());
+                read_slot_file(ctx(), n_);
+            }
+            break;
+        case 5:
+            for (int id : kStepIds)
+                if (g().r[static_cast<size_t>(id)] == 1)
+                    for (Element* cell : world().find_all(cell_kind(id))) cell->image = "sprt1";
+            break;
+        default: break;
+    }
+}
+
+void SaveSlot::on_prompt(int id, bool ok, const std::string& text) {
+    if (static_cast<double>(id) != msg || !ok || text.empty()) return;
+    g().save[static_cast<size_t>(n_)] = text;
+    set_timer(1, 1);
+}
+
+void SaveSlot::draw_pattern(Canvas& canvas) const {
+    using namespace slot_card;
+    for (int id : kStepIds) {
+        const double dx = x + kDotsX + kDotPitchX * (step_of(id) - 1), dy = y + kDotsY + kDotPitchY * (track_of(id) - 1);
+        if (pattern_.on[static_cast<size_t>(id)]) canvas.image("slot_dot_" + std::to_string(track_of(id)), dx, dy, 1);
+        // Steps the saved loop does not reach are dimmed.
+        if (!(default_x(id) < pattern_.ending)) canvas.image("slot_dot_out", dx, dy, 1);
+    }
+}
+
+void SaveSlot::on_draw(Canvas& canvas) {
+    using namespace slot_card;
+    Element::on_draw(canvas);
+    if (image == "slot_full") draw_pattern(canvas);
+    const int held = static_cast<int>(kRest - hold);
+    const bool loads = hold > kLoadAbove;
+    if (held > 0) {
+        canvas.image("slot_bar", x + kBarX, y + kBarY, 1);
+        for (int t = 0; t < std::min(held, kTicks); ++t)
+            canvas.image(t < kLoadAbove - 1 ? "slot_tick_load" : "slot_tick_save", x + kBarX + kTickPitch * t,
+                         y + kBarY, 1);
+    }
+    const SlotTexts& at = slot_texts(n_);
+    canvas.image("slot_count", at.count_x, at.count_y + kCountDrop, 1);
+    const TextStyle white{Font::f0, Colour::white, Align::centre};
+    canvas.text(white, at.name_x, at.name_y, shown_slot_name(n_, g().save[static_cast<size_t>(n_)]));
+    canvas.text(TextStyle{Font::f15, Colour::white, Align::centre}, at.count_x, at.count_y, format_number(hold));
+    if (held >= kTipAfter) {
+        // Above the cards of the first row, under those of the second.
+        const bool above = n_ <= kSlotCount / 2;
+        const double top = above ? y - kH / 2 - kTipGap - kTipH : y + kH / 2 + kTipGap;
+        canvas.image(std::string(loads ? "slot_tip_load" : "slot_tip_save") + (above ? "_above" : "_below"), x, top, 1);
+        const char* say = loads ? "release now to load" : hold > kPromptAt ? "keep holding to save" : "name your rhythm";
+        canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, x, top + kTipTextY + (above ? 0 : kTipPointer),
+                    say);
+    }
+}
+
+}  // namespace sb

@@ -1,0 +1,76 @@
+// save_slot.hpp: the ten save slots save1_o..save10_o on the saves screen, one class
+// with the slot number N. One gesture both ways, counted in held frames, so its length
+// in seconds follows the tempo:
+//
+//   held frames before the release   hold at the release   what happens
+//   1..29                            59..31                timer 4: load (next frame)
+//   30..58                           30..2                 nothing
+//   59 or more                       1 or 0                timer 0 (set in the 59th): the name prompt
+//
+//   hold     every held frame: hold - 1 unless 0; at 1, timer 0 := 1
+//   release  hold > 30: timer 4 := 1; then hold := 60      leave: hold := 60
+//   timer 0  prompt "What's your rhythm name?" (empty default), msg := its id, bells
+//   prompt   id == msg, OK, text not empty: save<N> := text, timer 1 := 1
+//   timer 1  write the slot file
+//   timer 4  timer 5 := 1; if the file exists: resets, read the file
+//   timer 5  every cell whose flag is 1 wears sprt1
+//
+// The name is read from the file at creation only (default "Save<N>"). No gesture
+// counts as a tap for the advertising.
+//
+// Beyond the name and the countdown the slot shows, on a card of its own: whether its
+// file exists (an empty card, or the saved rhythm's steps in small), and while held,
+// a bar of the held frames and a bubble saying what letting go does now.
+#pragma once
+
+#include "model/context.hpp"
+#include "model/places.hpp"
+#include "saves/slot_file.hpp"
+
+namespace sb {
+
+// Where slot N draws its texts, world coordinates, whatever the element's position.
+struct SlotTexts {
+    double name_x, name_y;
+    double count_x, count_y;
+};
+constexpr SlotTexts kSlotTexts[kSlotCount] = {
+    {3970, 367, 3910, 360}, {4220, 367, 4160, 360}, {4480, 367, 4420, 360}, {4730, 367, 4670, 360},
+    {4980, 367, 4920, 360}, {3970, 513, 3910, 505}, {4220, 513, 4160, 505}, {4480, 513, 4420, 505},
+    {4730, 513, 4660, 505}, {4980, 513, 4920, 505}};
+constexpr const SlotTexts& slot_texts(int n) { return kSlotTexts[n - 1]; }
+// Slots 3..10 draw a '#' of the name as a line break, slots 1 and 2 as '#'.
+constexpr bool slot_breaks_at_hash(int n) { return n >= 3; }
+
+
+// What slot N shows as its name: '#' as a line break where the slot draws it so,
+// every line shortened to the card, at most two lines.
+std::string shown_slot_name(int n, const Value& name);
+
+class SaveSlot final : public AppElement {
+public:
+    SaveSlot(Context& c, int n, double x, double y);
+    int number() const { return n_; }
+    void on_create() override;
+    void on_hold() override;
+    void on_release() override;
+    void on_leave() override;
+    void on_timer(int i) override;
+    void on_prompt(int id, bool ok, const std::string& text) override;
+    void on_draw(Canvas& canvas) override;
+    Vars vars() const override { return {{"hold", hold}, {"msg", msg}}; }
+
+    static constexpr double kRest = 60;
+    double hold = kRest;  // frames left of the hold, drawn as the countdown
+    double msg = -1;      // the id of the latest prompt this slot opened
+
+private:
+    bool has_file();
+    void show_file(bool exists, const SlotPattern& pattern);
+    void draw_pattern(Canvas& canvas) const;
+    void draw_progress(Canvas& canvas) const;
+    int n_;
+    SlotPattern pattern_;  // the file's steps, while it exists
+};
+
+}  // namespace sb

@@ -1,0 +1,110 @@
+// The save slots' pictures: an empty card and a filled one, the dots of a saved step,
+// the bar of held frames and the bubbles that say what letting go does.
+#include <string>
+
+#include "saves/save_slot.hpp"
+#include "shell/art.hpp"
+
+namespace sb::art {
+namespace {
+
+using namespace theme;
+using namespace slot_card;
+using Captions = std::vector<Caption>;
+
+// A load is the sound screen's blue, a save the app's accent.
+constexpr Colour kLoad = kTrack[1];
+constexpr Colour kSave = kAccent;
+
+// Where the dot of step s (1..10) on track t (1..3) sits on a card picture.
+double dot_x(int s) { return kW / 2 + kDotsX + kDotPitchX * (s - 1); }
+double dot_y(int t) { return kH / 2 + kDotsY + kDotPitchY * (t - 1); }
+
+// No rhythm yet: a sunken card with a broken outline, and a word saying so where a
+// saved rhythm's steps would stand.
+void empty_card(Raster& r, Captions& caps) {
+    r.rrect(0, 0, kW, kH, kRadius, hex(0x10141F));
+    r.rrect_stroke(0, 0, kW, kH, kRadius, kStroke, with_alpha(kPanelEdge, 0.55f));
+    // Dashes over the straight parts of the outline.
+    const Colour dash = hex(0x4A5572);
+    for (double x = kRadius + 4; x + 10 <= kW - kRadius; x += 18) {
+        r.rrect(x, 0, 10, kStroke, 1, dash);
+        r.rrect(x, kH - kStroke, 10, kStroke, 1, dash);
+    }
+    for (double y = kRadius + 4; y + 10 <= kH - kRadius; y += 18) {
+        r.rrect(0, y, kStroke, 10, 1, dash);
+        r.rrect(kW - kStroke, y, kStroke, 10, 1, dash);
+    }
+    caps.push_back(Caption{"EMPTY", Font::f0, 14, kW / 2, dot_y(2) - 9, Align::centre, kInkDim});
+}
+
+// A saved rhythm: a raised card in the accent, its thirty steps as dim dots that the
+// slot lights where the saved rhythm has them on.
+void full_card(Raster& r) {
+    r.glow(0, 0, kW, kH, kRadius, 3, with_alpha(kAccent, 0.25f));
+    r.rrect_gradient(0, 0, kW, kH, kRadius, hex(0x262C48), hex(0x1B2033));
+    r.rrect_stroke(0, 0, kW, kH, kRadius, kStroke, with_alpha(kAccent, 0.9f));
+    const double pad = 6;
+    r.rrect(dot_x(1) - kDotW / 2 - pad, dot_y(1) - kDotH / 2 - pad, 9 * kDotPitchX + kDotW + 2 * pad,
+            2 * kDotPitchY + kDotH + 2 * pad, 8, hex(0x121626, 0.9f));
+    for (int t = 1; t <= 3; ++t)
+        for (int s = 1; s <= 10; ++s)
+            r.rrect(dot_x(s) - kDotW / 2, dot_y(t) - kDotH / 2, kDotW, kDotH, 3, with_alpha(kTrack[t - 1], 0.16f));
+}
+
+void dot(Raster& r, int track) {
+    const Colour c = kTrack[track - 1];
+    r.rrect_gradient(0, 0, kDotW, kDotH, 3, mix(c, hex(0xFFFFFF), 0.35), c);
+}
+
+// Over a dot the saved loop does not reach.
+void dot_out(Raster& r) { r.rrect(0, 0, kDotW, kDotH, 3, hex(0x121626, 0.72f)); }
+
+// Behind the countdown: a dark pill, so that the number reads as the slot's own counter
+// and stays clear of a long name's first letters.
+void count_pill(Raster& r) { r.rrect(0, 0, kCountW, kCountH, kCountH / 2, hex(0x080A12, 0.85f)); }
+
+void bar(Raster& r) {
+    r.rrect(0, 0, kBarW, kBarH, kBarH / 2, hex(0x0B0E16));
+    // Where a release stops loading, and where the prompt comes.
+    const double load_end = kTickPitch * 29;
+    r.rrect(load_end - 0.5, -1, 1, kBarH + 2, 0.5, hex(0xFFFFFF, 0.7f));
+}
+
+// A bubble: its body, and a pointer towards the card under it (above) or over it.
+void tip(Raster& r, Colour c, bool above) {
+    const double body_top = above ? 0 : kTipPointer, body_h = kTipH - kTipPointer, cx = kTipW / 2;
+    const Colour fill = mix(c, hex(0x000000), 0.35);
+    r.rrect(0, body_top, kTipW, body_h, 10, fill);
+    r.rrect_stroke(0, body_top, kTipW, body_h, 10, kStroke, mix(c, hex(0xFFFFFF), 0.25));
+    if (above)
+        r.polygon({{cx - 9, body_h - 1}, {cx + 9, body_h - 1}, {cx, kTipH}}, mix(c, hex(0xFFFFFF), 0.25));
+    else
+        r.polygon({{cx - 9, kTipPointer + 1}, {cx + 9, kTipPointer + 1}, {cx, 0}}, mix(c, hex(0xFFFFFF), 0.25));
+}
+
+ImageInfo centred(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
+
+}  // namespace
+
+void add_slot_images(std::vector<ImageDef>& d) {
+    d.push_back({"slot_empty", centred(kW, kH), [](Raster& r, Captions& c) { empty_card(r, c); }});
+    d.push_back({"slot_full", centred(kW, kH), [](Raster& r, Captions&) { full_card(r); }});
+    for (int t = 1; t <= 3; ++t)
+        d.push_back({"slot_dot_" + std::to_string(t), centred(kDotW, kDotH), [t](Raster& r, Captions&) { dot(r, t); }});
+    d.push_back({"slot_dot_out", centred(kDotW, kDotH), [](Raster& r, Captions&) { dot_out(r); }});
+    d.push_back({"slot_count", ImageInfo{kCountW, kCountH, kCountW / 2, 0, {}, 1},
+                 [](Raster& r, Captions&) { count_pill(r); }});
+    d.push_back({"slot_bar", ImageInfo{kBarW, kBarH, 0, 0, {}, 1}, [](Raster& r, Captions&) { bar(r); }});
+    // Flat ticks a little wider than their pitch, so that a row of them shows no seam.
+    d.push_back({"slot_tick_load", ImageInfo{kTickPitch + 0.6, kBarH, 0, 0, kLoad, 1}, nullptr});
+    d.push_back({"slot_tick_save", ImageInfo{kTickPitch + 0.6, kBarH, 0, 0, kSave, 1}, nullptr});
+    for (bool above : {true, false}) {
+        const std::string side = above ? "_above" : "_below";
+        const ImageInfo info{kTipW, kTipH, kTipW / 2, 0, {}, 1};
+        d.push_back({"slot_tip_load" + side, info, [above](Raster& r, Captions&) { tip(r, kLoad, above); }});
+        d.push_back({"slot_tip_save" + side, info, [above](Raster& r, Captions&) { tip(r, kSave, above); }});
+    }
+}
+
+}  // namespace sb::art
