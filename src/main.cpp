@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli.hpp"
+#include "app/help.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/sdl/sdl_services.hpp"
 #include "app/surface_painter.hpp"
@@ -24,7 +25,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::cout << sb::kUsage;
+        std::cout << sb::help_text(cl.data.empty() ? sb::sdl::pref_path() : cl.data);
+        return 0;
+    }
+    if (cl.version) {
+        std::cout << "stepbeat " << sb::kVersion << "\n";
         return 0;
     }
     if (cl.export_wav) {

@@ -112,6 +112,8 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!parse_count(v, out.run.frames)) {

@@ -20,6 +20,7 @@ struct CommandLine {
     bool export_wav = false;
     ExportOptions exp;
     bool help = false;
+    bool version = false;
     std::string data;  // empty: the platform's per-user directory
     HeadlessOptions run;
     WindowOptions window;  // script, data and frames are copied in from above
