@@ -9,6 +9,7 @@
 #include "sequencer/step_cell.hpp"
 #include "model/step_ids.hpp"
 #include "sequencer/transport.hpp"
+#include "shell/advertising.hpp"
 #include "shell/backdrops.hpp"
 #include "shell/navigation.hpp"
 #include "sounds/families.hpp"
@@ -61,6 +62,10 @@ void build_sound_screen(Context& c, World& w) {
 void build_saves_screen(Context& c, World& w) {
     using namespace layout;
     put<NavButton>(w, c, NavButton::Kind::saves_back, kSavesScreenX + kSavesBack.cx(), kSavesBack.cy());
+    for (int n = 1; n <= 2; ++n) {
+        const Rect& p = kPromo[n - 1];
+        put<PromoButton>(w, c, n, kSavesScreenX + p.cx(), p.cy());
+    }
 }
 
 void build_main_r(Context& c, World& w) {
@@ -74,6 +79,10 @@ void build_main_r(Context& c, World& w) {
     put<NavButton>(w, c, NavButton::Kind::to_sounds, kToSounds.cx(), kToSounds.cy());
     build_sound_screen(c, w);
     build_saves_screen(c, w);
+    // The banner over every screen, and the interstitial check, whose frame update runs
+    // after every other element's.
+    put<AdsBanner>(w, c);
+    put<AdsInterstitial>(w, c);
 }
 
 }  // namespace
