@@ -11,7 +11,8 @@
 function(stepbeat_check_id name value)
   string(LENGTH "${value}" n)
   if(n EQUAL 0 OR n GREATER 200 OR NOT value MATCHES "^[A-Za-z0-9._:/~-]+$")
-    message(FATAL_ERROR "\n  ${name} = '${value}'\n  is not a usable id: 1 to 200 characters of letters, digits and . _ - : / ~")
+    message(FATAL_ERROR "\n  ${name} = '${value}'\n"
+                        "  is not a usable id: 1 to 200 characters of letters, digits and . _ - : / ~")
   endif()
 endfunction()
 
@@ -20,7 +21,8 @@ function(stepbeat_check_link name value)
   set(path "[A-Za-z0-9._~%!&'()*+,=:@/?#-]*")
   string(LENGTH "${value}" n)
   if(n GREATER 2000 OR NOT value MATCHES "^https://${host}(:[0-9]+)?(/${path})?$")
-    message(FATAL_ERROR "\n  ${name} = '${value}'\n  is not an https:// link. The app opens only https://HOST[:PORT][/PATH] links, "
+    message(FATAL_ERROR "\n  ${name} = '${value}'\n"
+                        "  is not an https:// link. The app opens only https://HOST[:PORT][/PATH] links, "
                         "with letters, digits and . _ ~ % ! & ' ( ) * + , = : @ / ? # - in the path.")
   endif()
 endfunction()

@@ -54,7 +54,8 @@ def session(size, save):
     trace = f"{tmp}/window-{size}.jsonl"
     asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
     app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
-    app = subprocess.Popen([stepbeat, "--seconds", "120", "--size", size, "--trace", trace, "--data", tmp + "/d-" + size],
+    app = subprocess.Popen([stepbeat, "--seconds", "120", "--size", size, "--trace", trace,
+                            "--data", tmp + "/d-" + size],
                            env=app_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
         wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]

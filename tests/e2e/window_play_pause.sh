@@ -41,7 +41,8 @@ export BUTTON CX0 CY0
 cat > "$TMP/in_x.sh" <<'INNER'
 set -euo pipefail
 cd "$TMP"
-ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 90 --trace window.jsonl > app.log 2>&1 &
+ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 90 --trace window.jsonl \
+    > app.log 2>&1 &
 APP=$!
 WID=$(timeout 30 xdotool search --sync --name '^stepbeat$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
