@@ -18,7 +18,7 @@ FIXED = {
     "seq": ["stop_play_o", "go_left_o", "go_right_o", "spd_plus", "spd_minus", "end_plus", "end_minus",
             "hold_to_reset"],
     "snd": ["choice_1_o", "choice_2_o", "choice_3_o"] + [f"snd{i}_o" for i in range(1, 51)],
-    "saves": [],
+    "saves": ["promo_1_o", "promo_2_o"],
 }
 NAV = {"seq": [("go_to_snd_room", "snd"), ("goto_training_o", "saves")], "snd": [("go_to_main_room", "seq")],
        "saves": [("go_to_main_o", "seq")]}
