@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/build_settings.hpp"
 #include "shell/images.hpp"
 #include "shell/layout.hpp"
-
-#ifndef STEPBEAT_ADS_APP_ID
-#define STEPBEAT_ADS_APP_ID "ads_app_id"
-#define STEPBEAT_INTERSTITIAL_ID "interstitial_id"
-#define STEPBEAT_BANNER_ID "banner_id"
-#define STEPBEAT_PROMO_LINK_1 "https://example.org/promo1"
-#define STEPBEAT_PROMO_LINK_2 "https://example.org/promo2"
-#endif
 
 namespace sb {
 
@@ -22,8 +15,8 @@ const ImageTable& app_images() {
 }
 
 Settings default_settings() {
-    return Settings{STEPBEAT_ADS_APP_ID, STEPBEAT_INTERSTITIAL_ID, STEPBEAT_BANNER_ID, STEPBEAT_PROMO_LINK_1,
-                    STEPBEAT_PROMO_LINK_2};
+    using namespace build_settings;
+    return Settings{kAdsAppId, kInterstitialId, kBannerId, kPromoLink1, kPromoLink2};
 }
 
 App::App(Services& services, const Settings& settings, const ImageTable& images)

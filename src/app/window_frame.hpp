@@ -1,7 +1,8 @@
 // window_frame.hpp: one frame of the app in its window, as a callable that any host
 // loop can drive: the desktop's paced loop, a phone's or a browser's main loop. It
 // takes the window's events, runs the session's frame with its sounds placed at the
-// frame's onset sample, draws the prompt's card over it and presents.
+// frame's onset sample, draws the prompt's card over it, then the advertisements (a
+// network's views lie over everything the app draws) and presents.
 // Relies on SDL2 and the SDL backends.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <ostream>
 
 #include "app/session.hpp"
+#include "platform/sdl/sdl_ads.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -22,9 +24,9 @@ class WindowFrame {
 public:
     // app_canvas: what the app draws through, the window's canvas or a recorder over it.
     WindowFrame(Session& session, sdl::SdlCanvas& canvas, Canvas& app_canvas, sdl::SdlPrompt& prompt,
-                sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err)
-        : session_(session), input_(session.app().engine(), prompt), canvas_(canvas), app_canvas_(app_canvas),
-          prompt_(prompt), audio_(audio), renderer_(renderer), err_(err) {}
+                sdl::StandInAds& ads, sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err)
+        : session_(session), input_(session.app().engine(), {&ads, &prompt}), canvas_(canvas),
+          app_canvas_(app_canvas), prompt_(prompt), ads_(ads), audio_(audio), renderer_(renderer), err_(err) {}
 
     // Runs one frame whose ideal start is `start` on the audio clock (samples). False
     // when the app is to stop: the window was closed, or the script failed (status 1).
@@ -43,6 +45,7 @@ private:
     sdl::SdlCanvas& canvas_;
     Canvas& app_canvas_;
     sdl::SdlPrompt& prompt_;
+    sdl::StandInAds& ads_;
     sdl::SdlAudio& audio_;
     SDL_Renderer* renderer_;
     std::ostream& err_;

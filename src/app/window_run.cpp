@@ -16,6 +16,7 @@
 #include "platform/pacer.hpp"
 #include "platform/sdl/frame_loop.hpp"
 #include "platform/sdl/handles.hpp"
+#include "platform/sdl/sdl_ads.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -144,11 +145,13 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         err << "stepbeat: no audio device (" << audio.error() << "); playing silently\n";
     }
     SdlPrompt prompt;
-    SdlLinks links;
-    NoAds ads;
-    SdlDisplay display;
-    // A trace of the window's frames keeps the plays and texts as --headless does; the
-    // real backends log no platform calls.
+    const Settings settings = default_settings();
+    SdlLinks links({settings.promo_link_1, settings.promo_link_2});
+    const auto pixels_per_unit = [r = renderer.get()] { return view_scale(r); };
+    StandInAds ads(pixels_per_unit);
+    SdlDisplay display(pixels_per_unit);
+    // A trace of the window's frames keeps the plays, texts and advertising and link
+    // calls as --headless does (not the prompt's), on their way to the real backends.
     std::unique_ptr<std::ofstream> trace;
     if (!opt.trace.empty()) {
         trace = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
@@ -158,11 +161,16 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         }
     }
     TappedAudio tapped(&audio);
+    CallLog calls;
+    RecordingAds traced_ads(calls, &ads);
+    RecordingLinks traced_links(calls, &links);
     RecordingCanvas recording(canvas);
-    Services services{trace ? static_cast<Audio&>(tapped) : audio, storage, prompt, links, ads, display};
+    Services services{trace ? static_cast<Audio&>(tapped) : audio, storage, prompt,
+                      trace ? static_cast<Links&>(traced_links) : links, trace ? static_cast<Ads&>(traced_ads) : ads,
+                      display};
     Session session(services, script, opt.script,
                     [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
-    WindowFrame frame(session, canvas, trace ? static_cast<Canvas&>(recording) : canvas, prompt, audio,
+    WindowFrame frame(session, canvas, trace ? static_cast<Canvas&>(recording) : canvas, prompt, ads, audio,
                       renderer.get(), err);
     DeviceClock device_clock(audio);
     CounterClock counter_clock(kSampleRate);
@@ -176,7 +184,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         if (opt.seconds >= 0 && (start - *first) / clock.ticks_per_second() >= opt.seconds) return false;
         if (!frame(start)) return false;
         if (trace) {
-            write_trace_line(*trace, session.app(), FrameRecord{tapped.take(), {}, &recording.texts});
+            write_trace_line(*trace, session.app(), FrameRecord{tapped.take(), calls.take(), &recording.texts});
             trace->flush();  // a watcher may read it while the app runs
         }
         // Images not drawn yet are painted ahead, one a frame, while there is time:

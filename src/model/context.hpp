@@ -12,7 +12,8 @@
 
 namespace sb {
 
-// Fixed when the app is built (CMake cache variables of the same names).
+// Fixed when the app is built: the CMake cache variables STEPBEAT_ADS_APP_ID, ...,
+// STEPBEAT_PROMO_LINK_2, through a generated header (src/app/build_settings.hpp.in).
 struct Settings {
     std::string ads_app_id;
     std::string interstitial_id;

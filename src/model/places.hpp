@@ -5,6 +5,8 @@
 // stay with the elements that draw them).
 #pragma once
 
+#include "platform/ads.hpp"
+
 namespace sb {
 
 namespace layout {
@@ -71,6 +73,7 @@ constexpr Rect kHint = centred(640, 608, 600, 22);
 // The bottom of every screen: the banner's place in the middle stays free of controls
 // (a phone banner of 320 x 50 density-independent pixels takes about this much).
 constexpr Rect kBanner{340, 630, 600, 90};
+static_assert(ad_look::kBannerW <= kBanner.w && ad_look::kBannerH <= kBanner.h, "the stand-in's banner fits its place");
 // The sequencer screen's ways to the other two screens, either side of the banner.
 constexpr Rect kToSaves{24, 604, 308, 80};    // goto_training_o; "Saved Rhythms" stands on it
 constexpr Rect kToSounds{948, 604, 308, 80};  // go_to_snd_room

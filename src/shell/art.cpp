@@ -657,6 +657,7 @@ std::vector<ImageDef> make_images() {
             d.push_back({"sndbtn_" + std::to_string(f) + "_" + std::to_string(on), centred_info(kSoundW, kSoundH),
                          no_captions([f, on](Raster& r) { sound_button(r, f, on == 1); })});
     add_slot_images(d);
+    add_ad_images(d);
     return d;
 }
 

@@ -94,6 +94,8 @@ void add_slot_images(std::vector<ImageDef>& defs);
 
 // Every image of the app, in a fixed order: the one table of names, sizes and painters.
 const std::vector<ImageDef>& image_defs();
+// Appends the promotion buttons' and the advertising stand-in's images (art_ads.cpp).
+void add_ad_images(std::vector<ImageDef>& defs);
 // The image's picture at `scale` pixels per world unit; empty when it has no painter.
 Picture paint(const ImageDef& def, double scale);
 

@@ -12,6 +12,7 @@
 #include "model/step_ids.hpp"
 #include "presets/preset_button.hpp"
 #include "sequencer/transport.hpp"
+#include "shell/advertising.hpp"
 #include "shell/backdrops.hpp"
 #include "shell/navigation.hpp"
 #include "sounds/families.hpp"
@@ -68,6 +69,10 @@ void build_saves_screen(Context& c, World& w) {
     put<NavButton>(w, c, NavButton::Kind::saves_back, kSavesScreenX + kSavesBack.cx(), kSavesBack.cy());
     for (int n = 1; n <= kSlotCount; ++n)
         put<SaveSlot>(w, c, n, kSavesScreenX + kSlotX[(n - 1) % 5], kSlotY[(n - 1) / 5]);
+    for (int n = 1; n <= 2; ++n) {
+        const Rect& p = kPromo[n - 1];
+        put<PromoButton>(w, c, n, kSavesScreenX + p.cx(), p.cy());
+    }
 }
 
 void build_main_r(Context& c, World& w) {
@@ -82,6 +87,10 @@ void build_main_r(Context& c, World& w) {
     put<NavButton>(w, c, NavButton::Kind::to_sounds, kToSounds.cx(), kToSounds.cy());
     build_sound_screen(c, w);
     build_saves_screen(c, w);
+    // The banner over every screen, and the interstitial check, whose frame update runs
+    // after every other element's.
+    put<AdsBanner>(w, c);
+    put<AdsInterstitial>(w, c);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ FIXED = {
     "seq": ["stop_play_o", "go_left_o", "go_right_o", "spd_plus", "spd_minus", "end_plus", "end_minus",
             "hold_to_reset", "choby_o", "rock_o", "house_o", "balady_o", "zafa"],
     "snd": ["choice_1_o", "choice_2_o", "choice_3_o"] + [f"snd{i}_o" for i in range(1, 51)],
-    "saves": [f"save{n}_o" for n in range(1, 11)],
+    "saves": [f"save{n}_o" for n in range(1, 11)] + ["promo_1_o", "promo_2_o"],
 }
 # Held frames on a slot: loads up to 29, nothing 30..58, the prompt from 59 on.
 SLOT_HOLDS = [1, 2, 3, 12, 29, 30, 31, 45, 58, 59, 60, 75]

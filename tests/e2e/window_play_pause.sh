@@ -1,6 +1,7 @@
 #!/bin/bash
-# window_play_pause.sh: starts stepbeat in a window under Xvfb, clicks its play/pause
-# control once the sequencer shows, and checks from screenshots of the real window
+# window_play_pause.sh: starts stepbeat in a window under Xvfb, closes the full-screen
+# advertisement that the sequencer opens with, clicks its play/pause control, and
+# checks from screenshots of the real window
 # that the label went from PAUSE to PLAY and the playhead stopped. The label is
 # compared with headless screenshots of both states, drawn by the same canvas code.
 # Needs xvfb-run, xauth, xdotool and ImageMagick (import, compare, convert); skipped
@@ -40,7 +41,8 @@ export BUTTON CX0 CY0
 cat > "$TMP/in_x.sh" <<'INNER'
 set -euo pipefail
 cd "$TMP"
-ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 90 > app.log 2>&1 &
+ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 90 --trace window.jsonl \
+    > app.log 2>&1 &
 APP=$!
 WID=$(timeout 30 xdotool search --sync --name '^stepbeat$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
@@ -63,7 +65,11 @@ wait_for_button() {
     echo "FAIL: the button never looked like $1"
     return 1
 }
-wait_for_button ref_playing.png   # the splash has gone and the loop plays
+# The sequencer's first frame shows an advertisement over everything; Escape closes it.
+for _ in $(seq 1 400); do grep -q '"ads.show"' window.jsonl 2>/dev/null && break; sleep 0.1; done
+grep -q '"ads.show"' window.jsonl || { echo "FAIL: no advertisement was asked for"; exit 1; }
+xdotool key --window "$WID" Escape
+wait_for_button ref_playing.png   # the splash and the card have gone and the loop plays
 shot a; sleep 0.5; shot b
 CX=$(python3 -c "print(round($OX + $CX0 * $SCALE))"); CY=$(python3 -c "print(round($OY + $CY0 * $SCALE))")
 xdotool mousemove --window "$WID" "$CX" "$CY" click 1

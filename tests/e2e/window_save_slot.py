@@ -68,6 +68,7 @@ class Window:
         self.w, self.h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         self.scale = min(self.w / 1280, self.h / 720)
         self.ox, self.oy = (self.w - 1280 * self.scale) / 2, (self.h - 720 * self.scale) / 2
+        self.ads_closed = 0
 
     def wait_for(self, what, test, seconds=40):
         deadline = time.time() + seconds
@@ -83,10 +84,21 @@ class Window:
         x, y = centre(kind)
         return str(round(self.ox + x * self.scale)), str(round(self.oy + y * self.scale))
 
+    def close_ads(self):
+        # The first frame of the sequencer and every fifth counted tap put a full-screen
+        # advertisement over everything; a user closes it (Escape) and goes on.
+        shows = sum(l["platform"].count("ads.show") for l in trace_lines(self.trace))
+        while self.ads_closed < shows:
+            time.sleep(0.1)
+            run("xdotool", "key", "--window", self.wid, "Escape")
+            self.ads_closed += 1
+
     def click(self, kind):
+        self.close_ads()
         run("xdotool", "mousemove", "--window", self.wid, *self.point(kind), "click", "1")
 
     def press(self, kind):
+        self.close_ads()
         run("xdotool", "mousemove", "--window", self.wid, *self.point(kind), "mousedown", "1")
 
     def release(self):

@@ -82,6 +82,10 @@ try:
             "click", "1")
 
     wait_for("the sequencer screen", lambda l, _: l["world"] == "main_r" and l["frame"] > 55)
+    # Its first frame put a full-screen advertisement over everything: closed by Escape.
+    if not any("ads.show" in l["platform"] for l in trace_lines(trace)):
+        raise SystemExit("FAIL: the sequencer's first frame asked for no advertisement")
+    run("xdotool", "key", "--window", wid, "Escape")
     click("obj21")
     wait_for("step 1 of track 2 on", lambda l, _: l["state"]["r21"] == 1)
     click("go_to_snd_room")

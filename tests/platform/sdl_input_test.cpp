@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/sdl/sdl_ads.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_prompt.hpp"
 
@@ -84,17 +85,19 @@ struct Place {
 const std::vector<Place> kPads = {{"a", 100, 100, "pad"}, {"b", 300, 100, "pad"}};
 
 // The window's input path without the window: SdlInput queues into an engine whose
-// prompt is the SdlPrompt, as in the app.
+// prompt is the SdlPrompt, with the advertisements' card over it, as in the app.
 struct Rig {
     Images images;
     World world{images};
     SdlPrompt prompt;
+    StandInAds ads{[] { return 1.0; }};
     Engine engine{world, prompt};
-    SdlInput input{engine, prompt};
+    SdlInput input{engine, {&ads, &prompt}};
     NullCanvas canvas;
     Log log;
 
     explicit Rig(const std::vector<Place>& layout = kPads) {
+        ads.init("unit", "app");
         world.define("w", {0}, [this, layout](World& w) {
             for (const Place& p : layout) w.add(std::make_unique<Probe>(log, engine, p.name, p.x, p.y, p.image));
         });
@@ -184,15 +187,17 @@ SDL_Event quit() {
 }
 
 // One step of a scenario: an event handed to the input (what the elements saw as it
-// was taken), the prompt opening (as an element would open it), or one plain frame.
+// was taken), the prompt opening or a full-screen advertisement showing (as an element
+// would ask for them), or one plain frame.
 struct Step {
-    enum class Kind { event, open_prompt, frame };
+    enum class Kind { event, open_prompt, show_card, frame };
     Kind kind = Kind::event;
     SDL_Event ev{};
     Log seen;
 };
 Step on(SDL_Event ev, Log seen = {}) { return {Step::Kind::event, ev, std::move(seen)}; }
 Step prompt_opens() { return {Step::Kind::open_prompt, {}, {}}; }
+Step card_shows() { return {Step::Kind::show_card, {}, {}}; }
 Step a_frame(Log seen) { return {Step::Kind::frame, {}, std::move(seen)}; }
 
 struct Scenario {
@@ -208,6 +213,11 @@ void play(Rig& r, const Scenario& s, SDL_Event (*source)(SDL_Event) = nullptr) {
         switch (st.kind) {
             case Step::Kind::event: EXPECT_EQ(r.feed(source ? source(st.ev) : st.ev), Outcome::none); break;
             case Step::Kind::open_prompt: r.prompt.open("Name?", ""); break;
+            case Step::Kind::show_card:
+                r.ads.load_interstitial();
+                r.ads.show_interstitial();
+                r.input.after_frame();  // as the window does after the frame that showed it
+                break;
             case Step::Kind::frame: r.frame(); break;
         }
         EXPECT_EQ(r.log, st.seen) << s.what << ", step " << i;
@@ -361,6 +371,58 @@ TEST(SdlInput, WhileThePromptIsOpenItTakesTheInputAndAFingerLiftedOverItReleases
             play(r, s, source);
             EXPECT_FALSE(r.input.down());
             EXPECT_FALSE(r.prompt.active());
+        }
+    }
+}
+
+TEST(SdlInput, WhileTheAdvertisementsCardIsUpItTakesThePointerAndTheLoopGoesOn) {
+    const int cx = static_cast<int>(ad_look::kCloseX + ad_look::kCloseSize / 2);
+    const int cy = static_cast<int>(ad_look::kCloseY + ad_look::kCloseSize / 2);
+    const std::vector<Scenario> scenarios = {
+        {"a held, the card opens over it (the fifth counted tap), the finger lifts on the card",
+         {on(down(150, 120), {"a.press@150,120", "a.hold@150,120"}),
+          card_shows(),
+          a_frame({"a.leave@-1,-1"}),  // taken from a at once, never released
+          a_frame({"-@-1,-1"}),        // and the frames go on
+          on(motion(350, 130)),
+          on(up(350, 130)),
+          on(down(350, 130)),
+          on(up(350, 130)),
+          on(down(cx, cy)),
+          on(up(cx, cy)),
+          on(down(350, 130), {"b.press@350,130", "b.hold@350,130"}),
+          on(up(350, 130), {"b.release@350,130"})}},
+        {"the card opens with the button up: clicks over a reach nothing, a press on the close "
+         "button slid off keeps it, Escape takes it down and is not a quit",
+         {card_shows(),
+          on(down(150, 120)),
+          on(up(150, 120)),
+          on(down(cx, cy)),
+          on(motion(150, 120)),
+          on(up(150, 120)),
+          on(down(150, 120)),
+          on(up(150, 120)),
+          on(key(SDLK_ESCAPE)),
+          on(down(150, 120), {"a.press@150,120", "a.hold@150,120"}),
+          on(up(150, 120), {"a.release@150,120"})}},
+        {"over the open prompt, the card takes the input first",
+         {prompt_opens(),
+          card_shows(),
+          on(text("x")),
+          on(key(SDLK_RETURN)),
+          a_frame({"-@-1,-1"}),
+          on(down(cx, cy)),
+          on(up(cx, cy)),
+          on(key(SDLK_RETURN)),
+          a_frame({"a.prompt 1 ok ", "b.prompt 1 ok "})}},
+    };
+    for (auto source : {as_mouse, as_touch}) {
+        for (const Scenario& s : scenarios) {
+            SCOPED_TRACE(source == as_mouse ? "mouse" : "finger");
+            Rig r;
+            play(r, s, source);
+            EXPECT_FALSE(r.input.down());
+            EXPECT_FALSE(r.ads.card_up()) << s.what;
         }
     }
 }

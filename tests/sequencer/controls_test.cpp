@@ -22,7 +22,7 @@ TEST_F(Controls, TempoStepsByFiveBetweenTenAndFiftyFiveAndCountsEveryTap) {
     struct Case { const char* kind; int taps; double rate; double level; };
     for (const Case& c : {Case{"spd_plus", 5, 55, 10}, Case{"spd_plus", 1, 55, 10}, Case{"spd_minus", 9, 10, 1},
                           Case{"spd_minus", 1, 10, 1}, Case{"spd_plus", 4, 30, 5}}) {
-        const double adverts = h.state().adverts;
+        const double adverts = h.park_adverts();
         taps(c.kind, c.taps);
         EXPECT_EQ(h.state().frame_rate, c.rate) << c.kind << " x" << c.taps;
         EXPECT_EQ(h.state().speedb, c.level);
@@ -95,7 +95,7 @@ TEST_F(Controls, FromAnOffGridLoopEndTheLastStepPassesTheBound) {
 
 TEST_F(Controls, AShortTapOnHoldToResetCountsOneTapAndResetsNothing) {
     h.state().r[3] = 1;
-    const double adverts = h.state().adverts;
+    const double adverts = h.park_adverts();
     h.press("hold_to_reset");
     h.step();
     EXPECT_EQ(h.text_at(355, 50), "49");
@@ -151,7 +151,7 @@ TEST_F(Controls, HoldToResetAfter49FramesDoesNothingAndThe50thResets) {
 
 TEST_F(Controls, SlidingOffHoldToResetAfter49FramesCancelsWithoutATap) {
     h.state().r[3] = 1;
-    const double adverts = h.state().adverts;
+    const double adverts = h.park_adverts();
     h.press("hold_to_reset");
     h.step(49);
     h.move_to(640, 300);

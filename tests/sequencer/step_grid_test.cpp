@@ -14,7 +14,7 @@ struct Grid : ::testing::Test {
 };
 
 TEST_F(Grid, ATapSwitchesTheStepOneFrameLaterAndTheReadoutFiveFramesLater) {
-    const double adverts = h.state().adverts;
+    const double adverts = h.park_adverts();
     h.tap("obj23");
     h.step();  // N: only timers set
     EXPECT_EQ(flag(23), 0);
@@ -135,7 +135,7 @@ TEST_F(Grid, NudgeButtonsFollowTheTransitionTableAndCountEveryTap) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(h.state().moving, c.before) << c.tap;
-        const double adverts = h.state().adverts;
+        const double adverts = h.park_adverts();
         h.tap(c.tap);
         h.step();
         EXPECT_EQ(h.state().moving, c.before) << "one frame later, not at once";

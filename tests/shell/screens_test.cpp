@@ -33,7 +33,7 @@ TEST_F(Screens, EachButtonMovesTheCameraCreatesItsOverlaysAndCountsATap) {
                                      {"goto_training_o", 3840, {"fade_in_1", "fade_in_3"}},
                                      {"go_to_main_o", 0, {"fade_in_1"}}};
     for (const Case& c : route) {
-        const double adverts = h.state().adverts;
+        const double adverts = h.park_adverts();
         h.step(12);  // every earlier overlay is gone
         const size_t before = h.world().elements().size();
         h.tap(c.button);

@@ -48,6 +48,9 @@ public:
     void tap(const std::string& kind);
 
     GlobalState& state() { return app->state(); }
+    // Puts the tap count far below the full-screen advertisement's threshold, so that no
+    // interstitial check clears it while a test counts taps; returns the new count.
+    double park_adverts() { return state().adverts = -1000; }
     World& world() { return app->world(); }
     Element& el(const std::string& kind);
     long long frame() const { return app->world().frame(); }

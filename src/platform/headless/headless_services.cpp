@@ -8,14 +8,27 @@ namespace sb {
 
 void RecordingAds::init(const std::string& interstitial_id, const std::string& app_id) {
     log_.calls.push_back("ads.init " + interstitial_id + " " + app_id);
+    if (next_) next_->init(interstitial_id, app_id);
+}
+
+void RecordingAds::load_interstitial() {
+    log_.calls.emplace_back("ads.load");
+    if (next_) next_->load_interstitial();
+}
+
+void RecordingAds::show_interstitial() {
+    log_.calls.emplace_back("ads.show");
+    if (next_) next_->show_interstitial();
 }
 
 void RecordingAds::add_banner(const std::string& banner_id, int size_code) {
     log_.calls.push_back("ads.banner " + banner_id + " " + std::to_string(size_code));
+    if (next_) next_->add_banner(banner_id, size_code);
 }
 
 void RecordingAds::move_banner(double x, double y) {
     log_.calls.push_back("ads.move " + format_number(x) + " " + format_number(y));
+    if (next_) next_->move_banner(x, y);
 }
 
 int ScriptedPrompt::open(const std::string& question, const std::string& default_answer) {

@@ -41,29 +41,36 @@ private:
     Audio* next_;
 };
 
+// Logs every call; with a next backend (a window's), passes each on and reports its
+// banner's size.
 class RecordingAds final : public Ads {
 public:
-    explicit RecordingAds(CallLog& log) : log_(log) {}
+    explicit RecordingAds(CallLog& log, Ads* next = nullptr) : log_(log), next_(next) {}
     void init(const std::string& interstitial_id, const std::string& app_id) override;
-    void load_interstitial() override { log_.calls.emplace_back("ads.load"); }
-    void show_interstitial() override { log_.calls.emplace_back("ads.show"); }
+    void load_interstitial() override;
+    void show_interstitial() override;
     void add_banner(const std::string& banner_id, int size_code) override;
-    // A standard phone banner in display pixels.
-    double banner_width() override { return 320; }
-    double banner_height() override { return 50; }
+    // Alone: a standard phone banner in display pixels.
+    double banner_width() override { return next_ ? next_->banner_width() : 320; }
+    double banner_height() override { return next_ ? next_->banner_height() : 50; }
     void move_banner(double x, double y) override;
 
 private:
     CallLog& log_;
+    Ads* next_;
 };
 
 class RecordingLinks final : public Links {
 public:
-    explicit RecordingLinks(CallLog& log) : log_(log) {}
-    void open(const std::string& url) override { log_.calls.push_back("link " + url); }
+    explicit RecordingLinks(CallLog& log, Links* next = nullptr) : log_(log), next_(next) {}
+    void open(const std::string& url) override {
+        log_.calls.push_back("link " + url);
+        if (next_) next_->open(url);
+    }
 
 private:
     CallLog& log_;
+    Links* next_;
 };
 
 // Every prompt opened stays open until it is answered, so several can wait at once

@@ -19,14 +19,15 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
         cancel_gesture();
         return Outcome::none;
     }
-    if (prompt_.handle(ev)) {
-        // The prompt can open under a finger that is still down (a long press opens it);
-        // that finger's lift must still end the app's gesture, off every control behind
-        // the panel.
+    for (Modal* m : modals_) {
+        if (!m->handle(ev)) continue;
+        // A panel can open under a finger that is still down (a long press opens the
+        // prompt, a counted tap an advertisement); that finger's lift must still end the
+        // app's gesture, off every control behind the panel.
         if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) cancel_gesture();
         return Outcome::none;
     }
-    // Not on a key's repeat: a key still held after its press closed the prompt would
+    // Not on a key's repeat: a key still held after its press closed a panel would
     // otherwise quit a moment later.
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
         (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
@@ -35,6 +36,11 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
         return Outcome::play_pause;
     pointer(ev);
     return Outcome::none;
+}
+
+void SdlInput::after_frame() {
+    for (const Modal* m : modals_)
+        if (m->holds_pointer()) cancel_gesture();
 }
 
 void SdlInput::cancel_gesture() {

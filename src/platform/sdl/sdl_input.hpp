@@ -8,24 +8,30 @@
 //   motion                             -                        move (x, y)
 //   left button up                     -                        release; up
 //   focus lost                         -                        move off-screen, release; up
-//   prompt open: its events go to it   -                        button up: as focus lost
+//   a panel up: its events go to it    -                        button up: as focus lost
+//   a panel that holds the pointer     -                        as focus lost, after the
+//     comes up (an advertisement)                                 frame that showed it
 //   background, minimised              suspend                  suspend; the gesture as focus lost
 //
-// A cancelled gesture (focus lost, a finger lifted over the prompt) ends as if the finger
-// slid off everything first, so no control sees a release it was not given.
-// Relies on SDL2 events and SdlPrompt.
+// Panels (modals: a full-screen advertisement, the name prompt) are asked first, in the
+// order given, the one drawn on top first. A cancelled gesture (focus lost, a finger
+// lifted over a panel) ends as if the finger slid off everything first, so no control
+// sees a release it was not given. Relies on SDL2 events.
 #pragma once
 
 #include <SDL.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "platform/engine.hpp"
-#include "platform/sdl/sdl_prompt.hpp"
+#include "platform/sdl/modal.hpp"
 
 namespace sb::sdl {
 
 class SdlInput {
 public:
-    SdlInput(Engine& engine, SdlPrompt& prompt) : engine_(engine), prompt_(prompt) {}
+    SdlInput(Engine& engine, std::initializer_list<Modal*> modals) : engine_(engine), modals_(modals) {}
 
     // play_pause: the desktop keyboard's Space, which the window turns into a tap on
     // the play/pause control.
@@ -33,6 +39,9 @@ public:
     // its window was minimised, and came back.
     enum class Outcome { none, quit, resized, play_pause, suspend, resume };
     Outcome handle(const SDL_Event& ev);
+    // After each frame: a panel that came up in it and holds the pointer ends the app's
+    // gesture at once, as if the finger slid off everything.
+    void after_frame();
 
     bool down() const { return down_; }
 
@@ -41,7 +50,7 @@ private:
     void pointer(const SDL_Event& ev);
 
     Engine& engine_;
-    SdlPrompt& prompt_;
+    std::vector<Modal*> modals_;
     bool down_ = false;
 };
 

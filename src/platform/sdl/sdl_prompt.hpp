@@ -12,18 +12,19 @@
 #include <string>
 
 #include "platform/prompt.hpp"
+#include "platform/sdl/modal.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 
 namespace sb::sdl {
 
-class SdlPrompt final : public Prompt {
+class SdlPrompt final : public Prompt, public Modal {
 public:
     int open(const std::string& question, const std::string& default_answer) override;
     bool poll(PromptResult& out) override;
 
     bool active() const { return active_; }
     // Input while open; true when the event was the prompt's.
-    bool handle(const SDL_Event& ev);
+    bool handle(const SDL_Event& ev) override;
     // Answers the open prompt as a user would; false when none is open.
     bool answer(bool ok, const std::string& text);
     // seconds: wall time, for the caret's blink.

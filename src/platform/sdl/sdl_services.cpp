@@ -2,30 +2,32 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/world.hpp"
+
 namespace sb::sdl {
-namespace {
 
-SDL_DisplayMode mode() {
-    SDL_DisplayMode m{};
-    if (SDL_GetCurrentDisplayMode(0, &m) != 0) m.w = m.h = 0;
-    return m;
-}
-
-}  // namespace
-
-double SdlDisplay::width() { return mode().w; }
-double SdlDisplay::height() { return mode().h; }
+double SdlDisplay::width() { return kScreenW * (scale_ ? scale_() : 1); }
+double SdlDisplay::height() { return kScreenH * (scale_ ? scale_() : 1); }
 
 void SdlDisplay::set_power_saving(bool on) {
     if (on) SDL_EnableScreenSaver();
     else SDL_DisableScreenSaver();
 }
 
-void SdlLinks::open(const std::string& url) { SDL_OpenURL(url.c_str()); }
+SdlLinks::SdlLinks(std::vector<std::string> allowed, Opener opener)
+    : allowed_(std::move(allowed)), opener_(std::move(opener)) {
+    if (!opener_) opener_ = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    std::erase_if(allowed_, [](const std::string& url) { return url.rfind("https://", 0) != 0; });
+}
+
+void SdlLinks::open(const std::string& url) {
+    if (std::find(allowed_.begin(), allowed_.end(), url) != allowed_.end()) opener_(url);
+}
 
 bool gpu_available() {
 #if defined(__linux__) && !defined(__ANDROID__)

@@ -1,42 +1,45 @@
 // sdl_services.hpp: the small platform services on SDL2: the display (size, screen
-// saver), links through the system's opener, and advertising for platforms without an
-// ad network. Relies on SDL2 video.
+// saver) and links through the system's opener. Relies on SDL2 video.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "platform/ads.hpp"
 #include "platform/display.hpp"
 #include "platform/links.hpp"
 
 namespace sb::sdl {
 
+// The display the app sees is the view it draws on: the letterboxed 1280 x 720 screen
+// units in the window, in pixels (a phone's whole display, less any bars).
 class SdlDisplay final : public Display {
 public:
+    // pixels_per_unit: the view's pixels per screen unit, asked at each call.
+    explicit SdlDisplay(std::function<double()> pixels_per_unit) : scale_(std::move(pixels_per_unit)) {}
     double width() override;
     double height() override;
     // Off keeps the screen awake while a rhythm plays.
     void set_power_saving(bool on) override;
     // The loop presents every frame already; nothing to change.
     void set_direct_drawing() override {}
+
+private:
+    std::function<double()> scale_;
 };
 
+// Opens only the links it was given (the app's two store links) and only https:// ones;
+// anything else is dropped unopened, whoever asks.
 class SdlLinks final : public Links {
 public:
+    using Opener = std::function<void(const std::string& url)>;
+    // opener: what opens a link; the system's (SDL_OpenURL) when empty.
+    explicit SdlLinks(std::vector<std::string> allowed, Opener opener = {});
     void open(const std::string& url) override;
-};
 
-// Desktop builds have no ad network: every call does nothing and the banner takes no
-// room (0 x 0), so the layout's banner strip simply stays empty.
-class NoAds final : public Ads {
-public:
-    void init(const std::string&, const std::string&) override {}
-    void load_interstitial() override {}
-    void show_interstitial() override {}
-    void add_banner(const std::string&, int) override {}
-    double banner_width() override { return 0; }
-    double banner_height() override { return 0; }
-    void move_banner(double, double) override {}
+private:
+    std::vector<std::string> allowed_;
+    Opener opener_;
 };
 
 // False when the machine plainly has no graphics processor (on Linux: no DRM render
