@@ -13,6 +13,9 @@ namespace {
 
 constexpr double kFramesPerStep = kCellSpacing / defaults::kSpd;  // 8
 constexpr int kEighths = 8;                                       // nudges in a step
+// Beyond this many steps (only a hand-edited file can hold such a loop end or place) a
+// value is shown as a plain number: no integer could hold its parts.
+constexpr double kLargest = 1e12;
 
 }  // namespace
 
@@ -20,10 +23,11 @@ std::string steps_text(double ending) {
     const double steps = ending / kCellSpacing;
     const double quarters = steps * 4;
     if (!std::isfinite(steps)) return "";
-    if (quarters != std::floor(quarters)) return format_number(std::round(steps * 10) / 10) + " steps";
+    if (quarters != std::floor(quarters) || std::fabs(steps) > kLargest)
+        return format_number(std::round(steps * 10) / 10) + " steps";
     const auto whole = static_cast<long long>(std::floor(steps));
     static const char* const kFraction[4] = {"", "\xC2\xBC", "\xC2\xBD", "\xC2\xBE"};  // ¼ ½ ¾
-    const auto q = static_cast<int>(static_cast<long long>(quarters) % 4);
+    const auto q = static_cast<int>(((static_cast<long long>(quarters) % 4) + 4) % 4);
     const std::string n = (whole == 0 && q != 0 ? "" : std::to_string(whole)) + kFraction[q];
     return n + (steps == 1 ? " step" : " steps");
 }
@@ -35,7 +39,7 @@ std::string bpm_text(double frame_rate) {
 
 std::string position_text(double x) {
     const double rel = (x - default_x(1)) / defaults::kSpd;  // eighths of a step from step 1's home
-    if (!std::isfinite(rel) || rel != std::floor(rel)) return "";
+    if (!std::isfinite(rel) || rel != std::floor(rel) || std::fabs(rel) > kLargest) return "";
     const auto eighths = static_cast<long long>(rel);
     // Halfway between two steps counts for the earlier one: "step 8 +1/2".
     const auto nearest = static_cast<long long>(std::ceil(rel / kEighths - 0.5));

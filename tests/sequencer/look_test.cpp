@@ -132,7 +132,10 @@ TEST(Readouts, UnitsUnderTheReadouts) {
                           Case{position_text(48), "step 1 \xE2\x88\x92" "1/8"}, Case{position_text(-16), "step 1 \xE2\x88\x92" "5/8"},
                           Case{position_text(1024), "step 8 +1/2"}, Case{position_text(1248), "step 10 +1/4"},
                           Case{position_text(1344), "step 10 +1"},
-                          Case{position_text(0), "step 1 \xE2\x88\x92" "1/2"}, Case{position_text(1090), ""}})
+                          Case{position_text(0), "step 1 \xE2\x88\x92" "1/2"}, Case{position_text(1090), ""},
+                          // Found by fuzzing: a hand-edited loop end or place far beyond any integer.
+                          Case{steps_text(1.2e101), "9.375e+98 steps"}, Case{position_text(-1.6e200), ""},
+                          Case{steps_text(-256), "-2 steps"}, Case{steps_text(-288), "-3\xC2\xBE steps"}})
         EXPECT_EQ(c.got, c.want);
 }
 
