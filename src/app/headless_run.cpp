@@ -23,6 +23,12 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
 
     HeadlessSession run(nullptr, storage, script, opt.script);
     const long long frames = opt.frames >= 0 ? opt.frames : opt.script.empty() ? 100 : run.session().script_last_frame() + 2;
+    for (const auto& [frame, path] : opt.screenshots)
+        if (frame >= frames) {
+            err << "stepbeat: the screenshot of frame " << frame << " would never be taken: the run has frames 0 to "
+                << frames - 1 << "\n";
+            return 2;
+        }
     NullCanvas null_canvas;
     RecordingCanvas canvas(painter ? painter->canvas : null_canvas);
     FrameOutput out;
@@ -36,8 +42,9 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
         if (trace) write_trace_line(*trace, run.app(), FrameRecord{out.plays, out.calls, &canvas.texts});
         for (const auto& [frame, path] : opt.screenshots) {
             if (frame != f) continue;
-            if (!painter || !painter->save(path)) {
-                err << "stepbeat: could not write the screenshot " << path << "\n";
+            std::string why = "nothing to draw it with";
+            if (!painter || !painter->save(path, why)) {
+                err << "stepbeat: could not write the screenshot " << path << ": " << why << "\n";
                 return 1;
             }
         }

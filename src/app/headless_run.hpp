@@ -23,7 +23,8 @@ struct HeadlessOptions {
 // Draws frames for screenshots; provided by a backend that can paint.
 struct Painter {
     Canvas& canvas;
-    std::function<bool(const std::string& png_path)> save;  // the frame drawn last
+    // Saves the frame drawn last; false with the reason when the picture was not written.
+    std::function<bool(const std::string& png_path, std::string& why)> save;
 };
 
 // Returns the process exit status; messages go to err.

@@ -3,6 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/sdl/handles.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
@@ -21,7 +25,7 @@ public:
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
           renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_.get()) : nullptr),
           canvas_(renderer_.get(), font_dir, app_images()),
-          painter_{canvas_, [this](const std::string& path) { return save(path); }} {}
+          painter_{canvas_, [this](const std::string& path, std::string& why) { return save(path, why); }} {}
 
     bool ready(std::ostream& err) {
         if (!ttf_.ok() || !surface_ || !renderer_) {
@@ -40,9 +44,37 @@ public:
     Painter& painter() override { return painter_; }
 
 private:
-    bool save(const std::string& path) {
+    // Written beside its place and renamed when whole: a full disk or a device such as
+    // /dev/full never leaves a picture cut short, and the reason is said.
+    bool save(const std::string& path, std::string& why) {
         SDL_RenderFlush(renderer_.get());
-        return IMG_SavePNG(surface_.get(), path.c_str()) == 0;
+        // Only a picture is ever replaced: a device, a FIFO or a directory in its place
+        // stays as it is (renaming over /dev/full would remove the device).
+        std::error_code ec;
+        const auto st = std::filesystem::status(path, ec);
+        if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+            why = "it is not a regular file";
+            return false;
+        }
+        const std::string tmp = path + ".part";
+        if (IMG_SavePNG(surface_.get(), tmp.c_str()) != 0) {
+            why = SDL_GetError();
+            std::remove(tmp.c_str());
+            return false;
+        }
+        // libpng reports no failed write: read the file back to know it is complete.
+        Surface back(IMG_Load(tmp.c_str()));
+        if (!back || back->w != surface_->w || back->h != surface_->h) {
+            why = std::string("the picture could not be written completely (") + std::strerror(ENOSPC) + "?)";
+            std::remove(tmp.c_str());
+            return false;
+        }
+        if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+            why = std::strerror(errno);
+            std::remove(tmp.c_str());
+            return false;
+        }
+        return true;
     }
     TtfInit ttf_;
     Surface surface_;
