@@ -95,7 +95,7 @@ void BM_LoadSoundBank(benchmark::State& state) {
             bool ok = decoder.decode(std::string(STEPBEAT_SOUNDS_DIR) + "/" + name + ".wav", {}, s, why) ==
                       sb::DecodeResult::ok;
             const std::vector<float> at44 = ok ? sb::resample(s.samples, s.rate, 44100) : std::vector<float>{};
-            ok = ok && writer.open(user + "/" + name + ".wav", 44100, 1, why) &&
+            ok = ok && writer.open(user + "/" + name + ".wav", 44100, 1, sb::AudioFileFormat::wav16, why) &&
                  writer.write(at44.data(), at44.size(), why) && writer.close(why);
             if (!ok) {
                 state.SkipWithError(why.c_str());

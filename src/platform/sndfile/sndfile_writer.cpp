@@ -15,7 +15,23 @@ SndfileWriter::~SndfileWriter() {
     if (file_) sf_close(file_->handle);
 }
 
-bool SndfileWriter::open(const std::string& path, int rate, int channels, std::string& why) {
+namespace {
+
+int sf_format_of(AudioFileFormat f) {
+    switch (f) {
+        case AudioFileFormat::wav16: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        case AudioFileFormat::rf64_16: return SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        case AudioFileFormat::flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+        case AudioFileFormat::ogg_vorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case AudioFileFormat::opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+        case AudioFileFormat::mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool SndfileWriter::open(const std::string& path, int rate, int channels, AudioFileFormat format, std::string& why) {
     if (file_) {
         why = "a file is already open";
         return false;
@@ -27,7 +43,12 @@ bool SndfileWriter::open(const std::string& path, int rate, int channels, std::s
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = sf_format_of(format);
+    if (!sf_format_check(&info)) {
+        why = "this build of libsndfile cannot write that format at " + std::to_string(rate) + " Hz, " +
+              std::to_string(channels) + " channels";
+        return false;
+    }
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) {
         why = sf_strerror(nullptr);
