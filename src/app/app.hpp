@@ -29,6 +29,8 @@ public:
     GlobalState& state() { return g_; }
     const GlobalState& state() const { return g_; }
     Services& services() { return services_; }
+    // What the elements work with, for a host that acts as one of them between frames.
+    Context& context() { return ctx_; }
 
 private:
     Services& services_;
