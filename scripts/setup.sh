@@ -7,8 +7,9 @@ STEPBEAT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev libsimpleini-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev)
-# What only the tests need: a virtual display and a way to click into it.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
+# What only the tests need: a virtual display and a way to click into it, and a MIDI
+# reader to check the MIDI export against.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3-mido)
 
 install_missing() {
   local missing=()

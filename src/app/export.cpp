@@ -55,6 +55,7 @@ constexpr int kFramesPerQuarter = 16;
 constexpr int kTicksPerFrame = MidiDrumWriter::kTicksPerQuarter / kFramesPerQuarter;
 constexpr int kMidiVelocity = 100;
 constexpr int kBlockFrames = 8192;  // audio mixed and written at a time
+constexpr int kWritebackBlocks = 16;  // 2.7 s of audio, half a megabyte of WAV
 
 std::string decimal(double v, int places) {
     char buf[64];
@@ -125,8 +126,8 @@ private:
 // The mixer's output, kept from stream sample `keep_from` on, in blocks to the writer.
 class AudioOut {
 public:
-    AudioOut(Mixer& mixer, AudioFileWriter& writer, int64_t keep_from)
-        : mixer_(mixer), writer_(writer), keep_from_(keep_from), block_(2 * kBlockFrames) {}
+    AudioOut(Mixer& mixer, AudioFileWriter& writer, int64_t keep_from, OutputFile& file)
+        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), block_(2 * kBlockFrames) {}
 
     // Mixes up to stream sample `end` (exclusive).
     bool render_to(int64_t end, std::string& why) {
@@ -140,7 +141,7 @@ public:
             const auto n = static_cast<size_t>(std::min<int64_t>(end - now, kBlockFrames - static_cast<int64_t>(fill_)));
             float* dst = block_.data() + 2 * fill_;
             mixer_.mix(dst, n);
-            for (size_t i = 0; i < 2 * n; ++i) peak_ = std::max(peak_, std::fabs(dst[i]));
+            for (size_t i = 0; i < 2 * n && !heard_; ++i) heard_ = dst[i] != 0;
             fill_ += n;
             if (fill_ == kBlockFrames && !flush(why)) return false;
         }
@@ -149,17 +150,23 @@ public:
     bool flush(std::string& why) {
         const size_t n = fill_;
         fill_ = 0;
-        return n == 0 || writer_.write(block_.data(), n, why);
+        if (n == 0) return true;
+        if (!writer_.write(block_.data(), n, why)) return false;
+        // The disk writes while the next blocks are mixed.
+        if (++blocks_ % kWritebackBlocks == 0) file_.start_writeback();
+        return true;
     }
-    float peak() const { return peak_; }
+    bool heard() const { return heard_; }
 
 private:
     Mixer& mixer_;
     AudioFileWriter& writer_;
     int64_t keep_from_;
+    OutputFile& file_;
     std::vector<float> block_;
+    long long blocks_ = 0;
     size_t fill_ = 0;
-    float peak_ = 0;
+    bool heard_ = false;  // a sample that is not 0 has been written
 };
 
 struct BadInput {
@@ -269,9 +276,14 @@ std::string Exporter::check_source() {
             }
             const std::string name = slot_file_name(slot ? opt_.slot : 1);
             if (!probe->exists(name)) {
+                // The storage's own reason, without what it does about it.
                 std::string line = why.str();
-                while (!line.empty() && line.back() == '\n') line.pop_back();
-                if (!line.empty()) return line;
+                line = line.substr(0, line.find('\n'));
+                line = line.substr(0, line.find("; it reads as empty"));
+                if (line.rfind("stepbeat: ", 0) == 0) line.erase(0, 10);
+                if (!line.empty())
+                    return (slot ? "slot " + std::to_string(opt_.slot) : std::string("the slot file")) +
+                           " cannot be read: " + line;
                 std::error_code ec;
                 if (slot) return "slot " + std::to_string(opt_.slot) + " holds no rhythm: there is no " + path;
                 return std::filesystem::exists(path, ec) ? "cannot read " + path : "there is no slot file " + path;
@@ -436,7 +448,7 @@ int Exporter::run() {
                                                                   : AudioFileFormat::mp3;
         if (!writer_.open(file.temp_path(), opt_.rate, audio_settings::kChannels, f, why))
             return failed("cannot write " + opt_.out + ": " + why);
-        audio = std::make_unique<AudioOut>(*mixer, writer_, offset);
+        audio = std::make_unique<AudioOut>(*mixer, writer_, offset, file);
     }
 
     // The recording: frame `first` has just run; its plays and every later frame's land
@@ -510,7 +522,7 @@ int Exporter::run() {
     if (started == 0) {
         err_ << "stepbeat: warning: nothing sounds in " << opt_.out << ": "
              << (paused ? "the rhythm is paused" : "no step that is on lies before the loop end") << "\n";
-    } else if (audio && audio->peak() == 0) {
+    } else if (audio && !audio->heard()) {
         err_ << "stepbeat: warning: nothing sounds in " << opt_.out << ": every sound it starts is silent\n";
     }
     return 0;
