@@ -48,6 +48,12 @@ bool OutputFile::create(const std::string& path, std::string& why) {
     return true;
 }
 
+void OutputFile::start_writeback() {
+#ifdef __linux__
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool OutputFile::commit(std::string& why) {
     if (fd_ < 0) {
         why = "no file to commit";

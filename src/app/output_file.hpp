@@ -21,6 +21,9 @@ public:
     bool create(const std::string& path, std::string& why);
     // Where the writer writes.
     const std::string& temp_path() const { return temp_; }
+    // Starts writing what has been written so far to the disk, without waiting, so
+    // that the flush at commit has little left to wait for.
+    void start_writeback();
     // Flushes the written file to the disk and renames it to the final name.
     bool commit(std::string& why);
     // Removes the temporary file now.

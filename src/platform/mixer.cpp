@@ -76,9 +76,13 @@ void Mixer::mix(float* out, size_t frames) {
             for (int64_t i = 0; i < to - from; ++i) dst[i] += src[i];
         }
         float* o = out + done * static_cast<size_t>(channels_);
-        for (size_t i = 0; i < n; ++i) {
-            const float s = soft_limit(sum_[i] * kMixGain);
-            for (int c = 0; c < channels_; ++c) *o++ = s;
+        if (channels_ == 2) {
+            for (size_t i = 0; i < n; ++i) o[2 * i] = o[2 * i + 1] = soft_limit(sum_[i] * kMixGain);
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const float s = soft_limit(sum_[i] * kMixGain);
+                for (int c = 0; c < channels_; ++c) *o++ = s;
+            }
         }
         done += n;
     }

@@ -2,11 +2,16 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace sb {
 
 struct SndfileWriter::File {
     SNDFILE* handle = nullptr;
     int channels = 0;
+    bool pcm16 = false;
+    std::vector<short> pcm;  // a block converted here, for the 16-bit formats
 };
 
 SndfileWriter::SndfileWriter() = default;
@@ -55,7 +60,8 @@ bool SndfileWriter::open(const std::string& path, int rate, int channels, AudioF
         return false;
     }
     sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    file_ = std::make_unique<File>(File{f, channels});
+    const bool pcm16 = format == AudioFileFormat::wav16 || format == AudioFileFormat::rf64_16;
+    file_ = std::make_unique<File>(File{f, channels, pcm16, {}});
     return true;
 }
 
@@ -64,10 +70,36 @@ bool SndfileWriter::write(const float* interleaved, std::size_t frames, std::str
         why = "no file is open";
         return false;
     }
-    const auto want = static_cast<sf_count_t>(frames);
-    if (sf_writef_float(file_->handle, interleaved, want) != want) {
-        why = sf_strerror(file_->handle);
-        return false;
+    if (!file_->pcm16) {
+        const auto want = static_cast<sf_count_t>(frames);
+        if (sf_writef_float(file_->handle, interleaved, want) != want) {
+            why = sf_strerror(file_->handle);
+            return false;
+        }
+        return true;
+    }
+    // libsndfile's own conversion, clipped and rounded to even, in a loop the compiler
+    // vectorises: its per-sample conversion and many small writes were most of the cost
+    // of writing a WAV.
+    const auto ch = static_cast<std::size_t>(file_->channels);
+    constexpr std::size_t kChunk = 16384;
+    file_->pcm.resize(kChunk * ch);
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        const float* in = interleaved + done * ch;
+        short* out = file_->pcm.data();
+        for (std::size_t i = 0; i < n * ch; ++i) {
+            float v = in[i] * 32768.0f;
+            v = v > -32768.0f ? v : -32768.0f;  // a NaN too
+            v = v < 32767.0f ? v : 32767.0f;
+            // Adding and taking away 1.5 x 2^23 rounds to the nearest integer, ties to even.
+            out[i] = static_cast<short>((v + 12582912.0f) - 12582912.0f);
+        }
+        if (sf_writef_short(file_->handle, out, static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
+            why = sf_strerror(file_->handle);
+            return false;
+        }
+        done += n;
     }
     return true;
 }
