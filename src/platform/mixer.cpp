@@ -77,7 +77,11 @@ void Mixer::mix(float* out, size_t frames) {
         }
         float* o = out + done * static_cast<size_t>(channels_);
         if (channels_ == 2) {
-            for (size_t i = 0; i < n; ++i) o[2 * i] = o[2 * i + 1] = soft_limit(sum_[i] * kMixGain);
+            // The gain for every sample in one pass, then the knee only where it is passed.
+            float* sum = sum_.data();
+            for (size_t i = 0; i < n; ++i) o[2 * i] = o[2 * i + 1] = sum[i] * kMixGain;
+            for (size_t i = 0; i < n; ++i)
+                if (std::fabs(o[2 * i]) > kKnee) o[2 * i] = o[2 * i + 1] = soft_limit(o[2 * i]);
         } else {
             for (size_t i = 0; i < n; ++i) {
                 const float s = soft_limit(sum_[i] * kMixGain);
