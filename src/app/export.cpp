@@ -361,23 +361,28 @@ int Exporter::run() {
     const bool midi = format_ == ExportFormat::mid;
 
     FileStorage storage(data_dir_, err_);
-    std::array<int64_t, kAssetCount> sound_length{};
-    std::unique_ptr<Mixer> mixer;
-    if (!midi) {
-        SoundBank bank;
-        if (!load_sound_bank(decoder_, builtin_, storage.dir() + "/sounds", opt_.rate, bank, err_))
-            return failed("the sound bank could not be loaded");
-        mixer = std::make_unique<Mixer>(opt_.rate, audio_settings::kChannels);
-        for (int a = 0; a < kAssetCount; ++a) {
-            auto& samples = bank.sounds[static_cast<size_t>(a)].samples;
-            sound_length[static_cast<size_t>(a)] = static_cast<int64_t>(samples.size());
-            mixer->set_sound(a, std::move(samples));
-        }
-    }
-
     HeadlessSession run(nullptr, storage, script_, opt_.source == ExportSource::script ? opt_.script : "");
     if (const std::string why = prepare(run); !why.empty()) return bad(why);
     App& app = run.app();
+
+    // Only the sounds the rhythm plays are loaded: its tracks' sounds now, anything else
+    // when it first plays (nothing else can, with no hand on the screen).
+    std::array<int64_t, kAssetCount> sound_length{};
+    std::array<bool, kAssetCount> loaded{};
+    std::unique_ptr<Mixer> mixer;
+    SoundLoader loader(decoder_, builtin_, storage.dir() + "/sounds", opt_.rate, err_);
+    const auto need = [&](int asset) {
+        if (asset < 0 || asset >= kAssetCount || loaded[static_cast<size_t>(asset)]) return;
+        std::vector<float> samples = loader.load(asset);
+        sound_length[static_cast<size_t>(asset)] = static_cast<int64_t>(samples.size());
+        mixer->set_sound(asset, std::move(samples));
+        loaded[static_cast<size_t>(asset)] = true;
+    };
+    if (!midi) {
+        mixer = std::make_unique<Mixer>(opt_.rate, audio_settings::kChannels);
+        for (int t = 1; t <= kTracks; ++t)
+            if (sound_index_valid(app.state().sndd(t))) need(static_cast<int>(app.state().sndd(t)));
+    }
 
     // How long the recording is, checked before a frame of it runs.
     const double fps = app.frame_rate();
@@ -465,6 +470,7 @@ int Exporter::run() {
                                     kTicksPerFrame);
             }
             if (audio) {
+                need(asset);
                 mixer->play(asset, at + offset);
                 if (k >= 0 && asset >= 0 && asset < kAssetCount)
                     rings_to = std::max(rings_to, at + sound_length[static_cast<size_t>(asset)]);
