@@ -24,6 +24,17 @@
 
 namespace {
 
+// Takes every draw call and keeps nothing, as a window's canvas takes them: the drawing
+// phase runs in full.
+class DiscardingCanvas final : public sb::Canvas {
+public:
+    void begin(double, double) override {}
+    void image(const std::string& name, double, double, double) override { benchmark::DoNotOptimize(name.data()); }
+    void text(const sb::TextStyle&, double, double, const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+    void end() override {}
+};
+
+template <class C>
 struct Rig {
     sb::CallLog log;
     sb::RecordingAudio audio;
@@ -34,11 +45,12 @@ struct Rig {
     sb::FixedDisplay display{1280, 720};
     sb::Services services{audio, storage, prompt, links, ads, display};
     sb::App app{services};
-    sb::NullCanvas canvas;
+    C canvas;
 };
 
-void BM_Frame(benchmark::State& state) {
-    Rig r;
+template <class C>
+void frame(benchmark::State& state) {
+    Rig<C> r;
     r.app.start();
     while (r.app.world().name() != "main_r") r.app.frame(r.canvas);
     for (int id : sb::kStepIds) r.app.state().r[static_cast<size_t>(id)] = 1;
@@ -48,7 +60,13 @@ void BM_Frame(benchmark::State& state) {
         r.audio.plays.clear();
     }
 }
-BENCHMARK(BM_Frame);
+
+// Arg 1: drawn, as in the window; 0: on a canvas that draws nothing, as an export runs.
+void BM_Frame(benchmark::State& state) {
+    if (state.range(0) == 0) return frame<sb::NullCanvas>(state);
+    frame<DiscardingCanvas>(state);
+}
+BENCHMARK(BM_Frame)->Arg(1)->Arg(0);
 
 void BM_PaintAllImages(benchmark::State& state) {
     const double scale = static_cast<double>(state.range(0)) / 100.0;
@@ -95,7 +113,7 @@ void BM_LoadSoundBank(benchmark::State& state) {
             bool ok = decoder.decode(std::string(STEPBEAT_SOUNDS_DIR) + "/" + name + ".wav", {}, s, why) ==
                       sb::DecodeResult::ok;
             const std::vector<float> at44 = ok ? sb::resample(s.samples, s.rate, 44100) : std::vector<float>{};
-            ok = ok && writer.open(user + "/" + name + ".wav", 44100, 1, why) &&
+            ok = ok && writer.open(user + "/" + name + ".wav", 44100, 1, sb::AudioFileFormat::wav16, why) &&
                  writer.write(at44.data(), at44.size(), why) && writer.close(why);
             if (!ok) {
                 state.SkipWithError(why.c_str());

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     sb::CommandLine cl;
     std::string error;
     if (!sb::parse_command_line(args, cl, error)) {
-        std::cerr << "stepbeat: " << error << "\n" << sb::kUsage;
+        // An export says what is wrong in one line; the usage is for the rest.
+        std::cerr << "stepbeat: " << error << "\n" << (cl.export_wav ? "" : sb::kUsage);
         return 2;
     }
     if (cl.help) {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         sb::SndfileDecoder decoder;
         sb::SndfileWriter writer;
         return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
-                              sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cerr);
+                              sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cout, std::cerr);
     }
     if (!cl.headless) {
         cl.window.started = started;

@@ -1,10 +1,11 @@
 #include "app/cli.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
+#include "app/paths.hpp"
 #include "model/tempo.hpp"
 
 namespace sb {
@@ -13,20 +14,11 @@ const char* const kUsage =
     "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE] [--stats]\n"
     "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
-    "       stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]\n";
+    "       stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE]\n"
+    "                [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]\n"
+    "                OUT: .wav, .flac, .ogg, .opus, .mp3 or .mid\n";
 
 namespace {
-
-// Whether two paths name one file: the same text, or one file reached two ways.
-bool same_file(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return false;
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
-    if (ec) return a == b;
-    const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
-    return ec ? a == b : ca == cb;
-}
 
 bool parse_count(const std::string& s, long long& out) {
     if (s.empty() || s[0] == '-') return false;
@@ -46,28 +38,43 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
     out.export_wav = true;
     ExportOptions& e = out.exp;
     if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
-        error = "export needs the WAV file to write: stepbeat export OUT.wav";
+        error = "export needs the file to write: stepbeat export OUT.wav (or .flac, .ogg, .opus, .mp3, .mid)";
         return false;
     }
     e.out = args[1];
+    std::vector<std::string> seen, sources;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
+        const bool known = a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--loops" ||
+                           a == "--seconds" || a == "--tempo" || a == "--data" || a == "--seamless";
+        if (!known) {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), a) != seen.end()) {
+            error = a + " is given twice";
+            return false;
+        }
+        seen.push_back(a);
+        if (a == "--seamless") {
+            e.seamless = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
-            error = a == "--loops" || a == "--seconds" || a == "--tempo" || a == "--script" || a == "--data"
-                        ? a + " needs a value"
-                        : "unknown argument '" + a + "'";
+            error = a + " needs a value";
             return false;
         }
         const std::string& v = args[++i];
         long long n = 0;
+        if (a == "--preset" || a == "--slot" || a == "--file" || a == "--script") sources.push_back(a);
         if (a == "--loops") {
-            if (!parse_count(v, e.loops)) {
-                error = "--loops takes a whole number of loops";
+            if (!parse_count(v, e.loops) || e.loops < 1) {
+                error = "--loops takes a whole number of loops, 1 or more";
                 return false;
             }
         } else if (a == "--seconds") {
-            if (!parse_seconds(v, e.seconds)) {
-                error = "--seconds takes a duration in seconds, 0 or more";
+            if (!parse_seconds(v, e.seconds) || e.seconds <= 0 || e.seconds > kMaxExportSeconds) {
+                error = "--seconds takes a duration in seconds, more than 0 and at most 86400 (24 hours)";
                 return false;
             }
         } else if (a == "--tempo") {
@@ -77,17 +84,48 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
                 return false;
             }
             e.tempo = static_cast<int>(n);
+        } else if (a == "--preset") {
+            e.source = ExportSource::preset;
+            e.preset = v;
+        } else if (a == "--slot") {
+            if (!parse_count(v, n) || n < 1 || n > 10) {
+                error = "--slot takes a slot number from 1 to 10";
+                return false;
+            }
+            e.source = ExportSource::slot;
+            e.slot = static_cast<int>(n);
+        } else if (a == "--file") {
+            if (v.empty()) {
+                error = "--file needs the slot file to read";
+                return false;
+            }
+            e.source = ExportSource::file;
+            e.file = v;
         } else if (a == "--script") {
+            if (v.empty()) {
+                error = "--script needs the script to run";
+                return false;
+            }
+            e.source = ExportSource::script;
             e.script = v;
         } else if (a == "--data") {
+            if (v.empty()) {
+                error = "--data needs a directory";
+                return false;
+            }
             out.data = v;
-        } else {
-            error = "unknown argument '" + a + "'";
-            return false;
         }
+    }
+    if (sources.size() > 1) {
+        error = sources[0] + " and " + sources[1] + " cannot be combined: the rhythm comes from one source";
+        return false;
     }
     if (e.loops >= 0 && e.seconds >= 0) {
         error = "--loops and --seconds cannot be combined";
+        return false;
+    }
+    if (e.seamless && e.seconds >= 0) {
+        error = "--seamless makes whole loops: give --loops, not --seconds";
         return false;
     }
     return true;

@@ -3,7 +3,8 @@
 //                                    the app in a window
 //   stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
 //                       [--screenshot FRAME:FILE.png]... [--size WxH]
-//   stepbeat export OUT.wav [--loops N | --seconds S] [--tempo LEVEL] [--script FILE] [--data DIR]
+//   stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE]
+//                       [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]
 #pragma once
 
 #include <string>

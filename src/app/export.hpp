@@ -1,29 +1,71 @@
-// export.hpp: renders the app's sound to a WAV file offline, frame by frame in virtual
-// time, with the mixer the audio device uses: every play starts at the sample of its
-// frame's ideal start, exactly as in live play (without the device's latency).
-// Rendering starts at main_r's first frame; a script can build the rhythm first.
+// export.hpp: renders a rhythm to a file offline, frame by frame in virtual time, with
+// the app's own elements and the mixer the audio device uses.
+//
+// The rhythm comes from one source, loaded through the same element logic as the app: a
+// preset (its button tapped), a save slot or any slot file (as a slot's tap loads it:
+// resets, then the file read over the rhythm), a script (run until one frame after its
+// last event), or none (the rhythm the app starts with). --tempo then sets the level.
+// The recording starts at the next loop start, the playhead at its start position, so
+// the file begins on step 1. Recording frame k starts at sample round(k x rate / fps),
+// never accumulated, and every play of the frame lands on that sample.
+//
+// Audio (.wav 16-bit, .flac, .ogg, .opus, .mp3; 48 kHz stereo, the soft limiter the only
+// level stage) is mixed and written in blocks, so memory stays flat however long the
+// file. Without --seamless the last sounds ring out after the loops. With it the file is
+// exactly the loops, and its start holds the decays that ring past its end, mixed as
+// they sound when the loop repeats: the recording is preceded by enough loops for every
+// sound to die away, mixed and not kept. A .mid file holds one note a play on channel
+// 10 (sound_table.hpp's General MIDI key), 96 ticks a quarter note, a frame 6 ticks.
+//
+// Nothing is written unless it all is: the file goes to a temporary name beside OUT and
+// is renamed when complete; a file already at OUT stays whole when the export fails.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/audio.hpp"
 #include "platform/sound_file.hpp"
 
 namespace sb {
 
+enum class ExportSource { none, preset, slot, file, script };
+
 struct ExportOptions {
-    std::string out;        // the WAV file to write
-    std::string script;     // optional: input, as for --headless
-    double seconds = -1;    // length of the rendered rhythm, or
-    long long loops = -1;   // this many loops of the loop length in force at the start
-    int tempo = 0;          // 1..10: the tempo level to play at; 0 keeps the app's own
+    std::string out;
+    ExportSource source = ExportSource::none;
+    std::string preset;   // a preset's name as its button shows it, in any case
+    int slot = 0;         // save slot 1..10 in the data directory
+    std::string file;     // a slot file anywhere
+    std::string script;
+    long long loops = -1;  // -1: kDefaultLoops, unless seconds is given
+    double seconds = -1;
+    int tempo = 0;         // 1..10: the tempo level to play at; 0 keeps the rhythm's own
+    bool seamless = false;
     int rate = audio_settings::kSampleRate;
 };
 
+constexpr long long kDefaultExportLoops = 4;
+// The longest export: a day of audio (4.1 billion samples, 17 GB of 16-bit WAV).
+constexpr double kMaxExportSeconds = 24 * 3600.0;
+
+enum class ExportFormat { wav, flac, ogg, opus, mp3, mid };
+// By OUT's extension, in any case; false for any other.
+bool export_format_of(const std::string& path, ExportFormat& out);
+// For messages: ".wav, .flac, .ogg, .opus, .mp3 or .mid"
+extern const char* const kExportExtensions;
+
+// The element kind of the preset button that shows `name` (in any case), or false with
+// an error that lists the five names.
+bool preset_button_kind(std::string_view name, std::string& kind, std::string& error);
+
 // builtin_sounds: the built-in sound folder (the user's replacements are in
-// <data_dir>/sounds); the decoder reads both, the writer writes opt.out.
+// <data_dir>/sounds); the decoder reads both, the writer writes the audio formats.
+// Returns the exit status: 0 done (a summary line on out; a warning on err when nothing
+// sounds), 2 bad input (one line on err, no file), 1 a failure while writing (the
+// system's reason on err, no file, an older file at OUT untouched).
 int run_export(const ExportOptions& opt, const std::string& data_dir, const std::string& builtin_sounds,
-               SoundDecoder& decoder, AudioFileWriter& writer, std::ostream& err);
+               SoundDecoder& decoder, AudioFileWriter& writer, std::ostream& out, std::ostream& err);
 
 }  // namespace sb

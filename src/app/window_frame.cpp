@@ -61,7 +61,7 @@ bool WindowFrame::operator()(double start) {
     input_.after_frame();
     prompt_.draw(canvas_, static_cast<double>(SDL_GetTicks64()) / 1000);
     ads_.draw(canvas_);
-    SDL_RenderPresent(renderer_);
+    canvas_.present();
     if (first_present_.time_since_epoch().count() == 0) first_present_ = std::chrono::steady_clock::now();
     return true;
 }

@@ -45,6 +45,11 @@ bool mobile() {
     return p == "Android" || p == "iOS";
 }
 
+std::string renderer_name(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && info.name ? info.name : "unknown";
+}
+
 void no_display(std::ostream& err, const char* what) {
     err << "stepbeat: no display available (" << what << ": " << SDL_GetError()
         << "); use --headless, or export a rhythm with 'stepbeat export OUT.wav'\n";
@@ -118,6 +123,8 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         err << "stepbeat: " << canvas.error() << "\n";
         return 2;
     }
+    // Each frame redraws only what changed since the last one.
+    canvas.set_retained(true);
 
     FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
     if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
@@ -200,7 +207,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         const auto shown = frame.first_present();
         err << "stepbeat: first frame presented " << std::round(ms(shown - opt.started).count() * 10) / 10
             << " ms after start, at steady clock " << std::chrono::duration<double>(shown.time_since_epoch()).count()
-            << " s, " << canvas.scale() << " px per unit\n";
+            << " s, " << canvas.scale() << " px per unit, renderer " << renderer_name(renderer.get()) << "\n";
         const Mixer::Stats m = audio.mixer().stats();
         err << "stepbeat: frames " << loop.frames << ", resyncs " << loop.resyncs;
         if (audio.running())

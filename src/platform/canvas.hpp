@@ -27,11 +27,15 @@ public:
     // '\n' in the text is a line break; callers decide where '#' becomes one.
     virtual void text(const TextStyle& style, double x, double y, const std::string& text) = 0;
     virtual void end() = 0;
+    // False for a canvas that keeps nothing of what is drawn: the engine then skips the
+    // drawing phase, whose handlers change nothing but what is drawn.
+    virtual bool draws() const { return true; }
 };
 
 // Swallows everything; for runs that draw nothing.
 class NullCanvas final : public Canvas {
 public:
+    bool draws() const override { return false; }
     void begin(double, double) override {}
     void image(const std::string&, double, double, double) override {}
     void text(const TextStyle&, double, double, const std::string&) override {}

@@ -31,17 +31,19 @@ void Engine::step(Canvas& canvas) {
     for (const auto& e : els)
         if (!e->dead()) e->x += e->speed;
 
-    // Layout order within a layer, lower layers first.
-    drawing_.clear();
-    for (const auto& e : els)
-        if (!e->dead()) drawing_.push_back(e.get());
-    std::stable_sort(drawing_.begin(), drawing_.end(),
-                     [](const Element* a, const Element* b) { return a->draw_layer() < b->draw_layer(); });
-    canvas.begin(world_.camera_x, world_.camera_y);
-    for (Element* e : drawing_)
-        if (!e->dead()) e->on_draw(canvas);
-    canvas.end();
-    sweep();
+    if (canvas.draws()) {
+        // Layout order within a layer, lower layers first.
+        drawing_.clear();
+        for (const auto& e : els)
+            if (!e->dead()) drawing_.push_back(e.get());
+        std::stable_sort(drawing_.begin(), drawing_.end(),
+                         [](const Element* a, const Element* b) { return a->draw_layer() < b->draw_layer(); });
+        canvas.begin(world_.camera_x, world_.camera_y);
+        for (Element* e : drawing_)
+            if (!e->dead()) e->on_draw(canvas);
+        canvas.end();
+        sweep();
+    }
 
     if (world_.apply_pending()) over_.clear();
 }

@@ -217,8 +217,13 @@ bool parse_decimal(const std::string& s, double& out) {
     return true;
 }
 
-FileStorage::FileStorage(std::string dir, std::ostream& log) : dir_(std::move(dir)), log_(log) {
+FileStorage::FileStorage(std::string dir, std::ostream& log, Mode mode) : dir_(std::move(dir)), log_(log), mode_(mode) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    if (mode_ == Mode::read_only) {
+        struct stat st{};
+        usable_ = ::stat(dir_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return;
+    }
     usable_ = make_dirs(dir_);
     if (usable_) remove_stale_temp_files();
 }
@@ -347,6 +352,7 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
         return false;
     };
     if (!valid_name(name)) return fail("not a bare file name");
+    if (mode_ == Mode::read_only) return fail("the storage is only read");
     if (!usable_) return fail("the directory cannot be used");
     if (data.size() > kMaxFileBytes)
         return fail("it would be " + std::to_string(data.size()) + " bytes, more than the " +

@@ -45,9 +45,14 @@ public:
     // A temp file older than this belongs to a writer that was killed.
     static constexpr long kStaleTempSeconds = 60;
 
+    enum class Mode {
+        read_write,
+        // Reading someone's files: the directory is neither created nor tidied, nothing is stored.
+        read_only,
+    };
     // Creates the directory if needed and removes temp files that killed writes left.
     // log receives one line per fault (see above).
-    explicit FileStorage(std::string dir, std::ostream& log = std::cerr);
+    explicit FileStorage(std::string dir, std::ostream& log = std::cerr, Mode mode = Mode::read_write);
     bool exists(const std::string& name) override;
     std::unique_ptr<IniFile> open(const std::string& name) override;
     std::unique_ptr<IniFile> create(const std::string& name) override;
@@ -71,6 +76,7 @@ private:
 
     std::string dir_;
     std::ostream& log_;
+    Mode mode_;
     bool usable_ = false;
     std::set<std::string> said_;
 };

@@ -76,9 +76,17 @@ void Mixer::mix(float* out, size_t frames) {
             for (int64_t i = 0; i < to - from; ++i) dst[i] += src[i];
         }
         float* o = out + done * static_cast<size_t>(channels_);
-        for (size_t i = 0; i < n; ++i) {
-            const float s = soft_limit(sum_[i] * kMixGain);
-            for (int c = 0; c < channels_; ++c) *o++ = s;
+        if (channels_ == 2) {
+            // The gain for every sample in one pass, then the knee only where it is passed.
+            float* sum = sum_.data();
+            for (size_t i = 0; i < n; ++i) o[2 * i] = o[2 * i + 1] = sum[i] * kMixGain;
+            for (size_t i = 0; i < n; ++i)
+                if (std::fabs(o[2 * i]) > kKnee) o[2 * i] = o[2 * i + 1] = soft_limit(o[2 * i]);
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const float s = soft_limit(sum_[i] * kMixGain);
+                for (int c = 0; c < channels_; ++c) *o++ = s;
+            }
         }
         done += n;
     }

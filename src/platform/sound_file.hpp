@@ -41,12 +41,17 @@ public:
                                 std::string& why) = 0;
 };
 
-// Writes 16-bit PCM WAV: open, write blocks of interleaved float frames (beyond [-1, 1]
+// The encodings a writer can be asked for. wav16: 16-bit PCM WAV, which holds at most 4 GB;
+// rf64_16: the same samples in RF64, WAV's 64-bit form, for longer files; flac: 24-bit;
+// the lossy ones at the encoder's default quality.
+enum class AudioFileFormat { wav16, rf64_16, flac, ogg_vorbis, opus, mp3 };
+
+// Writes an audio file: open, write blocks of interleaved float frames (beyond [-1, 1]
 // they are clipped, never wrapped), close. A file is complete only when close() says so.
 class AudioFileWriter {
 public:
     virtual ~AudioFileWriter() = default;
-    virtual bool open(const std::string& path, int rate, int channels, std::string& why) = 0;
+    virtual bool open(const std::string& path, int rate, int channels, AudioFileFormat format, std::string& why) = 0;
     virtual bool write(const float* interleaved, std::size_t frames, std::string& why) = 0;
     // Finishes the file (header, flush); false if any of it may not have reached the disk.
     virtual bool close(std::string& why) = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "sounds/resample.hpp"
@@ -40,6 +40,62 @@ std::vector<float> mono(DecodedSound&& s) {
 
 }  // namespace
 
+SoundLoader::SoundLoader(SoundDecoder& decoder, std::string builtin_dir, std::string user_dir, int target_rate,
+                         std::ostream& log)
+    : decoder_(decoder), builtin_(std::move(builtin_dir)), user_(std::move(user_dir)), rate_(target_rate), log_(log) {}
+
+SoundLoader::~SoundLoader() = default;
+
+std::vector<float> SoundLoader::load(int asset) {
+    if (rate_ <= 0 || asset < 0 || asset >= kAssetCount) return {};
+    const std::string name(asset_name(asset));
+    DecodedSound snd;
+    bool have = false;
+    if (!user_.empty()) {
+        for (const char* ext : {".wav", ".flac", ".ogg"}) {
+            const std::string path = user_ + "/" + name + ext;
+            std::string why;
+            const DecodeResult r = checked(decoder_.decode(path, kLimit, snd, why), snd, why);
+            if (r == DecodeResult::missing) continue;
+            if (r == DecodeResult::ok) {
+                if (snd.cut)
+                    log_ << "sounds: user sound " << path << " is longer than " << kLimit.seconds << " s; cut there\n";
+                have = true;
+                break;
+            }
+            log_ << "sounds: cannot read user sound " << path << " (" << why << "), ignoring it\n";
+        }
+    }
+    if (!have) {
+        const std::string path = builtin_ + "/" + name + ".wav";
+        std::string why;
+        if (checked(decoder_.decode(path, kLimit, snd, why), snd, why) != DecodeResult::ok) {
+            // That one sound stays silent; every other still plays.
+            log_ << "sounds: built-in sound " << path << " is missing or unreadable (" << why << "); it stays silent\n";
+            return {};
+        }
+    }
+    const int rate = snd.rate;
+    std::vector<float> m = mono(std::move(snd));
+    if (rate != rate_) {
+        // User files usually share one rate: the filter table is built once for it.
+        if (!resampler_ || resampler_->from_rate() != rate || resampler_->to_rate() != rate_)
+            resampler_ = std::make_unique<Resampler>(rate, rate_);
+        m = resampler_->run(m);
+    }
+    // A sample that is not a finite number (in the file, or from summing the extremes of
+    // many channels) would poison the whole mix: it plays as silence.
+    std::size_t bad = 0;
+    for (float& v : m)
+        if (!std::isfinite(v)) {
+            v = 0;
+            ++bad;
+        }
+    if (bad > 0)
+        log_ << "sounds: " << name << " has " << bad << " samples that are not finite numbers; they play as silence\n";
+    return m;
+}
+
 bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, const std::string& user_dir,
                      int target_rate, SoundBank& out, std::ostream& log) {
     if (target_rate <= 0) {
@@ -47,61 +103,8 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
         return false;
     }
     out.rate = target_rate;
-    // User files usually share one rate: the filter table is built once for it.
-    std::optional<Resampler> resampler;
-    for (int asset = 0; asset < kAssetCount; ++asset) {
-        const std::string name(asset_name(asset));
-        SoundData& dst = out.sounds[static_cast<std::size_t>(asset)];
-        DecodedSound snd;
-        bool have = false;
-        if (!user_dir.empty()) {
-            for (const char* ext : {".wav", ".flac", ".ogg"}) {
-                const std::string path = user_dir + "/" + name + ext;
-                std::string why;
-                const DecodeResult r = checked(decoder.decode(path, kLimit, snd, why), snd, why);
-                if (r == DecodeResult::missing) continue;
-                if (r == DecodeResult::ok) {
-                    if (snd.cut)
-                        log << "sounds: user sound " << path << " is longer than " << kLimit.seconds
-                            << " s; cut there\n";
-                    have = true;
-                    break;
-                }
-                log << "sounds: cannot read user sound " << path << " (" << why << "), ignoring it\n";
-            }
-        }
-        if (!have) {
-            const std::string path = builtin_dir + "/" + name + ".wav";
-            std::string why;
-            if (checked(decoder.decode(path, kLimit, snd, why), snd, why) != DecodeResult::ok) {
-                // That one sound stays silent; every other still plays.
-                log << "sounds: built-in sound " << path << " is missing or unreadable (" << why
-                    << "); it stays silent\n";
-                dst.samples.clear();
-                continue;
-            }
-        }
-
-        const int rate = snd.rate;
-        std::vector<float> m = mono(std::move(snd));
-        if (rate == target_rate) {
-            dst.samples = std::move(m);
-        } else {
-            if (!resampler || resampler->from_rate() != rate || resampler->to_rate() != target_rate)
-                resampler.emplace(rate, target_rate);
-            dst.samples = resampler->run(m);
-        }
-        // A sample that is not a finite number (in the file, or from summing the extremes
-        // of many channels) would poison the whole mix: it plays as silence.
-        std::size_t bad = 0;
-        for (float& v : dst.samples)
-            if (!std::isfinite(v)) {
-                v = 0;
-                ++bad;
-            }
-        if (bad > 0)
-            log << "sounds: " << name << " has " << bad << " samples that are not finite numbers; they play as silence\n";
-    }
+    SoundLoader loader(decoder, builtin_dir, user_dir, target_rate, log);
+    for (int asset = 0; asset < kAssetCount; ++asset) out.sounds[static_cast<std::size_t>(asset)].samples = loader.load(asset);
     return true;
 }
 

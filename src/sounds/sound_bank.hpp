@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,5 +35,27 @@ struct SoundBank {
 // positive.
 bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, const std::string& user_dir,
                      int target_rate, SoundBank& out, std::ostream& log);
+
+class Resampler;
+
+// The same, one sound at a time, for a host that needs only a few: an export plays at
+// most its rhythm's three track sounds.
+class SoundLoader {
+public:
+    SoundLoader(SoundDecoder& decoder, std::string builtin_dir, std::string user_dir, int target_rate,
+                std::ostream& log);
+    ~SoundLoader();
+    SoundLoader(const SoundLoader&) = delete;
+    SoundLoader& operator=(const SoundLoader&) = delete;
+    // Asset `asset` mono at target_rate, or nothing when it cannot be read (said on log).
+    std::vector<float> load(int asset);
+
+private:
+    SoundDecoder& decoder_;
+    std::string builtin_, user_;
+    int rate_;
+    std::ostream& log_;
+    std::unique_ptr<Resampler> resampler_;
+};
 
 }  // namespace sb

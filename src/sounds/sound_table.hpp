@@ -14,59 +14,64 @@ namespace sb {
 
 struct SoundRow {
     std::string_view label;  // what the app shows and stores
+    // The General MIDI percussion key (35..81, channel 10) a MIDI export plays it on: the
+    // drum kit's own names where they fit (kick 36, snare 38, clap 39, closed and open
+    // hi-hat 42 and 46, crash 49, ride 51), hand drums as congas and bongos, jingles as
+    // the tambourine, shakers as maracas and cabasa, knocks as wood blocks and claves.
+    int gm_note;
 };
 
 inline constexpr std::array<SoundRow, kSoundCount> kSoundTable = {{
-    SoundRow{"clap1"},  // 0: snd1
-    SoundRow{"clap2"},  // 1: snd2
-    SoundRow{"drum1"},  // 2: snd3
-    SoundRow{"drum2"},  // 3: snd4
-    SoundRow{"drum3"},  // 4: snd5
-    SoundRow{"drum4"},  // 5: snd6
-    SoundRow{"drum5"},  // 6: snd7
-    SoundRow{"drum6"},  // 7: snd8
-    SoundRow{"drum7"},  // 8: snd9
-    SoundRow{"nock1"},  // 9: snd10
-    SoundRow{"nock2"},  // 10: snd11
-    SoundRow{"shik1"},  // 11: snd12
-    SoundRow{"tab1"},  // 12: snd13
-    SoundRow{"tab2"},  // 13: snd14
-    SoundRow{"tab3"},  // 14: snd15
-    SoundRow{"tab4"},  // 15: snd16
-    SoundRow{"tab5"},  // 16: snd17
-    SoundRow{"tab6"},  // 17: snd18
-    SoundRow{"tab7"},  // 18: snd19
-    SoundRow{"tab8"},  // 19: snd20
-    SoundRow{"tab9"},  // 20: snd21
-    SoundRow{"tamb1"},  // 21: snd22
-    SoundRow{"tamb2"},  // 22: snd23
-    SoundRow{"tamb3"},  // 23: snd24
-    SoundRow{"tamb4"},  // 24: snd25
-    SoundRow{"tamb5"},  // 25: snd26
-    SoundRow{"tamb6"},  // 26: snd27
-    SoundRow{"tamb7"},  // 27: snd28
-    SoundRow{"tr1"},  // 28: snd29
-    SoundRow{"tr2"},  // 29: snd30
-    SoundRow{"clap4"},  // 30: snd31
-    SoundRow{"clap5"},  // 31: snd32
-    SoundRow{"crash1"},  // 32: snd33
-    SoundRow{"dom"},  // 33: snd34
-    SoundRow{"eff1"},  // 34: snd35
-    SoundRow{"hihat"},  // 35: snd36
-    SoundRow{"hish2"},  // 36: snd37
-    SoundRow{"kick1"},  // 37: snd38
-    SoundRow{"kick2"},  // 38: snd39
-    SoundRow{"kick3"},  // 39: snd40
-    SoundRow{"kick4"},  // 40: snd41
-    SoundRow{"kick5"},  // 41: snd42
-    SoundRow{"kick6"},  // 42: snd43
-    SoundRow{"kick7"},  // 43: snd44
-    SoundRow{"ride"},  // 44: snd45
-    SoundRow{"shik"},  // 45: snd46
-    SoundRow{"shot"},  // 46: snd47
-    SoundRow{"snare"},  // 47: snd48
-    SoundRow{"tik1"},  // 48: snd49
-    SoundRow{"tik2"},  // 49: snd50
+    SoundRow{"clap1", 39},  // 0: snd1
+    SoundRow{"clap2", 39},  // 1: snd2
+    SoundRow{"drum1", 64},  // 2: snd3
+    SoundRow{"drum2", 63},  // 3: snd4
+    SoundRow{"drum3", 62},  // 4: snd5
+    SoundRow{"drum4", 62},  // 5: snd6
+    SoundRow{"drum5", 60},  // 6: snd7
+    SoundRow{"drum6", 64},  // 7: snd8
+    SoundRow{"drum7", 63},  // 8: snd9
+    SoundRow{"nock1", 76},  // 9: snd10
+    SoundRow{"nock2", 77},  // 10: snd11
+    SoundRow{"shik1", 70},  // 11: snd12
+    SoundRow{"tab1", 60},  // 12: snd13
+    SoundRow{"tab2", 63},  // 13: snd14
+    SoundRow{"tab3", 61},  // 14: snd15
+    SoundRow{"tab4", 62},  // 15: snd16
+    SoundRow{"tab5", 64},  // 16: snd17
+    SoundRow{"tab6", 64},  // 17: snd18
+    SoundRow{"tab7", 61},  // 18: snd19
+    SoundRow{"tab8", 60},  // 19: snd20
+    SoundRow{"tab9", 64},  // 20: snd21
+    SoundRow{"tamb1", 54},  // 21: snd22
+    SoundRow{"tamb2", 54},  // 22: snd23
+    SoundRow{"tamb3", 54},  // 23: snd24
+    SoundRow{"tamb4", 54},  // 24: snd25
+    SoundRow{"tamb5", 54},  // 25: snd26
+    SoundRow{"tamb6", 54},  // 26: snd27
+    SoundRow{"tamb7", 54},  // 27: snd28
+    SoundRow{"tr1", 81},  // 28: snd29
+    SoundRow{"tr2", 80},  // 29: snd30
+    SoundRow{"clap4", 39},  // 30: snd31
+    SoundRow{"clap5", 39},  // 31: snd32
+    SoundRow{"crash1", 49},  // 32: snd33
+    SoundRow{"dom", 41},  // 33: snd34
+    SoundRow{"eff1", 79},  // 34: snd35
+    SoundRow{"hihat", 42},  // 35: snd36
+    SoundRow{"hish2", 46},  // 36: snd37
+    SoundRow{"kick1", 36},  // 37: snd38
+    SoundRow{"kick2", 36},  // 38: snd39
+    SoundRow{"kick3", 36},  // 39: snd40
+    SoundRow{"kick4", 35},  // 40: snd41
+    SoundRow{"kick5", 36},  // 41: snd42
+    SoundRow{"kick6", 36},  // 42: snd43
+    SoundRow{"kick7", 36},  // 43: snd44
+    SoundRow{"ride", 51},  // 44: snd45
+    SoundRow{"shik", 69},  // 45: snd46
+    SoundRow{"shot", 40},  // 46: snd47
+    SoundRow{"snare", 38},  // 47: snd48
+    SoundRow{"tik1", 37},  // 48: snd49
+    SoundRow{"tik2", 75},  // 49: snd50
 }};
 
 namespace detail {

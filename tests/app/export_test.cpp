@@ -1,16 +1,22 @@
-// Offline export: onsets land on the sample of their frame's ideal start at every
-// tempo, and a failed write is reported.
+// Offline export, against the files it writes: the length is the loops' frames at their
+// exact samples, every onset lands on its frame's sample, a seamless file is the loop's
+// steady state and flows from its end into its start, a script's rhythm is in the file
+// from its first sample, and every format comes out as its extension says.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/export.hpp"
+#include "platform/file_storage.hpp"
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
+#include "saves/rhythms.hpp"
 #include "support/harness.hpp"
 
 namespace sb {
@@ -20,87 +26,282 @@ namespace {
 #error "STEPBEAT_SOUNDS_DIR must name the built-in sound folder"
 #endif
 
-std::vector<float> read_left(const std::string& path, int& rate) {
+constexpr double kRate = 48000;
+
+struct Audio {
+    std::vector<float> left;
+    int rate = 0, channels = 0, format = 0;
+};
+
+Audio read_audio(const std::string& path) {
+    Audio a;
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
-    std::vector<float> all(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(f, all.data(), info.frames);
+    if (!f) return a;
+    std::vector<float> all;
+    std::vector<float> block(static_cast<size_t>(4096 * info.channels));
+    for (sf_count_t got; (got = sf_readf_float(f, block.data(), 4096)) > 0;)
+        all.insert(all.end(), block.begin(), block.begin() + got * info.channels);
     sf_close(f);
-    rate = info.samplerate;
-    std::vector<float> left(static_cast<size_t>(info.frames));
-    for (size_t i = 0; i < left.size(); ++i) left[i] = all[i * static_cast<size_t>(info.channels)];
-    return left;
+    a.rate = info.samplerate;
+    a.channels = info.channels;
+    a.format = info.format;
+    for (size_t i = 0; i < all.size(); i += static_cast<size_t>(info.channels)) a.left.push_back(all[i]);
+    return a;
 }
 
-// A 20 ms click at full level on its first sample: easy to find to the sample.
-void write_click(const std::string& path) {
+// A mono sound file at 48 kHz of n samples of f(i).
+template <class F>
+void write_sound(const std::string& path, size_t n, F f) {
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr);
-    std::vector<float> s(960);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(std::exp(-static_cast<double>(i) / 80.0));
-    sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size()));
-    sf_close(f);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> s(n);
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<float>(f(static_cast<double>(i)));
+    sf_writef_float(file, s.data(), static_cast<sf_count_t>(n));
+    sf_close(file);
 }
+
+// 20 ms at full level on its first sample, decaying: easy to find to the sample.
+void write_click(const std::string& path) {
+    write_sound(path, 960, [](double i) { return std::exp(-i / 80); });
+}
+
+// A rhythm as a slot file holds it: the cells that are on, where they stand, the loop
+// end and the tracks' sounds. Tempo level 5.
+struct Rhythm {
+    const char* name;
+    std::vector<std::pair<int, double>> on;  // step id, x
+    double ending;
+    int sounds[3];
+};
+
+// Two of the built-in rhythms, cells nudged off the grid and loop ends off the playhead's.
+const Rhythm kChoby{"choby", {{1, 64}, {2, 208}, {3, 352}, {5, 624}, {24, 480}, {27, 816}, {28, 1024}}, 1102, {2, 3, 34}};
+const Rhythm kZafa{"Zafa",
+                   {{1, 64}, {5, 672}, {22, 208}, {23, 288}, {24, 368}, {25, 512}, {27, 816}, {28, 960}, {42, 208},
+                    {43, 288}, {44, 368}, {45, 512}, {47, 816}, {48, 960}},
+                   1210,
+                   {23, 21, 11}};
+
+double loop_frames(double ending) { return std::ceil(ending / 16); }
+double fps_of(int level) { return 5.0 * (level + 1); }
 
 struct Export : ::testing::Test {
     test::TempDir dir;
     SndfileDecoder decoder;
     SndfileWriter writer;
     std::string data() { return dir.path() + "/data"; }
-    void SetUp() override {
-        std::filesystem::create_directories(data() + "/sounds");
-        write_click(data() + "/sounds/snd3.wav");  // track 1's sound
-        std::ofstream script(dir.path() + "/steps.txt");
-        for (int s = 1; s <= 10; ++s) script << 50 + 2 * s << " tap obj" << s << "\n";
+    std::string sound(int index) { return data() + "/sounds/snd" + std::to_string(index + 1) + ".wav"; }
+    void SetUp() override { std::filesystem::create_directories(data() + "/sounds"); }
+
+    void save(const Rhythm& r, int slot) {
+        test::NoImages images;
+        World w(images);
+        test::add_cells(w);
+        GlobalState g;
+        for (const auto& [id, x] : r.on) {
+            g.r[static_cast<size_t>(id)] = 1;
+            w.find(cell_kind(id))->x = x;
+        }
+        g.ending = r.ending;
+        for (int t = 1; t <= kTracks; ++t) {
+            g.sndd(t) = r.sounds[t - 1];
+            g.snddb(t) = std::string(kSoundTable[static_cast<size_t>(r.sounds[t - 1])].label);
+        }
+        FileStorage storage(data());
+        ASSERT_TRUE(write_slot_file(storage, g, w, slot));
+    }
+
+    // Exports; the status, and what it said.
+    int run(ExportOptions o, std::string* said = nullptr) {
+        std::ostringstream out, err;
+        const int status = run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, out, err);
+        if (said) *said = out.str() + err.str();
+        EXPECT_EQ(status, 0) << err.str();
+        return status;
+    }
+    ExportOptions slot_export(const std::string& name, int slot) {
+        ExportOptions o;
+        o.out = dir.path() + "/" + name;
+        o.source = ExportSource::slot;
+        o.slot = slot;
+        return o;
     }
 };
 
-TEST_F(Export, EveryStepIntervalIsTheIdealToTheSampleAtEveryTempo) {
-    for (int level : {1, 5, 10}) {
-        ExportOptions o;
-        o.out = dir.path() + "/out" + std::to_string(level) + ".wav";
-        o.script = dir.path() + "/steps.txt";
-        o.loops = 4;
-        o.tempo = level;
-        std::ostringstream err;
-        ASSERT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, err), 0) << err.str();
-        int rate = 0;
-        const std::vector<float> x = read_left(o.out, rate);
-        ASSERT_EQ(rate, 48000);
-        const double fps = 5.0 * (level + 1);
-        const double ideal = 8 * 48000 / fps;
-        std::vector<size_t> onsets;
-        size_t quiet = 1000;
-        for (size_t i = 0; i < x.size(); ++i) {
-            if (std::fabs(x[i]) > 0.05f && quiet >= 400) onsets.push_back(i);
-            quiet = std::fabs(x[i]) > 0.001f ? 0 : quiet + 1;
+// Onsets by energy: the first sample whose energy rises above the threshold after a
+// stretch of silence.
+std::vector<long long> onsets(const std::vector<float>& x) {
+    std::vector<long long> found;
+    size_t quiet = 1000;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const float e = x[i] * x[i];
+        if (e > 0.05f * 0.05f && quiet >= 300) found.push_back(static_cast<long long>(i));
+        quiet = e > 1e-6f ? 0 : quiet + 1;
+    }
+    return found;
+}
+
+TEST_F(Export, TheFileIsTheLoopsFramesToTheSampleAndThenTheTail) {
+    // One sound of a known length, on a cell at the loop's last frame, so that it rings
+    // past the end: without --seamless the tail is exactly its rest.
+    constexpr size_t kRing = 24000;
+    write_sound(sound(2), kRing, [](double i) { return 0.5 * std::exp(-i / 8000) * std::sin(i / 10); });
+    struct Case {
+        double ending;
+        int level;
+        long long loops;
+    };
+    for (const Case c : {Case{1280, 5, 1}, Case{1102, 10, 4}, Case{1210, 1, 2}, Case{512, 7, 3}, Case{16, 10, 5}}) {
+        const double frames = loop_frames(c.ending);
+        const Rhythm r{"last frame", {{10, 16 * (frames - 1)}}, c.ending, {2, 3, 34}};
+        save(r, 1);
+        for (bool seamless : {false, true}) {
+            SCOPED_TRACE("ending " + std::to_string(c.ending) + " level " + std::to_string(c.level) +
+                         (seamless ? " seamless" : ""));
+            ExportOptions o = slot_export("len.wav", 1);
+            o.loops = c.loops;
+            o.tempo = c.level;
+            o.seamless = seamless;
+            std::string said;
+            ASSERT_EQ(run(o, &said), 0);
+            const Audio a = read_audio(o.out);
+            const double k = static_cast<double>(c.loops) * frames;
+            const long long end = std::llround(k * kRate / fps_of(c.level));
+            const long long last = std::llround((k - 1) * kRate / fps_of(c.level));
+            const long long tail = seamless ? 0 : std::max(0LL, last + static_cast<long long>(kRing) - end);
+            EXPECT_EQ(static_cast<long long>(a.left.size()), end + tail);
+            EXPECT_NE(said.find(" = " + std::to_string(end) + " samples"), std::string::npos) << said;
         }
-        // Loop 1 has the steps switched on one by one; loops 2 to 4 hold all ten.
-        const double loop = 80 * 48000 / fps;
-        std::vector<size_t> steady;
-        for (size_t s : onsets)
-            if (static_cast<double>(s) >= loop) steady.push_back(s);
-        ASSERT_EQ(steady.size(), 30u) << "level " << level;
-        for (size_t i = 1; i < steady.size(); ++i)
-            EXPECT_LE(std::fabs(static_cast<double>(steady[i] - steady[i - 1]) - ideal), 1.0)
-                << "level " << level << " interval " << i;
-        // The first step of loop 2 sounds in its frame 4: at the frame's ideal start.
-        EXPECT_EQ(steady[0], static_cast<size_t>(std::llround((80 + 4) * 48000 / fps))) << "level " << level;
     }
 }
 
-TEST_F(Export, AFailedWriteIsReported) {
+TEST_F(Export, EveryOnsetLandsOnItsFramesSampleForNudgedCellsAndAnOddLoopEnd) {
+    for (const Rhythm* r : {&kChoby, &kZafa}) {
+        for (int t = 0; t < 3; ++t) write_click(sound(r->sounds[t]));
+        save(*r, 2);
+        for (int level : {1, 5, 10}) {
+            SCOPED_TRACE(std::string(r->name) + " level " + std::to_string(level));
+            ExportOptions o = slot_export("onsets.wav", 2);
+            o.loops = 4;
+            o.tempo = level;
+            ASSERT_EQ(run(o), 0);
+            // A cell at x sounds when the playhead reaches it: frame x / 16 of every loop.
+            std::set<double> frames;
+            for (const auto& [id, x] : r->on) frames.insert(x / 16);
+            std::vector<long long> want;
+            for (int loop = 0; loop < 4; ++loop)
+                for (double f : frames)
+                    want.push_back(std::llround((loop * loop_frames(r->ending) + f) * kRate / fps_of(level)));
+            const std::vector<long long> got = onsets(read_audio(o.out).left);
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) EXPECT_LE(std::llabs(got[i] - want[i]), 1) << "onset " << i;
+        }
+    }
+}
+
+TEST_F(Export, ASeamlessLoopIsTheSteadyStateAndItsEndFlowsIntoItsStart) {
+    // A decaying tone of 1.5 s on two steps of a 32-frame loop: it rings across several
+    // loop ends, so the file's start holds the decays of its own end.
+    write_sound(sound(2), 72000, [](double i) { return 0.4 * std::exp(-i / 24000) * std::sin(2 * M_PI * 200 * i / kRate); });
+    save(Rhythm{"ringing", {{1, 64}, {4, 448}}, 512, {2, 3, 34}}, 3);
+    for (int level : {5, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ExportOptions o = slot_export("seamless.wav", 3);
+        o.loops = 1;
+        o.tempo = level;
+        o.seamless = true;
+        ASSERT_EQ(run(o), 0);
+        const std::vector<float> x = read_audio(o.out).left;
+        const size_t n = x.size();
+        ASSERT_GT(n, 2000u);
+        // No step at the junction: it is no larger than the tone's own steps just before.
+        float local = 0;
+        for (size_t i = n - 200; i + 1 < n; ++i) local = std::max(local, std::fabs(x[i + 1] - x[i]));
+        EXPECT_LE(std::fabs(x[0] - x[n - 1]), 1.5f * local + 1e-4f);
+        // The energy goes on: 10 ms before the end and 10 ms after the start agree.
+        const auto rms = [&](size_t from) {
+            double e = 0;
+            for (size_t i = from; i < from + 480; ++i) e += double(x[i]) * x[i];
+            return std::sqrt(e / 480);
+        };
+        ASSERT_GT(rms(0), 0.01);
+        EXPECT_NEAR(20 * std::log10(rms(0) / rms(n - 480)), 0.0, 1.0);
+
+        // At 30 fps a loop is a whole number of samples: the file then equals, sample for
+        // sample, a loop of a long plain render once every earlier decay has come in.
+        if (level != 5) continue;
+        ExportOptions lo = slot_export("long.wav", 3);
+        lo.loops = 6;
+        lo.tempo = level;
+        ASSERT_EQ(run(lo), 0);
+        const std::vector<float> y = read_audio(lo.out).left;
+        ASSERT_GE(y.size(), 5 * n);
+        float worst = 0;
+        for (size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(y[4 * n + i] - x[i]));
+        EXPECT_LE(worst, 1.0f / 32768);
+    }
+}
+
+TEST_F(Export, AScriptsRhythmIsInTheFileFromItsFirstLoop) {
+    write_click(sound(2));
+    std::ofstream(dir.path() + "/late.txt") << "70 tap obj1\n";
     ExportOptions o;
-    o.out = dir.path() + "/no/such/dir/out.wav";
-    o.seconds = 1;
-    std::ostringstream err;
-    EXPECT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, err), 1);
-    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+    o.out = dir.path() + "/late.wav";
+    o.source = ExportSource::script;
+    o.script = dir.path() + "/late.txt";
+    o.loops = 1;
+    std::string said;
+    ASSERT_EQ(run(o, &said), 0);
+    EXPECT_EQ(said.find("warning"), std::string::npos) << said;
+    // Step 1 sounds in frame 4 of the loop, at 30 fps.
+    const std::vector<long long> got = onsets(read_audio(o.out).left);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], 4 * 1600);
+}
+
+TEST_F(Export, EveryFormatIsTheOneItsExtensionNames) {
+    save(kChoby, 4);
+    struct Case {
+        const char* name;
+        int major;
+    };
+    for (const Case c : {Case{"a.wav", SF_FORMAT_WAV}, Case{"a.FLAC", SF_FORMAT_FLAC}, Case{"a.ogg", SF_FORMAT_OGG},
+                         Case{"a.opus", SF_FORMAT_OGG}, Case{"a.mp3", SF_FORMAT_MPEG}}) {
+        SCOPED_TRACE(c.name);
+        ExportOptions o = slot_export(c.name, 4);
+        o.loops = 1;
+        ASSERT_EQ(run(o), 0);
+        const Audio a = read_audio(o.out);
+        EXPECT_EQ(a.format & SF_FORMAT_TYPEMASK, c.major);
+        EXPECT_EQ(a.rate, 48000);
+        EXPECT_EQ(a.channels, 2);
+        float peak = 0;
+        for (float v : a.left) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f);
+    }
+}
+
+TEST(PresetButtonKind, FindsAPresetByItsNameInAnyCaseAndListsTheFiveOtherwise) {
+    struct Case {
+        const char* name;
+        const char* kind;
+    };
+    for (const Case c : {Case{"choby", "choby_o"}, Case{"ROCK", "rock_o"}, Case{"house", "house_o"},
+                         Case{"Balady", "balady_o"}, Case{"zAfA", "zafa"}, Case{"disco", ""}, Case{"", ""}}) {
+        SCOPED_TRACE(c.name);
+        std::string kind, error;
+        EXPECT_EQ(preset_button_kind(c.name, kind, error), *c.kind != '\0');
+        if (*c.kind) {
+            EXPECT_EQ(kind, c.kind);
+        } else {
+            EXPECT_NE(error.find("choby, Rock, House, Balady, Zafa"), std::string::npos) << error;
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -89,7 +90,7 @@ TEST(SndfileWriter, Writes16BitWavAndClipsInsteadOfWrapping) {
     const std::string p = dir.path() + "/out.wav";
     SndfileWriter w;
     std::string why;
-    ASSERT_TRUE(w.open(p, 48000, 2, why)) << why;
+    ASSERT_TRUE(w.open(p, 48000, 2, AudioFileFormat::wav16, why)) << why;
     const std::vector<float> a = {1.5f, -1.5f, 0.5f, -0.25f};
     const std::vector<float> b = {0.0f, 1.0f};
     ASSERT_TRUE(w.write(a.data(), 2, why)) << why;
@@ -109,6 +110,66 @@ TEST(SndfileWriter, Writes16BitWavAndClipsInsteadOfWrapping) {
     EXPECT_EQ(s, (std::vector<short>{32767, -32768, 16384, -8192, 0, 32767}));
 }
 
+// Every format the export offers: a second of a stereo tone comes back at 48 kHz in the
+// container asked for, as loud as it went in (the lossy ones within 1 dB), and a lossy
+// encoder's padding adds at most a few of its blocks.
+TEST(SndfileWriter, EveryFormatWritesWhatReadsBack) {
+    test::TempDir dir;
+    struct Case {
+        AudioFileFormat format;
+        const char* ext;
+        int major;
+        bool lossless;
+    };
+    const Case cases[] = {{AudioFileFormat::wav16, "wav", SF_FORMAT_WAV, true},
+                          {AudioFileFormat::rf64_16, "rf64", SF_FORMAT_RF64, true},
+                          {AudioFileFormat::flac, "flac", SF_FORMAT_FLAC, true},
+                          {AudioFileFormat::ogg_vorbis, "ogg", SF_FORMAT_OGG, false},
+                          {AudioFileFormat::opus, "opus", SF_FORMAT_OGG, false},
+                          {AudioFileFormat::mp3, "mp3", SF_FORMAT_MPEG, false}};
+    constexpr int kFrames = 48000;
+    std::vector<float> tone(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        tone[2 * i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * i / 48000.0));
+        tone[2 * i + 1] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 660 * i / 48000.0));
+    }
+    const auto rms = [](const std::vector<float>& x, int ch, size_t from, size_t to) {
+        double e = 0;
+        for (size_t i = from; i < to; ++i) e += double(x[2 * i + ch]) * x[2 * i + ch];
+        return std::sqrt(e / static_cast<double>(to - from));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const std::string p = dir.path() + "/out." + c.ext;
+        SndfileWriter w;
+        std::string why;
+        ASSERT_TRUE(w.open(p, 48000, 2, c.format, why)) << why;
+        ASSERT_TRUE(w.write(tone.data(), kFrames, why)) << why;
+        ASSERT_TRUE(w.close(why)) << why;
+
+        SF_INFO info{};
+        SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.samplerate, 48000);
+        EXPECT_EQ(info.channels, 2);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, c.major);
+        std::vector<float> back(2 * (kFrames + 8192));
+        const auto got = static_cast<size_t>(sf_readf_float(f, back.data(), kFrames + 8192));
+        sf_close(f);
+        if (c.lossless) {
+            ASSERT_EQ(got, static_cast<size_t>(kFrames));
+        } else {
+            ASSERT_GE(got, static_cast<size_t>(kFrames) - 2048);
+            ASSERT_LE(got, static_cast<size_t>(kFrames) + 4096);
+        }
+        // The middle of the file, away from an encoder's start-up and padding.
+        for (int ch = 0; ch < 2; ++ch) {
+            const double in = rms(tone, ch, 12000, 36000), out = rms(back, ch, 12000, 36000);
+            EXPECT_NEAR(20 * std::log10(out / in), 0.0, c.lossless ? 0.01 : 1.0) << "channel " << ch;
+        }
+    }
+}
+
 TEST(SndfileWriter, AFailureComesWithAReason) {
     test::TempDir dir;
     struct Case {
@@ -119,7 +180,7 @@ TEST(SndfileWriter, AFailureComesWithAReason) {
         SCOPED_TRACE(c.what);
         SndfileWriter w;
         std::string why;
-        EXPECT_FALSE(w.open(c.path, 48000, 2, why));
+        EXPECT_FALSE(w.open(c.path, 48000, 2, AudioFileFormat::wav16, why));
         EXPECT_FALSE(why.empty());
     }
 }
@@ -136,7 +197,7 @@ TEST(SndfileWriter, ADiskThatFillsUpMidFileFailsTheWrite) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     SndfileWriter w;
     std::string why, close_why;
-    const bool opened = w.open(dir.path() + "/out.wav", 48000, 2, why);
+    const bool opened = w.open(dir.path() + "/out.wav", 48000, 2, AudioFileFormat::wav16, why);
     const std::vector<float> second(2 * 48000, 0.5f);
     const bool wrote = opened && w.write(second.data(), 48000, why);
     const bool closed = opened && w.close(close_why);

@@ -32,4 +32,35 @@ TEST(SoundTable, LabelsAndAssetNamesAreUnique) {
     EXPECT_EQ(names.size(), static_cast<std::size_t>(sb::kAssetCount));
 }
 
+// A MIDI export is played by any General MIDI kit: every sound sits on a percussion key,
+// and the kit's named drums are where a drummer looks for them.
+TEST(SoundTable, EverySoundHasAGeneralMidiDrumKey) {
+    for (const sb::SoundRow& row : sb::kSoundTable) {
+        SCOPED_TRACE(std::string(row.label));
+        EXPECT_GE(row.gm_note, 35);
+        EXPECT_LE(row.gm_note, 81);
+        const auto starts = [&](std::string_view p) { return row.label.substr(0, p.size()) == p; };
+        if (starts("kick")) {
+            EXPECT_TRUE(row.gm_note == 35 || row.gm_note == 36);
+        }
+        if (starts("clap")) {
+            EXPECT_EQ(row.gm_note, 39);
+        }
+    }
+    struct Named {
+        std::string_view label;
+        int note;
+    };
+    for (const Named n : {Named{"kick1", 36}, Named{"snare", 38}, Named{"hihat", 42}, Named{"hish2", 46},
+                          Named{"crash1", 49}, Named{"ride", 51}}) {
+        bool found = false;
+        for (const sb::SoundRow& row : sb::kSoundTable)
+            if (row.label == n.label) {
+                found = true;
+                EXPECT_EQ(row.gm_note, n.note) << n.label;
+            }
+        EXPECT_TRUE(found) << n.label;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ namespace sb::sdl {
 namespace {
 
 constexpr size_t kTextCacheSize = 256;
+constexpr size_t kWidthCacheSize = 4096;
 
 const char* face_file(Font f) {
     switch (f) {
@@ -92,9 +93,12 @@ bool SdlCanvas::set_scale(double scale) {
     error_.clear();
     fonts_.clear();
     texts_.clear();
+    widths_.clear();
     lru_.clear();
     images_.clear();
     warm_next_ = 0;
+    layer_.reset();
+    layer_valid_ = false;
     for (Font f : {Font::f0, Font::f1, Font::f15, Font::small})
         if (!font(f, font_size(f))) return false;
     return true;
@@ -104,7 +108,7 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
     if (auto it = images_.find(name); it != images_.end()) return &it->second;
     const ImageInfo* info = table_.find(name);
     if (!info) return nullptr;
-    ImageTex im{nullptr, info, false};
+    ImageTex im{nullptr, info, false, next_id_++};
     if (!info->solid) {
         const Picture p = table_.paint(name, scale_);
         im.opaque = !p.rgba.empty();
@@ -128,6 +132,11 @@ bool SdlCanvas::warm_up() {
 void SdlCanvas::begin(double camera_x, double camera_y) {
     cam_x_ = camera_x;
     cam_y_ = camera_y;
+    if (retained_) {
+        ops_.clear();
+        clip_ = SDL_Rect{};
+        return;
+    }
     const SDL_Color c = sdl_colour(clear_);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
@@ -145,18 +154,57 @@ void SdlCanvas::image(const std::string& name, double x, double y, double opacit
     if (info.solid) {
         Rgba c = *info.solid;
         c.a = static_cast<float>(c.a * alpha);
-        const SDL_Color s = sdl_colour(c);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-        SDL_RenderFillRectF(renderer_, &dst);
+        fill(dst, sdl_colour(c));
         return;
     }
     if (!im->tex) return;
     // An opaque picture drawn fully opaque is copied, not blended: the full-screen
     // backdrops are most of every frame's pixels.
-    SDL_SetTextureBlendMode(im->tex.get(), im->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(im->tex.get(), static_cast<Uint8>(std::lround(alpha * 255)));
-    SDL_RenderCopyF(renderer_, im->tex.get(), nullptr, &dst);
+    copy(im->tex.get(), im->id, dst, im->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+         static_cast<Uint8>(std::lround(alpha * 255)));
+}
+
+void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha) {
+    Op op;
+    op.tex = tex;
+    op.tex_id = id;
+    op.dst = dst;
+    op.blend = blend;
+    op.colour = SDL_Color{255, 255, 255, alpha};
+    op.clip = clip_;
+    if (retained_) ops_.push_back(op);
+    else run(op, nullptr);
+}
+
+void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c) {
+    Op op;
+    op.dst = dst;
+    op.colour = c;
+    op.clip = clip_;
+    if (retained_) ops_.push_back(op);
+    else run(op, nullptr);
+}
+
+// Directly, in world units through the renderer's logical size; on the layer, in its
+// pixels, clipped to `within` and to the call's own clip.
+void SdlCanvas::run(const Op& op, const SDL_Rect* within) {
+    SDL_FRect dst = op.dst;
+    if (retained_) {
+        const auto s = static_cast<float>(scale_);
+        dst = SDL_FRect{dst.x * s, dst.y * s, dst.w * s, dst.h * s};
+        SDL_Rect clip = within ? *within : SDL_Rect{0, 0, layer_w_, layer_h_};
+        if (op.clip.w > 0 && !SDL_IntersectRect(&clip, &op.clip, &clip)) return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    if (op.tex) {
+        SDL_SetTextureBlendMode(op.tex, op.blend);
+        SDL_SetTextureAlphaMod(op.tex, op.colour.a);
+        SDL_RenderCopyF(renderer_, op.tex, nullptr, &dst);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+        SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+    }
 }
 
 const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::string& line) {
@@ -182,15 +230,24 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     }
     lru_.push_front(key);
     Cached& slot = texts_[key];
-    slot = Cached{std::move(tex), surf->w, surf->h, lru_.begin()};
+    slot = Cached{std::move(tex), surf->w, surf->h, lru_.begin(), next_id_++};
     return &slot;
 }
 
 double SdlCanvas::text_width(Font f, const std::string& line) {
     TTF_Font* face = font(f, font_size(f));
+    if (!face || line.empty()) return 0;
+    // Shaping a line is the dearest part of drawing a text, and a frame draws the same
+    // lines as the one before.
+    std::string key;
+    key.reserve(line.size() + 1);
+    key += static_cast<char>('0' + static_cast<int>(f));
+    key += line;
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
     int w = 0, h = 0;
-    if (!face || line.empty() || TTF_SizeUTF8(face, line.c_str(), &w, &h) != 0) return 0;
-    return w / scale_;
+    if (TTF_SizeUTF8(face, line.c_str(), &w, &h) != 0) return 0;
+    if (widths_.size() >= kWidthCacheSize) widths_.clear();
+    return widths_[key] = w / scale_;
 }
 
 void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std::string& line) {
@@ -199,8 +256,17 @@ void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std:
     if (!face) return;
     // Pixel positions on the screen; only what falls inside [0, screen width) is made.
     const double screen_px = kScreenW * scale_;
+    const double width_px = text_width(style.font, line) * scale_;
     double left = x * scale_;
-    if (style.align == Align::centre) left -= text_width(style.font, line) * scale_ / 2;
+    if (style.align == Align::centre) left -= width_px / 2;
+    if (left >= 0 && left + width_px <= screen_px) {
+        // Wholly on the screen, as nearly every line is: nothing to cut.
+        if (const Cached* t = line_texture(style.font, style.colour, line))
+            copy(t->tex.get(), t->id, SDL_FRect{static_cast<float>(left / scale_), static_cast<float>(y),
+                                                static_cast<float>(t->w / scale_), static_cast<float>(t->h / scale_)},
+                 SDL_BLENDMODE_BLEND, 255);
+        return;
+    }
     size_t from = 0;
     if (left < 0) {
         int extent = 0, count = 0;
@@ -220,7 +286,7 @@ void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std:
     if (!t) return;
     const SDL_FRect dst{static_cast<float>(left / scale_), static_cast<float>(y),
                         static_cast<float>(t->w / scale_), static_cast<float>(t->h / scale_)};
-    SDL_RenderCopyF(renderer_, t->tex.get(), nullptr, &dst);
+    copy(t->tex.get(), t->id, dst, SDL_BLENDMODE_BLEND, 255);
 }
 
 void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& text) {
@@ -257,12 +323,205 @@ void SdlCanvas::cover_window(const std::string& solid_image) {
 }
 
 void SdlCanvas::clip(double x, double y, double w, double h) {
+    if (retained_) {
+        clip_ = w <= 0 || h <= 0 ? SDL_Rect{} : pixels(SDL_FRect{static_cast<float>(x), static_cast<float>(y),
+                                                                   static_cast<float>(w), static_cast<float>(h)});
+        return;
+    }
     if (w <= 0 || h <= 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     const SDL_Rect r{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
     SDL_RenderSetClipRect(renderer_, &r);
+}
+
+bool SdlCanvas::Op::operator==(const Op& o) const {
+    return tex == o.tex && tex_id == o.tex_id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+           dst.h == o.dst.h && blend == o.blend && colour.r == o.colour.r && colour.g == o.colour.g &&
+           colour.b == o.colour.b && colour.a == o.colour.a && clip.x == o.clip.x && clip.y == o.clip.y &&
+           clip.w == o.clip.w && clip.h == o.clip.h;
+}
+
+size_t SdlCanvas::OpHash::operator()(const Op& o) const {
+    size_t h = std::hash<uint64_t>()(o.tex_id);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    for (float f : {o.dst.x, o.dst.y, o.dst.w, o.dst.h}) mix(std::hash<float>()(f));
+    mix(static_cast<size_t>(o.blend));
+    mix(static_cast<size_t>(o.colour.r) << 24 | static_cast<size_t>(o.colour.g) << 16 |
+        static_cast<size_t>(o.colour.b) << 8 | o.colour.a);
+    mix(static_cast<size_t>(o.clip.x) * 31 + static_cast<size_t>(o.clip.y) * 17 + static_cast<size_t>(o.clip.w));
+    return h;
+}
+
+// The layer pixels a rectangle of world units touches, a pixel wider all round for
+// rounding.
+SDL_Rect SdlCanvas::pixels(const SDL_FRect& r) const {
+    const int x0 = static_cast<int>(std::floor(r.x * scale_)) - 1, y0 = static_cast<int>(std::floor(r.y * scale_)) - 1;
+    const int x1 = static_cast<int>(std::ceil((r.x + r.w) * scale_)) + 1;
+    const int y1 = static_cast<int>(std::ceil((r.y + r.h) * scale_)) + 1;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void SdlCanvas::set_retained(bool on) {
+    retained_ = on && make_layer();
+    layer_valid_ = false;
+    ops_.clear();
+    shown_.clear();
+}
+
+bool SdlCanvas::make_layer() {
+    layer_w_ = static_cast<int>(std::lround(kScreenW * scale_));
+    layer_h_ = static_cast<int>(std::lround(kScreenH * scale_));
+    layer_valid_ = false;
+    // SDL's software renderer draws a window straight on the window's own pixels, which
+    // stay from one present to the next: those are the layer, and need no copy.
+    SDL_RendererInfo info{};
+    on_window_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                 SDL_RenderGetWindow(renderer_) != nullptr;
+    if (on_window_) return true;
+    // The window's own format, so that the copy to it converts nothing.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    layer_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, layer_w_, layer_h_));
+    if (!layer_) layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, layer_w_, layer_h_));
+    return layer_ != nullptr;
+}
+
+void SdlCanvas::present() {
+    if (!retained_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    const SDL_Rect all{0, 0, layer_w_, layer_h_};
+    if (!layer_ && !on_window_ && !make_layer()) {
+        // No layer at this density: this frame goes straight to the window.
+        retained_ = false;
+        const SDL_Color c = sdl_colour(clear_);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer_);
+        for (const Op& op : ops_) run(op, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+
+    // Where this frame differs from the one the layer shows: calls that came, went or
+    // changed. Calls left alone are matched one for one; if those changed their order,
+    // all is redrawn.
+    // A window of another size has new pixels: nothing of the last frame is left there.
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    if (out_w != out_w_ || out_h != out_h_) {
+        if (on_window_) layer_valid_ = false;
+        out_w_ = out_w;
+        out_h_ = out_h;
+    }
+    std::vector<SDL_Rect> dirty;
+    const auto mark = [&](const Op& op) {
+        SDL_Rect r = pixels(op.dst);
+        if (op.clip.w > 0 && !SDL_IntersectRect(&r, &op.clip, &r)) return;
+        if (SDL_IntersectRect(&r, &all, &r)) dirty.push_back(r);
+    };
+    bool full = !layer_valid_;
+    if (!full) {
+        std::unordered_map<Op, int, OpHash> left;
+        std::vector<const Op*> kept_new, kept_old;
+        for (const Op& op : shown_) ++left[op];
+        for (const Op& op : ops_) {
+            auto it = left.find(op);
+            if (it != left.end() && it->second > 0) {
+                --it->second;
+                kept_new.push_back(&op);
+            } else {
+                mark(op);
+            }
+        }
+        std::unordered_map<Op, int, OpHash> taken;
+        for (const Op* op : kept_new) ++taken[*op];
+        for (const Op& op : shown_) {
+            auto it = taken.find(op);
+            if (it != taken.end() && it->second > 0) {
+                --it->second;
+                kept_old.push_back(&op);
+            } else {
+                mark(op);
+            }
+        }
+        for (size_t i = 0; i < kept_new.size() && !full; ++i) full = !(*kept_new[i] == *kept_old[i]);
+    }
+    if (full) dirty.assign(1, all);
+    // Overlapping places become one; many become their bounding box.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < dirty.size() && !merged; ++i)
+            for (size_t j = i + 1; j < dirty.size() && !merged; ++j)
+                if (SDL_HasIntersection(&dirty[i], &dirty[j])) {
+                    SDL_UnionRect(&dirty[i], &dirty[j], &dirty[i]);
+                    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    if (dirty.size() > 32) {
+        for (size_t i = 1; i < dirty.size(); ++i) SDL_UnionRect(&dirty[0], &dirty[i], &dirty[0]);
+        dirty.resize(1);
+    }
+
+    double area = 0;
+    const SDL_Color bars = sdl_colour(clear_);
+    if (!dirty.empty()) {
+        if (on_window_) {
+            // In the window's pixels: the logical size off, the letterbox's place as the
+            // viewport, its bars cleared when everything is redrawn.
+            SDL_RenderSetLogicalSize(renderer_, 0, 0);
+            if (full) {
+                SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+                SDL_RenderClear(renderer_);
+            }
+            const SDL_Rect view{(out_w - layer_w_) / 2, (out_h - layer_h_) / 2, layer_w_, layer_h_};
+            SDL_RenderSetViewport(renderer_, &view);
+        } else {
+            SDL_SetRenderTarget(renderer_, layer_.get());
+        }
+        const SDL_Color c = bars;
+        for (const SDL_Rect& r : dirty) {
+            area += static_cast<double>(r.w) * r.h;
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            for (const Op& op : ops_) {
+                const SDL_Rect reach = pixels(op.dst);
+                if (SDL_HasIntersection(&reach, &r)) run(op, &r);
+            }
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (on_window_) {
+            SDL_RenderSetLogicalSize(renderer_, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
+        } else {
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+    }
+    redrawn_ = area / (static_cast<double>(layer_w_) * layer_h_);
+    if (on_window_) {
+        SDL_RenderPresent(renderer_);
+        shown_.swap(ops_);
+        layer_valid_ = true;
+        return;
+    }
+
+    // The letterbox bars, if the window has any: the layer covers all the rest.
+    if (out_w != layer_w_ || out_h != layer_h_) {
+        SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+    const SDL_FRect screen{0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
+    SDL_RenderCopyF(renderer_, layer_.get(), nullptr, &screen);
+    SDL_RenderPresent(renderer_);
+    shown_.swap(ops_);
+    layer_valid_ = true;
 }
 
 }  // namespace sb::sdl

@@ -6,13 +6,24 @@
 // SDL2_ttf in the DejaVu faces and kept in a small LRU cache of textures; a line is
 // rendered only as far as it can be seen, so a very long text never makes a huge
 // texture. Coordinates are world units of a 1280 x 720 logical screen.
+//
+// Drawn directly, every call goes to the renderer at once. Retained (the window), a
+// frame's calls are kept, and present() redraws only what differs from the frame before:
+// the places where a call appeared, went or changed are cleared and redrawn, every call
+// that reaches them in its order, on a layer texture that keeps the rest; the layer is
+// then copied to the window in one opaque copy; SDL's software renderer keeps a
+// window's pixels from one present to the next, and there they are the layer. A frame of
+// play changes a few small places (the playhead, a lit cell, a readout), so most of the
+// screen is never redrawn.
 // Relies on SDL2, SDL2_ttf; fonts found in a directory given at construction.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/canvas.hpp"
 #include "platform/sdl/handles.hpp"
@@ -44,6 +55,14 @@ public:
     void text(const TextStyle& style, double x, double y, const std::string& text) override;
     void end() override {}
 
+    // Keeps the calls and draws them at present(); falls back to drawing directly when
+    // the renderer has no render targets.
+    void set_retained(bool on);
+    // Shows the frame: in retained mode, redraws what changed and copies the layer first.
+    void present();
+    // The share of the layer's pixels redrawn by the last present(), 0 to 1.
+    double redrawn() const { return redrawn_; }
+
     // For overlays drawn outside the app (the name prompt), in screen units; call
     // screen_space() first to leave the app's camera.
     void screen_space() { cam_x_ = cam_y_ = 0; }
@@ -60,12 +79,32 @@ private:
         Texture tex;
         int w = 0, h = 0;
         std::list<std::string>::iterator lru;
+        uint64_t id = 0;
     };
     struct ImageTex {
         Texture tex;
         const ImageInfo* info = nullptr;
         bool opaque = false;  // every pixel fully opaque
+        uint64_t id = 0;
     };
+    // One drawing call as retained mode keeps it; equal calls draw equal pixels.
+    struct Op {
+        SDL_Texture* tex = nullptr;  // nullptr: a filled rectangle of `colour`
+        uint64_t tex_id = 0;         // the texture's content, never reused
+        SDL_FRect dst{};             // world units on the screen
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color colour{};          // the fill, or (alpha) the texture's modulation
+        SDL_Rect clip{};             // in layer pixels; w = 0: none
+        bool operator==(const Op& o) const;
+    };
+    struct OpHash {
+        size_t operator()(const Op& o) const;
+    };
+    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha);
+    void fill(const SDL_FRect& dst, SDL_Color c);
+    void run(const Op& op, const SDL_Rect* within);
+    SDL_Rect pixels(const SDL_FRect& r) const;
+    bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
     Texture picture_texture(const Picture& p);
@@ -84,6 +123,18 @@ private:
     size_t warm_next_ = 0;
     std::unordered_map<std::string, Cached> texts_;
     std::list<std::string> lru_;  // most recent first
+    std::unordered_map<std::string, double> widths_;  // font and line: world units
+    uint64_t next_id_ = 1;
+
+    bool retained_ = false;
+    std::vector<Op> ops_, shown_;  // this frame's calls, and those the layer shows
+    Texture layer_;
+    int layer_w_ = 0, layer_h_ = 0;
+    bool layer_valid_ = false;  // the layer shows shown_
+    bool on_window_ = false;    // the layer is the window's own pixels
+    int out_w_ = 0, out_h_ = 0;  // the output's size at the last present
+    SDL_Rect clip_{};           // the clip() in force, layer pixels
+    double redrawn_ = 0;
 };
 
 }  // namespace sb::sdl

@@ -2,11 +2,20 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sb {
 
 struct SndfileWriter::File {
     SNDFILE* handle = nullptr;
     int channels = 0;
+    bool pcm16 = false;
+    std::vector<short> pcm;  // a block converted here, for the 16-bit formats
 };
 
 SndfileWriter::SndfileWriter() = default;
@@ -15,7 +24,44 @@ SndfileWriter::~SndfileWriter() {
     if (file_) sf_close(file_->handle);
 }
 
-bool SndfileWriter::open(const std::string& path, int rate, int channels, std::string& why) {
+namespace {
+
+int sf_format_of(AudioFileFormat f) {
+    switch (f) {
+        case AudioFileFormat::wav16: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        case AudioFileFormat::rf64_16: return SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        case AudioFileFormat::flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+        case AudioFileFormat::ogg_vorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case AudioFileFormat::opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+        case AudioFileFormat::mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    }
+    return 0;
+}
+
+// A NaN becomes -32768 on either path; the mixer never makes one.
+void to_pcm16(const float* in, short* out, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32768.0f), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i), scale), lo), hi);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale), lo), hi);
+        // cvtps rounds to nearest, ties to even, as lrintf does.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+    }
+#endif
+    for (; i < count; ++i) {
+        float v = in[i] * 32768.0f;
+        v = v > -32768.0f ? v : -32768.0f;
+        v = v < 32767.0f ? v : 32767.0f;
+        // Adding and taking away 1.5 x 2^23 rounds to the nearest integer, ties to even.
+        out[i] = static_cast<short>((v + 12582912.0f) - 12582912.0f);
+    }
+}
+
+}  // namespace
+
+bool SndfileWriter::open(const std::string& path, int rate, int channels, AudioFileFormat format, std::string& why) {
     if (file_) {
         why = "a file is already open";
         return false;
@@ -27,14 +73,20 @@ bool SndfileWriter::open(const std::string& path, int rate, int channels, std::s
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = sf_format_of(format);
+    if (!sf_format_check(&info)) {
+        why = "this build of libsndfile cannot write that format at " + std::to_string(rate) + " Hz, " +
+              std::to_string(channels) + " channels";
+        return false;
+    }
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) {
         why = sf_strerror(nullptr);
         return false;
     }
     sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    file_ = std::make_unique<File>(File{f, channels});
+    const bool pcm16 = format == AudioFileFormat::wav16 || format == AudioFileFormat::rf64_16;
+    file_ = std::make_unique<File>(File{f, channels, pcm16, {}});
     return true;
 }
 
@@ -43,10 +95,28 @@ bool SndfileWriter::write(const float* interleaved, std::size_t frames, std::str
         why = "no file is open";
         return false;
     }
-    const auto want = static_cast<sf_count_t>(frames);
-    if (sf_writef_float(file_->handle, interleaved, want) != want) {
-        why = sf_strerror(file_->handle);
-        return false;
+    if (!file_->pcm16) {
+        const auto want = static_cast<sf_count_t>(frames);
+        if (sf_writef_float(file_->handle, interleaved, want) != want) {
+            why = sf_strerror(file_->handle);
+            return false;
+        }
+        return true;
+    }
+    // libsndfile's own conversion (scaled by 32768, clipped, rounded to even), here in a
+    // loop over whole blocks: its per-sample conversion and many small writes were most
+    // of the cost of writing a WAV.
+    const auto ch = static_cast<std::size_t>(file_->channels);
+    constexpr std::size_t kChunk = 16384;
+    file_->pcm.resize(kChunk * ch);
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        to_pcm16(interleaved + done * ch, file_->pcm.data(), n * ch);
+        if (sf_writef_short(file_->handle, file_->pcm.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
+            why = sf_strerror(file_->handle);
+            return false;
+        }
+        done += n;
     }
     return true;
 }

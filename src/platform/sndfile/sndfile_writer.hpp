@@ -1,4 +1,5 @@
-// sndfile_writer.hpp: AudioFileWriter over libsndfile, 16-bit PCM WAV with clipping on
+// sndfile_writer.hpp: AudioFileWriter over libsndfile: WAV, FLAC, Ogg Vorbis, Opus and MP3
+// (Debian's libsndfile 1.2 is built with LAME and Opus), with clipping on for the PCM ones
 // (libsndfile's default wraps a float of 1.5 round to a large negative sample).
 #pragma once
 
@@ -15,7 +16,7 @@ public:
     SndfileWriter(const SndfileWriter&) = delete;
     SndfileWriter& operator=(const SndfileWriter&) = delete;
 
-    bool open(const std::string& path, int rate, int channels, std::string& why) override;
+    bool open(const std::string& path, int rate, int channels, AudioFileFormat format, std::string& why) override;
     bool write(const float* interleaved, std::size_t frames, std::string& why) override;
     bool close(std::string& why) override;
 

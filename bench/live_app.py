@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""CPU and memory of the live app: the real window under Xvfb, the renderer the app picks
+by itself, SDL's dummy audio driver (its callback still mixes every buffer), all 30 steps
+on and the tempo at level 10 (55 frames per second).
+
+usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT]   (default 20 s, 1280x720)
+
+A script taps the thirty cells on and the tempo up to level 10 in the first 2.5 s; the
+CPU time of the process (user + system, every thread) is read from /proc at 6 s and at
+the end of the run, and divided by the wall time between: the share of one core. The peak
+memory is the kernel's high-water mark of the process's resident set (VmHWM). The app's
+own --stats lines say which renderer it chose and how many frames it ran. A figure,
+never a test.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
+binary = os.path.abspath(os.path.join(build, "stepbeat"))
+w, h = (int(v) for v in size.split("x"))
+
+if "DISPLAY" not in os.environ:
+    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {w + 40}x{h + 80}x24 -nolisten tcp",
+                           sys.executable, *sys.argv])
+
+ticks = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+
+
+def status(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+ids = [t * 20 + s for t in range(3) for s in range(1, 11)]
+with tempfile.TemporaryDirectory() as tmp:
+    script = os.path.join(tmp, "full.txt")
+    with open(script, "w") as f:
+        for i, step in enumerate(ids):
+            f.write(f"{52 + 2 * i} tap obj{step}\n")
+        for i in range(5):  # level 5 to 10
+            f.write(f"{120 + 2 * i} tap spd_plus\n")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=tmp)
+    p = subprocess.Popen([binary, "--script", script, "--seconds", str(seconds), "--stats", "--size", size, "--data",
+                          os.path.join(tmp, "data")], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         text=True)
+    time.sleep(6)
+    c0, t0 = cpu_seconds(p.pid), time.monotonic()
+    peak, threads = 0.0, 0
+    while True:
+        time.sleep(0.25)
+        try:
+            c1, t1 = cpu_seconds(p.pid), time.monotonic()
+            peak = max(peak, status(p.pid, "VmHWM") / 1024)  # kB to MB
+            threads = max(threads, status(p.pid, "Threads"))
+        except (FileNotFoundError, ProcessLookupError):
+            break
+        if p.poll() is not None:
+            break
+    _, err = p.communicate()
+    if p.returncode != 0:
+        sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
+print(err.strip())
+print(f"live app at {size}, 55 fps, all 30 steps on: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
+      f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads")
