@@ -7,9 +7,9 @@ STEPBEAT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev libsimpleini-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev)
-# What only the tests need: a virtual display and a way to click into it, and clang's
-# libFuzzer for the fuzz targets.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils)
+# What only the tests need: a virtual display and a way to click into it, clang's
+# libFuzzer for the fuzz targets, and Emscripten for the browser build.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils emscripten)
 
 install_missing() {
   local missing=()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# stepbeat in the browser: builds the WebAssembly app into build-web/ (the page and
+# everything it loads, beside index.html; and node/stepbeat.js, the headless run under
+# node), then serves the page on localhost.
+# usage: scripts/web.sh [build | serve] [PORT]   (no argument: build, then serve on 8000)
+# BUILD_WEB may name another output folder.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+mode="${1:-all}"
+port="${2:-8000}"
+out="${BUILD_WEB:-$STEPBEAT_ROOT/build-web}"
+# Debian 12's emscripten (3.1.6) compiles C++20 with its own libc++; its optimiser runs on
+# node and finds its JavaScript modules only through NODE_PATH.
+WEB_PACKAGES=(emscripten nodejs)
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+build_web() {
+  install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+  # The sounds are the generator's, built natively: the page plays the desktop's samples.
+  cmake -S "$STEPBEAT_ROOT" -B "$STEPBEAT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat_sounds
+  emcmake cmake -S "$STEPBEAT_ROOT/web" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DSTEPBEAT_WERROR=ON \
+    -DSTEPBEAT_WEB_OUT="$out" -DSTEPBEAT_SOUNDS_DIR="$STEPBEAT_ROOT/build/assets/sounds" > /dev/null
+  cmake --build "$out/cmake" -j "$(nproc)"
+  echo "stepbeat: the page is $out/index.html; node $out/node/stepbeat.js --headless ... runs headless"
+}
+
+serve_web() {
+  [ -f "$out/index.html" ] || { echo "stepbeat: no page in $out; run bash scripts/web.sh build" >&2; exit 2; }
+  echo "stepbeat: serving $out on http://localhost:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+}
+
+case "$mode" in
+  build) build_web ;;
+  serve) serve_web ;;
+  all) build_web; serve_web ;;
+  *) echo "usage: scripts/web.sh [build | serve] [PORT]" >&2; exit 2 ;;
+esac
