@@ -17,12 +17,15 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 build_web() {
   install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
-  # The sounds are the generator's, built natively: the page plays the desktop's samples.
+  # The sounds and the icon are made natively, by the generator and the app's own painter:
+  # the page plays the desktop's samples.
   cmake -S "$STEPBEAT_ROOT" -B "$STEPBEAT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat_sounds
-  emcmake cmake -S "$STEPBEAT_ROOT/web" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DSTEPBEAT_WERROR=ON \
-    -DSTEPBEAT_WEB_OUT="$out" -DSTEPBEAT_SOUNDS_DIR="$STEPBEAT_ROOT/build/assets/sounds" > /dev/null
-  cmake --build "$out/cmake" -j "$(nproc)"
+  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat_sounds stepbeat_icon_png
+  # The build tree beside the page's folder, so that the folder holds the page alone.
+  emcmake cmake -S "$STEPBEAT_ROOT/web" -B "$out-cmake" -DCMAKE_BUILD_TYPE=Release -DSTEPBEAT_WERROR=ON \
+    -DSTEPBEAT_WEB_OUT="$out" -DSTEPBEAT_SOUNDS_DIR="$STEPBEAT_ROOT/build/assets/sounds" \
+    -DSTEPBEAT_ICON="$STEPBEAT_ROOT/build/assets/stepbeat.png" > /dev/null
+  cmake --build "$out-cmake" -j "$(nproc)"
   echo "stepbeat: the page is $out/index.html; node $out/node/stepbeat.js --headless ... runs headless"
 }
 

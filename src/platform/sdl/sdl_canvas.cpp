@@ -37,15 +37,7 @@ size_t utf8_bytes(const std::string& s, int chars) {
 
 }  // namespace
 
-double font_size(Font f) {
-    switch (f) {
-        case Font::f0: return 28;
-        case Font::f1: return 22;
-        case Font::f15: return 20;
-        case Font::small: return 19;
-    }
-    return 22;
-}
+double font_size(Font f) { return font_em(f); }
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string font_dir, const ImageTable& images)
     : renderer_(renderer), font_dir_(std::move(font_dir)), table_(images) {}
