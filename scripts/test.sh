@@ -10,11 +10,10 @@ build_stepbeat "$STEPBEAT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPBE
 (cd "$STEPBEAT_ROOT/build" && ctest --output-on-failure -j "$jobs")
 
 # The browser build, where Emscripten is installed: its headless run under node gives the
-# desktop binary's traces, messages and exit status, byte for byte.
+# desktop binary's traces, messages and exit status byte for byte, and the page in headless
+# Chromium plays, draws and traces as the desktop does (tests/web/).
 if command -v em++ > /dev/null; then
-  BUILD_WEB="$STEPBEAT_ROOT/build-web" bash "$STEPBEAT_ROOT/scripts/web.sh" build
-  python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$STEPBEAT_ROOT/build-web/node/stepbeat.js" \
-    "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
+  BUILD_WEB="$STEPBEAT_ROOT/build-web" bash "$STEPBEAT_ROOT/scripts/web.sh" test
 else
   echo "web: em++ is not installed; the browser build's tests are skipped"
 fi

@@ -14,7 +14,7 @@
 
 (function () {
   const RATE = 48000;          // the mixer's rate: the AudioContext runs at it
-  const BLOCK = 1024;          // frames the ScriptProcessor pulls at once
+  const BLOCK = 512;           // frames the ScriptProcessor pulls at once
   const WORLD_W = 1280, WORLD_H = 720;
   // The faces of Font::f0, f1, f15 and small.
   const FACES = [['sb-bold', 'DejaVuSans-Bold.ttf'], ['sb-sans', 'DejaVuSans.ttf'], ['sb-mono', 'DejaVuSansMono.ttf']];
@@ -142,18 +142,21 @@
       const left = centre ? x - Math.floor(Math.ceil(cx.measureText(text).width) / 2) : x;
       cx.fillText(text, left, y + m.ascent);
     },
+    // Pictures and rectangles land on whole pixels as the desktop's renderer puts them
+    // (its rectangle's corner and size cut to whole pixels); a picture painted at that
+    // size is drawn pixel for pixel.
     imageDraw(id, x, y, w, h, alpha) {
       const img = images[id];
       if (!img) return;
       ctx.globalAlpha = alpha;
-      // Drawn pixel for pixel where the picture was painted at the canvas's density.
-      if (Math.abs(img.width - w) < 0.5 && Math.abs(img.height - h) < 0.5) ctx.drawImage(img, Math.round(x), Math.round(y));
-      else ctx.drawImage(img, x, y, w, h);
+      const dw = Math.max(1, Math.trunc(w)), dh = Math.max(1, Math.trunc(h));
+      if (img.width === dw && img.height === dh) ctx.drawImage(img, Math.trunc(x), Math.trunc(y));
+      else ctx.drawImage(img, Math.trunc(x), Math.trunc(y), dw, dh);
       ctx.globalAlpha = 1;
     },
     fillRect(x, y, w, h, r, g, b, a) {
       ctx.fillStyle = css(r, g, b, a);
-      ctx.fillRect(x, y, w, h);
+      ctx.fillRect(Math.trunc(x), Math.trunc(y), Math.max(1, Math.trunc(w)), Math.max(1, Math.trunc(h)));
     },
     text(font, white, px, x, y, centre, text) {
       const family = FONT_FAMILY[font];
@@ -163,11 +166,11 @@
       const bottom = view.oy + WORLD_H * view.scale;
       const lines = text.split('\n');
       for (let i = 0; i < lines.length; ++i) {
-        const top = Math.round(y + i * m.skip);
+        const top = Math.trunc(y + i * m.skip);
         if (top >= bottom) break;
         if (top + m.skip <= view.oy || !lines[i]) continue;
         const left = centre ? x - Math.ceil(ctx.measureText(lines[i]).width) / 2 : x;
-        ctx.fillText(lines[i], Math.round(left), top + m.ascent);
+        ctx.fillText(lines[i], Math.trunc(left), top + m.ascent);
       }
     },
     promptOpen(id, question, answer) { dialog.open(id, question, answer); },
@@ -254,7 +257,7 @@
 
   // --- sound ---------------------------------------------------------------------------------
 
-  let audio = null;       // { ctx, node, base, ahead }
+  let audio = null;       // { ctx, node, base, ahead, seen, seenAt, last }
   let capture = null;     // Float32Array blocks of the left channel while capturing
 
   // Sound starts with the first tap, as browsers require. The mixer's stream sample 0 is
@@ -270,7 +273,7 @@
       return;
     }
     const node = ac.createScriptProcessor(BLOCK, 0, 2);
-    audio = { ctx: ac, node, base: null, ahead: 0 };
+    audio = { ctx: ac, node, base: null, ahead: 0, seen: -1, seenAt: 0, last: -Infinity };
     node.onaudioprocess = (e) => {
       const n = e.outputBuffer.length;
       if (audio.base === null) {
@@ -397,11 +400,23 @@
     },
   };
 
+  // The stream clock: the context's currentTime, which moves in steps of the audio
+  // thread's render chunks (up to ~20 ms), carried on between steps by the page's clock for
+  // at most one chunk and never backwards.
+  const CHUNK = 1024;
+  function streamClock() {
+    const ct = audio.ctx.currentTime * RATE, t = performance.now();
+    if (ct !== audio.seen) { audio.seen = ct; audio.seenAt = t; }
+    const now = Math.max(audio.last, ct + Math.min((t - audio.seenAt) * (RATE / 1000), CHUNK)) ;
+    audio.last = now;
+    return now - audio.base;
+  }
+
   function frameLoop() {
     requestAnimationFrame(frameLoop);
     let now, clock;
     if (audio && audio.base !== null && audio.ctx.state === 'running') {
-      now = audio.ctx.currentTime * RATE - audio.base;
+      now = streamClock();
       clock = 1;
     } else {
       now = performance.now() * (RATE / 1000);

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -116,7 +118,10 @@ public:
     int tick(double now, int clock) {
         return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this](double start) {
             if (hold_after_ >= 0 && session_.frames_run() > hold_after_) return true;
-            audio_.set_frame_onset(onset_sample(start, audio_.latency()));
+            const int64_t onset = onset_sample(start, audio_.latency());
+            audio_.set_frame_onset(onset);
+            // How much room the onset left before the mixer reaches it: below 0, late.
+            if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());
             session_.frame(recording_);
             std::vector<int> plays = tapped_.take();
             if (tracing_) {
@@ -142,6 +147,8 @@ public:
     Session& session() { return session_; }
     Storage& storage() { return storage_; }
     const TickPacer& pacer() const { return pacer_; }
+    // The least room any frame's onset had before the mixer reached it (samples).
+    int64_t slack() const { return slack_; }
     const std::string& input_log() const { return input_log_; }
     void hold_after(long long frame) { hold_after_ = frame; }
     void trace(bool on) { tracing_ = on; }
@@ -165,6 +172,7 @@ private:
     TickPacer pacer_;
     std::string input_log_;
     long long hold_after_ = -1;
+    int64_t slack_ = INT64_MAX;
     bool tracing_ = false;
     std::string trace_;
 };
@@ -277,11 +285,16 @@ EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
     if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
 }
 
-// The audio device runs: blocks of `block_frames`, made `ahead` samples before they play.
-// A frame's sounds start one block beyond that, plus the desktop's room for a late wake-up.
+// The audio device runs: blocks of `block_frames`, the first made `ahead` samples before it
+// plays. A frame's sounds start beyond what WebAudio may have rendered when the frame runs:
+// a ScriptProcessor keeps up to three more blocks ahead of the context's clock (its double
+// buffer and the audio thread's render chunks, measured in headless Chromium: up to 1536
+// samples at 512 a block), a frame runs at the first animation frame after its start (up
+// to 800 samples later at 60 Hz); one more block and the desktop's room for a late
+// wake-up keep it off the edge.
 EMSCRIPTEN_KEEPALIVE void sb_audio_start(int block_frames, double ahead) {
     if (g_page)
-        g_page->audio().start(block_frames, static_cast<int64_t>(std::ceil(ahead)) + block_frames +
+        g_page->audio().start(block_frames, static_cast<int64_t>(std::ceil(ahead)) + 4 * int64_t{block_frames} +
                                                 audio_settings::kWakeUpRoomFrames);
 }
 
@@ -315,6 +328,7 @@ EMSCRIPTEN_KEEPALIVE const char* sb_page_stats() {
                     ", \"images\": " + std::to_string(g_page->canvas().uploaded()) +
                     ", \"audio\": " + (g_page->audio().running() ? "true" : "false") +
                     ", \"latency\": " + std::to_string(g_page->audio().latency()) +
+                    ", \"slack\": " + (g_page->slack() == INT64_MAX ? "null" : std::to_string(g_page->slack())) +
                     ", \"stream\": " + std::to_string(g_page->audio().mixer().time()) +
                     ", \"voices\": " + std::to_string(m.voices) + ", \"late\": " + std::to_string(m.late) +
                     ", \"dropped\": " + std::to_string(m.dropped) + ", \"lost\": " + std::to_string(m.lost) + "}");
