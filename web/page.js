@@ -258,10 +258,12 @@
   // --- sound ---------------------------------------------------------------------------------
 
   let audio = null;       // { ctx, node, base, ahead, seen, seenAt, last }
+  let soundsIn = false;   // the mixer has its sounds: the stream may start
   let capture = null;     // Float32Array blocks of the left channel while capturing
 
-  // Sound starts with the first tap, as browsers require. The mixer's stream sample 0 is
-  // the first block's playbackTime: the stream clock is the context's clock from there.
+  // Sound starts with the first tap, as browsers require (or once the sounds are in, if
+  // the tap came first). The mixer's stream sample 0 is the first block's playbackTime: the
+  // stream clock is the context's clock from there.
   function startAudio() {
     if (audio) {
       if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume().catch(() => {});
@@ -276,6 +278,7 @@
     audio = { ctx: ac, node, base: null, ahead: 0, seen: -1, seenAt: 0, last: -Infinity };
     node.onaudioprocess = (e) => {
       const n = e.outputBuffer.length;
+      if (!soundsIn) return;  // silence until the mixer has its sounds
       if (audio.base === null) {
         audio.base = Math.round(e.playbackTime * RATE);
         // How far ahead of the context's clock blocks are made; the onsets lie beyond it.
@@ -368,7 +371,10 @@
     takeTrace() { const t = this.liveTrace.join(''); this.liveTrace = []; return t; },
     stats: () => JSON.parse(str(Module._sb_page_stats())),
     audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, base: audio.base, ahead: audio.ahead,
-      time: audio.ctx.currentTime } : null),
+      time: audio.ctx.currentTime, sounds: soundsIn } : null),
+    // When the page got to each stage of its start (performance.now() ms).
+    marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
+      .map((m) => [m.name.slice(9), m.startTime])),
     startCapture() { capture = []; },
     // The left channel captured since startCapture(), as base64 of little-endian float32.
     stopCapture() {
@@ -425,6 +431,7 @@
     const ran = Module._sb_page_tick(now, clock);
     if (ran > 0 && handle.firstFrame === null) {
       handle.firstFrame = performance.now();
+      performance.mark('stepbeat:first-frame');
       statusLine.hidden = true;
     }
     if (ran > 0) {
@@ -473,8 +480,16 @@
     window.stepbeat = handle;
     if (params.has('trace')) handle.traceOnStart = true;
     layout();
-    await Promise.all([loadFonts(), loadSounds(), files.load()]);
+    performance.mark('stepbeat:runtime');
+    const sounds = loadSounds();
+    await Promise.all([loadFonts(), files.load()]);
+    performance.mark('stepbeat:fonts-and-files');
     Module._sb_page_start(view.scale, view.ox, view.oy);
+    sounds.then(() => {
+      Module._sb_page_sounds();
+      soundsIn = true;
+      performance.mark('stepbeat:sounds');
+    });
     if (handle.traceOnStart) handle.trace(true);
     window.addEventListener('resize', layout);
     // A new devicePixelRatio (browser zoom, another screen) repaints at the new density.

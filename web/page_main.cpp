@@ -83,7 +83,7 @@ std::string script_line(long long frame, const PointerEvent& ev) {
 
 class Page {
 public:
-    explicit Page(DecodedFiles& sounds)
+    Page()
         : files_(kDataDir, std::cerr),
           storage_(files_, [] { sbw_storage_sync(); }),
           canvas_(app_images()),
@@ -98,6 +98,13 @@ public:
           pacer_(audio_settings::kSampleRate) {
         canvas_.set_clear_colour(art::theme::kBgBottom);
         if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
+        // What the page was given, as a script: the same frames run natively give the same app.
+        input_.on_queue = [this](const PointerEvent& ev) { input_log_ += script_line(session_.frames_run(), ev); };
+        session_.start();
+    }
+
+    // The sounds the page has decoded, into the mixer; before the audio starts.
+    void load_sounds(SoundDecoder& sounds) {
         SoundBank bank;
         if (load_sound_bank(sounds, kSoundsDir, "", audio_.mixer().sample_rate(), bank, std::cerr)) {
             for (int asset = 0; asset < kAssetCount; ++asset)
@@ -105,9 +112,6 @@ public:
         } else {
             std::cerr << "stepbeat: the sound bank could not be loaded; playing silently\n";
         }
-        // What the page was given, as a script: the same frames run natively give the same app.
-        input_.on_queue = [this](const PointerEvent& ev) { input_log_ += script_line(session_.frames_run(), ev); };
-        session_.start();
     }
 
     void set_view(double scale, double ox, double oy) {
@@ -232,7 +236,8 @@ EMSCRIPTEN_KEEPALIVE const char* sb_scripted_dir() { return hand_out("/run" + st
 // --- the live page ---------------------------------------------------------------------
 
 // The sound files the app reads, one path a line; the page fetches each (without the
-// leading '/') and hands its samples to sb_sound_add() before sb_page_start().
+// leading '/'), hands its samples to sb_sound_add(), then calls sb_page_sounds() before it
+// starts the audio. The app runs meanwhile: its first frames need no sound.
 EMSCRIPTEN_KEEPALIVE const char* sb_sound_files() {
     std::string list;
     for (int asset = 0; asset < kAssetCount; ++asset)
@@ -250,8 +255,13 @@ EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, i
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
-    g_page = std::make_unique<Page>(g_sounds);
+    g_page = std::make_unique<Page>();
     g_page->set_view(scale, ox, oy);
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_page_sounds() {
+    if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds);
+    g_sounds = DecodedFiles();  // the mixer holds its own copy now
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {

@@ -179,6 +179,7 @@ async function onsetTests(browser, server, seconds) {
     const f = (now) => { t.push(now); if (t.length < 61) requestAnimationFrame(f); else resolve(60000 / (t[60] - t[0])); };
     requestAnimationFrame(f);
   }));
+  await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null);
   await page.evaluate(() => window.stepbeat.startCapture());
   await page.waitForTimeout(seconds * 1000);
   const raw = Buffer.from(await page.evaluate(() => window.stepbeat.stopCapture()), 'base64');
