@@ -55,7 +55,8 @@ async function startTimes(browser, server, n = 5) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
     await page.goto(server.url + 'index.html');
-    await page.waitForFunction(() => window.stepbeat && window.stepbeat.firstFrame !== null);
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.firstFrame !== null &&
+      window.stepbeat.marks().sounds !== undefined);
     runs.push(await page.evaluate(() => {
       const nav = performance.getEntriesByType('navigation')[0];
       return { firstFrame: window.stepbeat.firstFrame, domContentLoaded: nav.domContentLoadedEventEnd, ...window.stepbeat.marks() };
