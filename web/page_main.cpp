@@ -98,8 +98,11 @@ public:
           pacer_(audio_settings::kSampleRate) {
         canvas_.set_clear_colour(art::theme::kBgBottom);
         if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
-        // What the page was given, as a script: the same frames run natively give the same app.
-        input_.on_queue = [this](const PointerEvent& ev) { input_log_ += script_line(session_.frames_run(), ev); };
+        // What the page was given, as a script, while it traces: the same frames run natively
+        // give the same app.
+        input_.on_queue = [this](const PointerEvent& ev) {
+            if (tracing_) input_log_ += script_line(session_.frames_run(), ev);
+        };
         session_.start();
     }
 
@@ -315,7 +318,7 @@ EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {
 
 EMSCRIPTEN_KEEPALIVE double sb_page_frames() { return g_page ? static_cast<double>(g_page->session().frames_run()) : 0; }
 
-// The page's input so far as a script: each pointer event at the frame it was fed to.
+// The page's input as a script while it traces: each pointer event at the frame it was fed to.
 EMSCRIPTEN_KEEPALIVE const char* sb_page_input() { return hand_out(g_page ? g_page->input_log() : ""); }
 
 // No frame after `frame` runs until this is called again with -1.
@@ -323,7 +326,8 @@ EMSCRIPTEN_KEEPALIVE void sb_page_hold_after(double frame) {
     if (g_page) g_page->hold_after(static_cast<long long>(frame));
 }
 
-// A trace line of every frame from now on, as the window's --trace writes them.
+// A trace line of every frame from now on, as the window's --trace writes them, and a
+// record of the input (for index.html?trace: the page keeps all of it until it is taken).
 EMSCRIPTEN_KEEPALIVE void sb_page_trace(int on) {
     if (g_page) g_page->trace(on != 0);
 }
