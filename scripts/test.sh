@@ -9,6 +9,15 @@ jobs="$(nproc)"
 build_stepbeat "$STEPBEAT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPBEAT_WERROR=ON
 (cd "$STEPBEAT_ROOT/build" && ctest --output-on-failure -j "$jobs")
 
+# The browser build, where Emscripten is installed: its headless run under node gives the
+# desktop binary's traces, messages and exit status byte for byte, and the page in headless
+# Chromium plays, draws and traces as the desktop does (tests/web/).
+if command -v em++ > /dev/null; then
+  BUILD_WEB="$STEPBEAT_ROOT/build-web" bash "$STEPBEAT_ROOT/scripts/web.sh" test
+else
+  echo "web: em++ is not installed; the browser build's tests are skipped"
+fi
+
 # Installed into a prefix of its own, the app still finds its sounds and runs.
 prefix="$(mktemp -d)"
 cmake --install "$STEPBEAT_ROOT/build" --prefix "$prefix" > /dev/null

@@ -17,6 +17,7 @@ LAYERS = {
     "platform/headless": BASE | {"platform/headless"},
     "platform/sdl": BASE | {"platform/sdl"},
     "platform/sndfile": BASE | {"platform/sndfile"},
+    "platform/web": BASE | {"platform/web"},
     "model": BASE | {"model"},
     "sounds": BASE | {"model", "sounds"},
     "sequencer": BASE | {"model", "sounds", "sequencer"},

@@ -11,6 +11,17 @@ enum class Font { f0, f1, f15, small };
 enum class Colour { black, white };
 enum class Align { left, centre };
 
+// The em size of each face in world units, the same for every backend that draws texts.
+constexpr double font_em(Font f) {
+    switch (f) {
+        case Font::f0: return 28;
+        case Font::f1: return 22;
+        case Font::f15: return 15;
+        case Font::small: return 19;
+    }
+    return 22;
+}
+
 struct TextStyle {
     Font font = Font::f1;
     Colour colour = Colour::white;

@@ -18,16 +18,6 @@
 
 namespace sb {
 
-// The em size of each font, world units.
-constexpr double font_em(Font f) {
-    switch (f) {
-        case Font::f0: return 28;
-        case Font::f1: return 22;
-        case Font::f15: return 15;
-        case Font::small: return 19;
-    }
-    return 22;
-}
 
 // The width of one line of text in world units.
 double text_width(Font f, std::string_view line);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# stepbeat in the browser: builds the WebAssembly app into build-web/ (the page and
+# everything it loads, beside index.html; and node/stepbeat.js, the headless run under
+# node), then serves the page on localhost.
+# usage: scripts/web.sh [build | serve | test] [PORT]   (no argument: build, then serve on 8000)
+#   test: builds, then runs the browser build's tests against the desktop binary: the
+#         headless run under node, and the page in headless Chromium (tests/web/).
+# BUILD_WEB may name another output folder.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+mode="${1:-all}"
+port="${2:-8000}"
+out="${BUILD_WEB:-$STEPBEAT_ROOT/build-web}"
+# Debian 12's emscripten (3.1.6) compiles C++20 with its own libc++; its optimiser runs on
+# node and finds its JavaScript modules only through NODE_PATH.
+WEB_PACKAGES=(emscripten nodejs)
+# The page's test drives Debian's Chromium with playwright-core from npm (no browser download).
+WEB_TEST_PACKAGES=(chromium)
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+build_web() {
+  install_missing "${PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+  # The sounds and the icon are made natively, by the generator and the app's own painter:
+  # the page plays the desktop's samples.
+  cmake -S "$STEPBEAT_ROOT" -B "$STEPBEAT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat_sounds stepbeat_icon_png
+  # The build tree beside the page's folder, so that the folder holds the page alone.
+  emcmake cmake -S "$STEPBEAT_ROOT/web" -B "$out-cmake" -DCMAKE_BUILD_TYPE=Release -DSTEPBEAT_WERROR=ON \
+    -DSTEPBEAT_WEB_OUT="$out" -DSTEPBEAT_SOUNDS_DIR="$STEPBEAT_ROOT/build/assets/sounds" \
+    -DSTEPBEAT_ICON="$STEPBEAT_ROOT/build/assets/stepbeat.png" > /dev/null
+  cmake --build "$out-cmake" -j "$(nproc)"
+  echo "stepbeat: the page is $out/index.html; node $out/node/stepbeat.js --headless ... runs headless"
+}
+
+serve_web() {
+  [ -f "$out/index.html" ] || { echo "stepbeat: no page in $out; run bash scripts/web.sh build" >&2; exit 2; }
+  echo "stepbeat: serving $out on http://localhost:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+}
+
+test_web() {
+  build_web
+  install_missing "${WEB_TEST_PACKAGES[@]}"
+  # Debian's nodejs comes without npm; a node from elsewhere may bring its own.
+  command -v npm > /dev/null || install_missing npm
+  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat
+  local deps="$STEPBEAT_ROOT/.cache/web-tests"
+  mkdir -p "$deps"
+  if ! cmp -s "$STEPBEAT_ROOT/tests/web/package.json" "$deps/package.json" || [ ! -d "$deps/node_modules/playwright-core" ]; then
+    cp "$STEPBEAT_ROOT/tests/web/package.json" "$deps/package.json"
+    (cd "$deps" && npm install --no-audit --no-fund --loglevel=error)
+  fi
+  python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$out/node/stepbeat.js" "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
+  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
+    "$STEPBEAT_ROOT"
+}
+
+case "$mode" in
+  build) build_web ;;
+  serve) serve_web ;;
+  test) test_web ;;
+  all) build_web; serve_web ;;
+  *) echo "usage: scripts/web.sh [build | serve | test] [PORT]" >&2; exit 2 ;;
+esac

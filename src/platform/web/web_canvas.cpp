@@ -1,0 +1,94 @@
+#include "platform/web/web_canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/web/web_js.hpp"
+#include "platform/world.hpp"
+
+namespace sb::web {
+
+WebCanvas::WebCanvas(const ImageTable& images) : table_(images) {
+    const std::vector<std::string>& names = table_.names();
+    for (size_t i = 0; i < names.size(); ++i) ids_.emplace(names[i], static_cast<int>(i));
+    uploaded_.assign(names.size(), 0);
+}
+
+void WebCanvas::set_view(double scale, double offset_x, double offset_y) {
+    scale = std::max(scale, 0.25);
+    ox_ = offset_x;
+    oy_ = offset_y;
+    if (std::fabs(scale - scale_) < 1e-6 && uploaded_count_ > 0) return;
+    scale_ = scale;
+    sbw_images_drop();
+    std::fill(uploaded_.begin(), uploaded_.end(), 0);
+    uploaded_count_ = 0;
+    warm_next_ = 0;
+}
+
+int WebCanvas::ensure_uploaded(int id) {
+    if (uploaded_[static_cast<size_t>(id)]) return id;
+    const std::string& name = table_.names()[static_cast<size_t>(id)];
+    const Picture p = table_.paint(name, scale_);
+    sbw_image_upload(id, p.w, p.h, p.rgba.empty() ? nullptr : p.rgba.data());
+    for (const Caption& c : p.captions) {
+        // As on the desktop: the caption's pixel size and place at the picture's own density.
+        const int px = std::max(1, static_cast<int>(std::lround(c.size * p.scale)));
+        sbw_image_caption(id, c.text.c_str(), static_cast<int>(c.font), px, std::round(c.x * p.scale),
+                          std::round(c.y * p.scale), c.align == Align::centre, c.colour.r, c.colour.g, c.colour.b,
+                          c.colour.a);
+    }
+    uploaded_[static_cast<size_t>(id)] = 1;
+    ++uploaded_count_;
+    return id;
+}
+
+bool WebCanvas::warm_up() {
+    const std::vector<std::string>& names = table_.names();
+    while (warm_next_ < names.size()) {
+        const size_t id = warm_next_++;
+        if (uploaded_[id]) continue;
+        const ImageInfo* info = table_.find(names[id]);
+        if (!info || info->solid) continue;
+        ensure_uploaded(static_cast<int>(id));
+        return true;
+    }
+    return false;
+}
+
+void WebCanvas::begin(double camera_x, double camera_y) {
+    cam_x_ = camera_x;
+    cam_y_ = camera_y;
+    sbw_frame_begin(clear_.r, clear_.g, clear_.b, ox_, oy_, kScreenW * scale_, kScreenH * scale_);
+}
+
+void WebCanvas::end() { sbw_frame_end(); }
+
+void WebCanvas::image(const std::string& name, double x, double y, double opacity) {
+    if (!(opacity > 0)) return;
+    const auto it = ids_.find(name);
+    if (it == ids_.end()) return;
+    const ImageInfo* info = table_.find(name);
+    if (!info) return;
+    const double wx = x - info->ox - cam_x_, wy = y - info->oy - cam_y_;
+    if (wx >= kScreenW || wy >= kScreenH || wx + info->w <= 0 || wy + info->h <= 0) return;
+    const double alpha = std::min(opacity, 1.0);
+    const double dx = ox_ + wx * scale_, dy = oy_ + wy * scale_, dw = info->w * scale_, dh = info->h * scale_;
+    if (info->solid) {
+        const Rgba c = *info->solid;
+        sbw_fill_rect(dx, dy, dw, dh, c.r, c.g, c.b, static_cast<float>(c.a * alpha));
+        return;
+    }
+    sbw_image_draw(ensure_uploaded(it->second), dx, dy, dw, dh, alpha);
+}
+
+void WebCanvas::text(const TextStyle& style, double x, double y, const std::string& text) {
+    if (text.empty()) return;
+    const double sy = y - cam_y_;
+    if (sy >= kScreenH) return;
+    const int px = std::max(1, static_cast<int>(std::lround(font_em(style.font) * scale_)));
+    sbw_text(static_cast<int>(style.font), style.colour == Colour::white, px, ox_ + (x - cam_x_) * scale_,
+             oy_ + sy * scale_, style.align == Align::centre, text.c_str());
+}
+
+}  // namespace sb::web

@@ -1,0 +1,31 @@
+// web_js.hpp: what the page's JavaScript does for the web backends: the functions of
+// web_library.js (linked with --js-library), each a thin call into the page's script.
+// Coordinates are device pixels of the page's canvas; colours straight alpha, 0..1.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Drawing (web_canvas.cpp).
+// Clears the canvas to the colour and limits the frame's drawing to the world's rectangle.
+void sbw_frame_begin(float r, float g, float b, double x, double y, double w, double h);
+void sbw_frame_end();
+void sbw_images_drop();
+// A picture of w x h pixels (rgba: straight-alpha rows; null: all transparent), kept by id.
+void sbw_image_upload(int id, int w, int h, const uint8_t* rgba);
+// A text painted onto picture id; (x, y) its top-left pixel, or its top centre.
+void sbw_image_caption(int id, const char* text, int font, int px, double x, double y, int centre, float r, float g,
+                       float b, float a);
+void sbw_image_draw(int id, double x, double y, double w, double h, double alpha);
+void sbw_fill_rect(double x, double y, double w, double h, float r, float g, float b, float a);
+// A text in face `font` (a Font) at px pixels per em; (x, y): its top-left or top centre;
+// '\n' breaks lines.
+void sbw_text(int font, int white, int px, double x, double y, int centre, const char* text);
+// The page's services (web_services.cpp, web_storage.cpp).
+void sbw_prompt_open(int id, const char* question, const char* answer);
+void sbw_link_open(const char* url);
+void sbw_storage_sync();
+double sbw_display_width();
+double sbw_display_height();
+void sbw_power_saving(int on);
+}

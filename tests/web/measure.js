@@ -1,0 +1,133 @@
+#!/usr/bin/env node
+// measure.js: the browser build's figures for the README, in headless Chromium.
+//
+// usage: node measure.js PAGE_DIR SOURCE_DIR [SECONDS]   (NODE_PATH must reach playwright-core)
+//
+//   - size: every file the page loads (wasm, JavaScript, fonts, sounds, icon), as served
+//     and gzipped;
+//   - start: from navigation to the first frame on the canvas, over five cold loads;
+//   - onsets: at tempo levels 1, 5 and 10 the mixer's output is captured in the page for
+//     SECONDS (30) while track 1 sounds on every step (its sound replaced by a measuring
+//     click, as bench/onsets.sh does on the desktop); bench/onsets.py finds every onset
+//     and compares each interval with the ideal step of 8 frames.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { spawnSync } = require('child_process');
+const S = require('./support');
+
+const [pageDir, srcDir] = process.argv.slice(2, 4).map((a) => path.resolve(a));
+const seconds = Number(process.argv[4] || 30);
+const tmp = S.tempDir('stepbeat-measure');
+
+async function sizes(browser, server) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const loaded = new Map();
+  page.on('response', async (r) => {
+    if (!r.ok()) return;
+    const body = await r.body().catch(() => null);
+    if (body) loaded.set(new URL(r.url()).pathname.slice(1), body);
+  });
+  await page.goto(server.url + 'index.html');
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.firstFrame !== null);
+  await page.waitForTimeout(300);
+  await context.close();
+  const groups = {};
+  for (const [file, body] of loaded) {
+    const kind = file.endsWith('.wasm') ? 'wasm' : file.endsWith('.js') ? 'JavaScript' : file.endsWith('.html') ? 'HTML'
+      : file.startsWith('fonts/') ? 'fonts' : file.startsWith('sounds/') ? 'sounds' : 'icon';
+    const g = groups[kind] || (groups[kind] = { files: 0, bytes: 0, gzip: 0 });
+    g.files += 1;
+    g.bytes += body.length;
+    g.gzip += zlib.gzipSync(body, { level: 9 }).length;
+  }
+  const total = Object.values(groups).reduce((t, g) => ({ files: t.files + g.files, bytes: t.bytes + g.bytes, gzip: t.gzip + g.gzip }),
+    { files: 0, bytes: 0, gzip: 0 });
+  return { groups, total };
+}
+
+async function startTimes(browser, server, n = 5) {
+  const runs = [];
+  for (let i = 0; i < n; ++i) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.firstFrame !== null &&
+      window.stepbeat.marks().sounds !== undefined);
+    runs.push(await page.evaluate(() => {
+      const nav = performance.getEntriesByType('navigation')[0];
+      return { firstFrame: window.stepbeat.firstFrame, domContentLoaded: nav.domContentLoadedEventEnd, ...window.stepbeat.marks() };
+    }));
+    await context.close();
+  }
+  const median = (k) => runs.map((r) => r[k]).sort((a, b) => a - b)[Math.floor(runs.length / 2)];
+  const ff = runs.map((r) => r.firstFrame).sort((a, b) => a - b);
+  return { runs, median: median('firstFrame'), min: ff[0], max: ff[ff.length - 1],
+    stages: { runtime: median('runtime'), fontsAndFiles: median('fonts-and-files'), sounds: median('sounds') } };
+}
+
+async function onsets(browser, server, level) {
+  const click = path.join(tmp, 'click.wav');
+  if (!fs.existsSync(click)) spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.route('**/sounds/snd3.wav', (route) => route.fulfill({ body: fs.readFileSync(click), contentType: 'audio/wav' }));
+  const page = await context.newPage();
+  await page.goto(server.url + 'index.html?trace');
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+  const live = new S.LiveTrace(page);
+  const line = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer screen');
+  const tap = async (kind) => { const p = await S.aim(page, line, kind); await page.mouse.click(p.x, p.y); };
+  for (let i = 1; i <= 10; ++i) await tap(`obj${i}`);
+  const fps = 5 * (level + 1);
+  for (let l = 5; l !== level; l += level > 5 ? 1 : -1) await tap(level > 5 ? 'spd_plus' : 'spd_minus');
+  await live.until((l) => l.frame_rate === fps && [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => l.state[`r${i}`] === 1),
+    `track 1 on every step at ${fps} fps`);
+  await page.evaluate(() => window.stepbeat.trace(false));
+  await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null);
+  await page.evaluate(() => window.stepbeat.startCapture());
+  await page.waitForTimeout(seconds * 1000);
+  const raw = Buffer.from(await page.evaluate(() => window.stepbeat.stopCapture()), 'base64');
+  const stats = await page.evaluate(() => window.stepbeat.stats());
+  await context.close();
+  const file = path.join(tmp, `level${level}.raw`);
+  fs.writeFileSync(file, raw);
+  const r = spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), file, '--fps', String(fps), '--channels', '1', '--from', '0.2']);
+  return { level, fps, within: r.status === 0, report: JSON.parse(r.stdout.toString()), stats };
+}
+
+(async () => {
+  const server = await S.serve(pageDir);
+  const browser = await S.launch();
+  const out = {};
+  try {
+    out.size = await sizes(browser, server);
+    out.start = await startTimes(browser, server);
+    out.onsets = [];
+    for (const level of [1, 5, 10]) out.onsets.push(await onsets(browser, server, level));
+    out.browser = browser.version();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
+  console.log(`Chromium ${out.browser}`);
+  for (const [kind, g] of Object.entries(out.size.groups))
+    console.log(`size: ${kind.padEnd(10)} ${String(g.files).padStart(2)} files ${kb(g.bytes).padStart(8)}, gzipped ${kb(g.gzip).padStart(8)}`);
+  console.log(`size: total      ${String(out.size.total.files).padStart(2)} files ${kb(out.size.total.bytes).padStart(8)}, gzipped ${kb(out.size.total.gzip).padStart(8)}`);
+  console.log(`start: navigation to the first frame ${out.start.median.toFixed(0)} ms median of ${out.start.runs.length} ` +
+    `(${out.start.min.toFixed(0)}..${out.start.max.toFixed(0)} ms); medians: wasm running ${out.start.stages.runtime.toFixed(0)} ms, ` +
+    `fonts and stored files ${out.start.stages.fontsAndFiles.toFixed(0)} ms, sounds decoded ${out.start.stages.sounds.toFixed(0)} ms`);
+  for (const o of out.onsets) {
+    const r = o.report;
+    console.log(`onsets: level ${String(o.level).padStart(2)} (${o.fps} fps): ${r.intervals} intervals over ${r.seconds_covered} s, ` +
+      `ideal ${r.ideal_interval}, ${r.min_interval}..${r.max_interval} samples, largest deviation ${r.max_abs_deviation}, ` +
+      `gaps ${r.gaps}; late ${o.stats.late}, resyncs ${o.stats.resyncs}, least room ${o.stats.slack} samples` +
+      (o.within ? '' : '  NOT WITHIN 1 SAMPLE'));
+  }
+  fs.writeFileSync(path.join(tmp, 'figures.json'), JSON.stringify(out, null, 1));
+  console.log(`figures: ${path.join(tmp, 'figures.json')}`);
+  process.exit(out.onsets.every((o) => o.within) ? 0 : 1);
+})();

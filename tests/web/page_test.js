@@ -1,0 +1,304 @@
+#!/usr/bin/env node
+// page_test.js: the built page in real (headless) Chromium, against the desktop binary.
+//
+// usage: node page_test.js PAGE_DIR STEPBEAT SOURCE_DIR    (NODE_PATH must reach playwright-core)
+//
+//   - live: waits for the sequencer screen, taps pads, TEMPO + and a button with real
+//     pointer events (mouse and touch), then holds the page on a frame: its live trace up
+//     to there is the desktop's headless trace of the same input (the page's record of
+//     what it was fed, frame by frame), and its canvas is the desktop's screenshot of that
+//     frame within a small tolerance; the same on the sound screen, at devicePixelRatio 2
+//     and letterboxed on a small phone's 800 x 360;
+//   - sound: none before the first tap, then the mixer at 48 kHz; at tempo level 10
+//     (55 fps on a 60 Hz display) every captured onset lies within 1 sample of its ideal;
+//   - scripted: index.html?script=...&frames=N gives the desktop's trace byte for byte
+//     (tests/e2e/pattern.script, the seeded random session), and its messages on errors;
+//   - the services: the prompt's dialog, a link in a new tab, a save slot that outlives a
+//     reload as the desktop's INI text.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const S = require('./support');
+
+const [pageDir, stepbeat, srcDir] = process.argv.slice(2).map((a) => path.resolve(a));
+const e2e = path.join(srcDir, 'tests', 'e2e');
+const outDir = S.tempDir('stepbeat-page-test');
+// Texts are rendered by another rasteriser than the desktop's: edges of glyphs differ, and
+// a glyph may land a pixel aside (support.js's comparison forgives a pixel's shift).
+// Everything else is the same painter's pixels. Measured: at most 0.08% of the pixels far
+// apart, squares of 32 world units at most 6.4 apart in mean colour; a step cell left out
+// puts its squares 12.6 apart, a frame early moves the playhead over 0.6% of the pixels.
+const FAR_SHARE = 0.003, MEAN = 3, TILE = 9;
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+function stripPlatform(line) { return line.replace(/, "platform": \[.*\]\}$/, '}'); }
+
+// The page is held after a frame; its trace so far and canvas against the desktop's run
+// of the input the page recorded.
+async function compareHeld(page, live, label, size) {
+  const frame = await page.evaluate(() => { const f = window.stepbeat.frames() + 2; window.stepbeat.holdAfter(f); return f; });
+  await page.waitForFunction((f) => window.stepbeat.frames() === f + 1, frame);
+  await live.poll();
+  const input = await page.evaluate(() => window.stepbeat.input());
+  const pixels = await S.canvasPixels(page);
+  const native = S.nativeRun(stepbeat, input, { frames: frame + 1, shots: [frame], size });
+  check(native.status === 0, `${label}: the desktop runs the page's input (${native.stderr.trim() || 'exit 0'})`);
+  const want = native.trace.toString().split('\n').filter(Boolean).map(stripPlatform);
+  const got = live.text.split('\n').filter(Boolean).map(stripPlatform);
+  const at = want.findIndex((l, i) => l !== got[i]);
+  check(got.length === frame + 1 && at < 0,
+    `${label}: the live trace of frames 0..${frame} is the desktop's frame for frame` +
+    (at >= 0 ? ` (first difference in frame ${at})` : got.length !== frame + 1 ? ` (${got.length} lines)` : ''));
+  const ref = S.readPng(native.shots[frame]);
+  const scale = Math.min(pixels.width / 1280, pixels.height / 720);
+  const cmp = S.comparePictures(pixels, ref, { tile: Math.max(4, Math.round(32 * scale)) });
+  const ok = check(cmp.farShare !== undefined && cmp.farShare <= FAR_SHARE && cmp.mean <= MEAN && cmp.worstTile <= TILE,
+    `${label}: the canvas (${pixels.width}x${pixels.height}) is the desktop's screenshot of frame ${frame}` +
+    (cmp.sizes ? ` (sizes ${cmp.sizes})` : `: ${(cmp.farShare * 100).toFixed(3)}% of pixels far apart, ` +
+      `mean difference ${cmp.mean.toFixed(2)}, worst square ${cmp.worstTile.toFixed(1)}`));
+  if ((!ok || process.env.STEPBEAT_KEEP_PICTURES) && cmp.diff) {
+    const base = path.join(outDir, label.replace(/\W+/g, '_'));
+    S.writePng(base + '-page.png', pixels.width, pixels.height, pixels.rgba);
+    fs.writeFileSync(base + '-desktop.png', native.shots[frame]);
+    S.writePng(base + '-diff.png', pixels.width, pixels.height, cmp.diff);
+    console.log(`     pictures in ${base}-{page,desktop,diff}.png`);
+  }
+  await page.evaluate(() => window.stepbeat.holdAfter(-1));
+  return input;
+}
+
+async function openLive(browser, server, options, query = '?trace') {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+  await page.goto(server.url + 'index.html' + query);
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+  const live = new S.LiveTrace(page);
+  // The sequencer screen: its first frame follows the start-up screen.
+  const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer screen');
+  return { context, page, live, seq };
+}
+
+async function tapMouse(page, line, kind) {
+  const p = await S.aim(page, line, kind);
+  await page.mouse.click(p.x, p.y);
+}
+async function tapTouch(page, line, kind) {
+  const p = await S.aim(page, line, kind);
+  await page.touchscreen.tap(p.x, p.y);
+}
+const state = (line) => line.state;
+
+async function liveTests(browser, server) {
+  const { context, page, live, seq } = await openLive(browser, server,
+    { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, hasTouch: true });
+  check(await page.evaluate(() => window.stepbeat.audio() === null), 'no sound before the first tap');
+
+  await tapMouse(page, seq, 'obj1');
+  await tapTouch(page, seq, 'obj25');
+  await tapMouse(page, seq, 'spd_plus');
+  await tapTouch(page, seq, 'go_right_o');
+  const after = await live.until((l) => state(l).r1 === 1 && state(l).r25 === 1 && l.frame_rate === 35 &&
+    state(l).moving === 2, 'pads on, tempo up, nudge on');
+  check(true, `mouse and touch taps reached the app: pads 1 and 25 on, 35 fps, nudge on (frame ${after.frame})`);
+  await tapMouse(page, after, 'go_right_o');
+  const audio = await page.evaluate(() => window.stepbeat.audio());
+  check(audio && audio.rate === 48000, `the first tap started the audio at 48 kHz (${JSON.stringify(audio)})`);
+  await compareHeld(page, live, 'sequencer 1280x720');
+
+  // No page scroll or zoom from a drag or a pinch on the app.
+  const drag = await S.aim(page, live.lines[live.lines.length - 1], 'obj5');
+  await page.mouse.move(drag.x, drag.y);
+  await page.mouse.wheel(0, 400);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel(0, -400);
+  await page.keyboard.up('Control');
+  const view = await page.evaluate(() => ({ x: window.scrollX, y: window.scrollY, zoom: window.visualViewport.scale,
+    touch: getComputedStyle(document.getElementById('app')).touchAction }));
+  check(view.x === 0 && view.y === 0 && view.zoom === 1 && view.touch === 'none',
+    `no scroll or zoom over the app (${JSON.stringify(view)})`);
+
+  // The sound screen: track 2 takes sound 47.
+  await tapMouse(page, live.lines[live.lines.length - 1], 'go_to_snd_room');
+  const snd = await live.until((l) => l.camera_x === 2560 && l.elements.some((e) => e.kind === 'snd47_o'), 'the sound screen');
+  await tapTouch(page, snd, 'choice_2_o');
+  await live.until((l) => state(l).choice === 2, 'track 2 selected');
+  await tapMouse(page, live.lines[live.lines.length - 1], 'snd47_o');
+  await live.until((l) => state(l).sndd2 === 46, 'track 2 on sound 47');
+  await compareHeld(page, live, 'sound screen 1280x720');
+
+  const stats = await page.evaluate(() => window.stepbeat.stats());
+  check(stats.voices > 0 && stats.late === 0 && stats.lost === 0,
+    `the mixer played ${stats.voices} voices, none late or lost (latency ${stats.latency} samples)`);
+  await context.close();
+
+  // Sharp at devicePixelRatio 2, and letterboxed on a small phone, as the desktop draws
+  // those sizes.
+  for (const [label, options, size] of [
+    ['sequencer at devicePixelRatio 2', { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 }, '2560x1440'],
+    ['sequencer letterboxed 800x360', { viewport: { width: 800, height: 360 }, deviceScaleFactor: 1 }, '800x360'],
+    ['sequencer letterboxed 1280x800', { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 }, '1280x800'],
+    ['sequencer letterboxed 1000x700', { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1 }, '1000x700'],
+  ]) {
+    const o = await openLive(browser, server, options);
+    await tapMouse(o.page, o.seq, 'obj23');
+    await o.live.until((l) => state(l).r23 === 1, 'pad 23 on');
+    await compareHeld(o.page, o.live, label, size);
+    await o.context.close();
+  }
+}
+
+// Tempo level 10 (55 fps) on the display's 60 Hz: every onset of a step sounding on each
+// frame's exact sample. Track 1's sound is replaced by a measuring click for this.
+async function onsetTests(browser, server, seconds) {
+  const click = path.join(outDir, 'click.wav');
+  spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.route('**/sounds/snd3.wav', (route) => route.fulfill({ body: fs.readFileSync(click), contentType: 'audio/wav' }));
+  const page = await context.newPage();
+  await page.goto(server.url + 'index.html?trace');
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+  const live = new S.LiveTrace(page);
+  let line = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer screen');
+  for (let i = 1; i <= 10; ++i) await tapMouse(page, line, `obj${i}`);
+  for (let i = 0; i < 5; ++i) await tapMouse(page, line, 'spd_plus');
+  line = await live.until((l) => l.frame_rate === 55 && [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => state(l)[`r${i}`] === 1),
+    'track 1 on every step at 55 fps');
+  await page.evaluate(() => window.stepbeat.trace(false));
+  // The display's own rate, for the record.
+  const hz = await page.evaluate(() => new Promise((resolve) => {
+    const t = [];
+    const f = (now) => { t.push(now); if (t.length < 61) requestAnimationFrame(f); else resolve(60000 / (t[60] - t[0])); };
+    requestAnimationFrame(f);
+  }));
+  await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null);
+  await page.evaluate(() => window.stepbeat.startCapture());
+  await page.waitForTimeout(seconds * 1000);
+  const raw = Buffer.from(await page.evaluate(() => window.stepbeat.stopCapture()), 'base64');
+  const stats = await page.evaluate(() => window.stepbeat.stats());
+  const rawFile = path.join(outDir, 'onsets.raw');
+  fs.writeFileSync(rawFile, raw);
+  const r = spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), rawFile, '--fps', '55', '--channels', '1', '--from', '0.2']);
+  let report = {};
+  try { report = JSON.parse(r.stdout.toString()); } catch (e) { /* reported below */ }
+  check(r.status === 0 && report.intervals >= seconds * 5 && report.max_abs_deviation <= 1 && report.gaps === 0,
+    `55 fps on a ${hz.toFixed(1)} Hz display: ${report.intervals} intervals over ${report.seconds_covered} s, ` +
+    `ideal ${report.ideal_interval}, ${report.min_interval}..${report.max_interval} samples, ` +
+    `largest deviation ${report.max_abs_deviation}`);
+  check(stats.late === 0 && stats.slack > 0 && stats.resyncs === 0,
+    `no late voice, every onset ${stats.slack} samples or more before the mixer reached it, no resync ` +
+    `(latency ${stats.latency} samples, ${stats.voices} voices, ${stats.frames} frames)`);
+  await context.close();
+}
+
+async function scriptedTests(browser, server) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+  const cases = [
+    ['pattern.script', fs.readFileSync(path.join(e2e, 'pattern.script'), 'utf8'), '330'],
+    ['the random session', fs.readFileSync(path.join(e2e, 'traces', 'random_seed7.script'), 'utf8'), '5000'],
+    ['a script of its own length', '52 tap obj1\n60 hold hold_to_reset 40\n', null],
+    ['a kind not on the screen', '52 tap obj1\n54 tap go_to_main_o\n', '80'],
+    ['a bad line', '52 tap obj1\n53 jump 4\n', '80'],
+    ['a bad frame count', '52 tap obj1\n', '-3'],
+  ];
+  for (const [label, script, frames] of cases) {
+    const t0 = Date.now();
+    await page.goto(server.url + 'index.html?script=' + encodeURIComponent(script) + (frames !== null ? '&frames=' + frames : ''));
+    await page.waitForFunction(() => window.stepbeatDone, null, { timeout: 120000 });
+    const r = await page.evaluate(() => ({ status: window.stepbeatStatus, error: window.stepbeatError,
+      seconds: window.stepbeatSeconds }));
+    const trace = await S.pageBytes(page, 'window.stepbeatTrace');
+    const native = S.nativeRun(stepbeat, script, { frames: frames !== null ? frames : undefined });
+    if (native.status === 0) {
+      check(r.status === 0 && trace.equals(native.trace) && trace.length > 0,
+        `scripted ${label}: the page's trace is the desktop's byte for byte (${trace.length} bytes, ` +
+        `${(trace.toString().match(/\n/g) || []).length} frames, run ${r.seconds.toFixed(2)} s, all ${Date.now() - t0} ms)`);
+    } else {
+      check(r.status === native.status && r.error === native.stderr.replace(/\n$/, ''),
+        `scripted ${label}: exit ${r.status} and the desktop's message: ${JSON.stringify((r.error || '').split('\n')[0])}`);
+    }
+  }
+  await page.close();
+}
+
+async function serviceTests(browser, server) {
+  const { context, page, live, seq } = await openLive(browser, server, { viewport: { width: 1280, height: 720 } });
+  // The prompt: the dialog with its question and default, typed into, answered with Enter.
+  await page.evaluate(() => window.stepbeat.check.prompt('Name this rhythm', 'Save3'));
+  await page.waitForSelector('#prompt:not([hidden])');
+  const shown = await page.evaluate(() => ({ q: document.getElementById('prompt-question').textContent,
+    v: document.getElementById('prompt-text').value, focused: document.activeElement.id }));
+  check(shown.q === 'Name this rhythm' && shown.v === 'Save3' && shown.focused === 'prompt-text',
+    `the prompt shows its question and default, the field focused (${JSON.stringify(shown)})`);
+  await page.keyboard.type(' süß ♪');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.stepbeat.check.promptAnswers().includes('ok'));
+  let answers = await page.evaluate(() => window.stepbeat.check.promptAnswers());
+  check(answers === '1 ok Save3 süß ♪\n', `Enter answers OK with the typed text, UTF-8 intact (${JSON.stringify(answers)})`);
+  // Cancel, and a press that was down when the prompt opened releases nothing behind it.
+  const pad = await S.aim(page, seq, 'obj7');
+  await page.mouse.move(pad.x, pad.y);
+  await page.mouse.down();
+  await page.evaluate(() => window.stepbeat.check.prompt('Another', ''));
+  await page.mouse.up();
+  await page.click('#prompt-cancel');
+  await page.waitForFunction(() => window.stepbeat.check.promptAnswers().includes('2 cancel'));
+  answers = await page.evaluate(() => window.stepbeat.check.promptAnswers());
+  const input = await page.evaluate(() => window.stepbeat.input());
+  check(answers.endsWith('2 cancel\n') && /press [\d.]+ [\d.]+\n\d+ move -1 -1\n\d+ release\n$/.test(input),
+    `Cancel answers no; the finger down when the dialog opened is lifted off every control (${JSON.stringify(input.split('\n').slice(-4))})`);
+
+  // A link opens in a new tab.
+  const [tab] = await Promise.all([context.waitForEvent('page'),
+    page.evaluate((u) => window.stepbeat.check.link(u), server.url + 'icon.png?from=stepbeat')]);
+  await tab.waitForLoadState().catch(() => {});
+  check(tab.url() === server.url + 'icon.png?from=stepbeat', `a link opens in a new tab (${tab.url()})`);
+  await tab.close();
+
+  // A save slot in IndexedDB, still there after a reload, as the desktop's INI text.
+  const name = 'web ✓ rhythm; #1 = [x]';
+  check(await page.evaluate((n) => window.stepbeat.check.saveSlot(3, n), name), 'slot 3 saved');
+  await page.waitForFunction(() => !window.stepbeat.check.syncing());
+  const text = await page.evaluate(() => window.stepbeat.check.storedFile('save3.ini'));
+  await page.reload();
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+  const after = await page.evaluate(() => ({ name: window.stepbeat.check.slotName(3), text: window.stepbeat.check.storedFile('save3.ini') }));
+  check(after.name === name && after.text === text, `slot 3 outlives a reload (${JSON.stringify(after.name)})`);
+  check(/^\[SAVE\]\n/.test(text || '') && text.includes(`\n103 = ${name}\n`) && (text.match(/\n/g) || []).length === 71,
+    'the stored file is the slot-file INI text: [SAVE], the name under key 103, 70 keys');
+  await context.close();
+}
+
+(async () => {
+  const server = await S.serve(pageDir);
+  const browser = await S.launch();
+  try {
+    await liveTests(browser, server);
+    await onsetTests(browser, server, Number(process.env.STEPBEAT_ONSET_SECONDS || 6));
+    await scriptedTests(browser, server);
+    await serviceTests(browser, server);
+  } catch (e) {
+    const text = String(e && e.stack ? e.stack : e);
+    failures.push(text.slice(0, 2000));
+    console.log('FAIL', text.slice(0, 2000));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} failed; pictures and captures in ${outDir}`);
+    process.exit(1);
+  }
+  if (process.env.STEPBEAT_KEEP_PICTURES) console.log(`pictures in ${outDir}`);
+  else fs.rmSync(outDir, { recursive: true, force: true });
+  console.log('all browser checks passed');
+})();

@@ -1,0 +1,511 @@
+// page.js: the page around the WebAssembly app (stepbeat.js / stepbeat.wasm): the canvas
+// the web backends draw on, the pointer, WebAudio, the prompt's dialog, links and the
+// stored files (src/platform/web/web_library.js calls in here as Module.page).
+//
+//   index.html                            the app, live
+//   index.html?script=TEXT&frames=N       a scripted run in virtual time, as
+//                                         `stepbeat --headless --script S --frames N --trace T`:
+//                                         window.stepbeatTrace is then the whole trace, or
+//                                         window.stepbeatError the desktop's message
+//
+// window.stepbeat is the live page's handle for tests and measurements (frames, the input
+// it was given as a script, a live trace, the mixer's counters, a capture of its output).
+'use strict';
+
+(function () {
+  const RATE = 48000;          // the mixer's rate: the AudioContext runs at it
+  const BLOCK = 512;           // frames the ScriptProcessor pulls at once
+  const WORLD_W = 1280, WORLD_H = 720;
+  // The faces of Font::f0, f1, f15 and small.
+  const FACES = [['sb-bold', 'DejaVuSans-Bold.ttf'], ['sb-sans', 'DejaVuSans.ttf'], ['sb-mono', 'DejaVuSansMono.ttf']];
+  const FONT_FAMILY = ['sb-bold', 'sb-sans', 'sb-mono', 'sb-sans'];
+
+  const params = new URLSearchParams(location.search);
+  const scripted = params.has('script');
+  const statusLine = document.getElementById('status');
+  const canvas = document.getElementById('app');
+  const ctx = canvas.getContext('2d', { alpha: false });
+
+  const Module = (window.Module = { page: null, print: (s) => console.log(s), printErr: (s) => console.error(s) });
+
+  function cString(s) {
+    const n = Module.lengthBytesUTF8(s) + 1;
+    const p = Module._malloc(n);
+    Module.stringToUTF8(s, p, n);
+    return p;
+  }
+  function str(p) { return Module.UTF8ToString(p); }
+  function css(r, g, b, a) {
+    const u = (v) => Math.round(Math.min(Math.max(v, 0), 1) * 255);
+    return `rgba(${u(r)},${u(g)},${u(b)},${a === undefined ? 1 : u(a) / 255})`;
+  }
+
+  // --- a scripted run ------------------------------------------------------------------
+
+  function runScripted() {
+    const t0 = performance.now();
+    const script = cString(params.get('script'));
+    const frames = params.has('frames') ? cString(params.get('frames')) : 0;
+    const status = Module._sb_scripted_run(script, frames);
+    Module._free(script);
+    if (frames) Module._free(frames);
+    const messages = str(Module._sb_scripted_messages());
+    const dir = str(Module._sb_scripted_dir());
+    let trace = '';
+    try { trace = Module.FS.readFile(dir + '/trace', { encoding: 'utf8' }); } catch (e) { /* none written */ }
+    window.stepbeatStatus = status;
+    window.stepbeatSeconds = (performance.now() - t0) / 1000;
+    if (status === 0) {
+      window.stepbeatTrace = trace;
+      const lines = trace ? trace.split('\n').length - 1 : 0;
+      statusLine.textContent = `scripted run: ${lines} frames in ${window.stepbeatSeconds.toFixed(2)} s `;
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob([trace], { type: 'application/x-ndjson' }));
+      a.download = 'trace.jsonl';
+      a.textContent = 'trace.jsonl';
+      statusLine.append(a);
+    } else {
+      window.stepbeatError = messages.replace(/\n$/, '');
+      statusLine.textContent = window.stepbeatError;
+    }
+    window.stepbeatDone = true;
+  }
+
+  // --- drawing ---------------------------------------------------------------------------
+
+  const view = { scale: 1, ox: 0, oy: 0 };
+  let images = [];
+  const metrics = new Map();  // "family px" -> { ascent, skip }
+
+  // The face's ascent and line height as the desktop's font renderer has them: scaled from
+  // the face's units and rounded up to whole pixels. (The browser rounds its own metrics
+  // to the nearest pixel; measured at 2048 px, one pixel per font unit, they are exact.)
+  const units = new Map();
+  function faceMetrics(cx, family, px) {
+    const key = family + ' ' + px;
+    let m = metrics.get(key);
+    if (!m) {
+      let u = units.get(family);
+      if (!u) {
+        cx.font = `2048px ${family}`;
+        const t = cx.measureText('Hg');
+        u = { ascent: t.fontBoundingBoxAscent / 2048, height: (t.fontBoundingBoxAscent + t.fontBoundingBoxDescent) / 2048 };
+        units.set(family, u);
+      }
+      m = { ascent: Math.ceil(px * u.ascent - 1e-6), skip: Math.ceil(px * u.height - 1e-6) };
+      metrics.set(key, m);
+    }
+    return m;
+  }
+
+  function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(window.innerWidth * dpr)), h = Math.max(1, Math.round(window.innerHeight * dpr));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    // Letterboxed as the desktop's renderer does it: the world's rectangle in whole pixels, centred.
+    view.scale = Math.min(w / WORLD_W, h / WORLD_H);
+    view.ox = Math.floor((w - Math.floor(WORLD_W * view.scale)) / 2);
+    view.oy = Math.floor((h - Math.floor(WORLD_H * view.scale)) / 2);
+    if (Module._sb_page_view) Module._sb_page_view(view.scale, view.ox, view.oy);
+  }
+
+  const page = {
+    frameBegin(r, g, b, x, y, w, h) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = css(r, g, b);
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+    },
+    frameEnd() { ctx.restore(); },
+    imagesDrop() { images = []; },
+    imageUpload(id, w, h, rgba) {
+      if (w <= 0 || h <= 0) { images[id] = null; return; }
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      if (rgba) c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+      images[id] = c;
+    },
+    imageCaption(id, text, font, px, x, y, centre, r, g, b, a) {
+      const c = images[id];
+      if (!c) return;
+      const cx = c.getContext('2d');
+      const family = FONT_FAMILY[font];
+      const m = faceMetrics(cx, family, px);
+      cx.font = `${px}px ${family}`;
+      cx.fillStyle = css(r, g, b, a);
+      const left = centre ? x - Math.floor(Math.ceil(cx.measureText(text).width) / 2) : x;
+      cx.fillText(text, left, y + m.ascent);
+    },
+    // Pictures and rectangles land on whole pixels as the desktop's renderer puts them
+    // (its rectangle's corner and size cut to whole pixels); a picture painted at that
+    // size is drawn pixel for pixel.
+    imageDraw(id, x, y, w, h, alpha) {
+      const img = images[id];
+      if (!img) return;
+      ctx.globalAlpha = alpha;
+      const dw = Math.max(1, Math.trunc(w)), dh = Math.max(1, Math.trunc(h));
+      if (img.width === dw && img.height === dh) ctx.drawImage(img, Math.trunc(x), Math.trunc(y));
+      else ctx.drawImage(img, Math.trunc(x), Math.trunc(y), dw, dh);
+      ctx.globalAlpha = 1;
+    },
+    fillRect(x, y, w, h, r, g, b, a) {
+      ctx.fillStyle = css(r, g, b, a);
+      ctx.fillRect(Math.trunc(x), Math.trunc(y), Math.max(1, Math.trunc(w)), Math.max(1, Math.trunc(h)));
+    },
+    text(font, white, px, x, y, centre, text) {
+      const family = FONT_FAMILY[font];
+      const m = faceMetrics(ctx, family, px);
+      ctx.font = `${px}px ${family}`;
+      ctx.fillStyle = white ? '#ffffff' : '#000000';
+      const bottom = view.oy + WORLD_H * view.scale;
+      const lines = text.split('\n');
+      for (let i = 0; i < lines.length; ++i) {
+        const top = Math.trunc(y + i * m.skip);
+        if (top >= bottom) break;
+        if (top + m.skip <= view.oy || !lines[i]) continue;
+        const left = centre ? x - Math.ceil(ctx.measureText(lines[i]).width) / 2 : x;
+        ctx.fillText(lines[i], Math.trunc(left), top + m.ascent);
+      }
+    },
+    promptOpen(id, question, answer) { dialog.open(id, question, answer); },
+    linkOpen(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
+    storageSync() { files.sync(); },
+    displayWidth() { return Math.round(screen.width * (window.devicePixelRatio || 1)); },
+    displayHeight() { return Math.round(screen.height * (window.devicePixelRatio || 1)); },
+    powerSaving(on) { awake.want(!on); },
+  };
+  Module.page = page;
+
+  // --- the prompt's dialog -----------------------------------------------------------------
+
+  const dialog = {
+    el: document.getElementById('prompt'),
+    form: document.getElementById('prompt-form'),
+    question: document.getElementById('prompt-question'),
+    field: document.getElementById('prompt-text'),
+    id: -1,
+    open(id, question, answer) {
+      this.id = id;
+      this.question.textContent = question;
+      this.field.value = answer;
+      this.el.hidden = false;
+      // Focused, it raises a phone's keyboard; the caret at the end, as on the desktop.
+      this.field.focus();
+      this.field.setSelectionRange(answer.length, answer.length);
+    },
+    close(ok) {
+      if (this.id < 0) return;
+      const id = this.id, text = this.field.value;
+      this.id = -1;
+      this.el.hidden = true;
+      this.field.blur();
+      const p = cString(text);
+      Module._sb_prompt_answer(id, ok ? 1 : 0, p);
+      Module._free(p);
+    },
+  };
+  dialog.form.addEventListener('submit', (e) => { e.preventDefault(); dialog.close(true); });
+  document.getElementById('prompt-cancel').addEventListener('click', () => dialog.close(false));
+  dialog.field.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); dialog.close(false); } });
+
+  // --- stored files: an IndexedDB directory ---------------------------------------------------
+
+  const files = {
+    busy: false, again: false,
+    load() {
+      const FS = Module.FS;
+      FS.mkdir('/data');
+      FS.mount(Module.IDBFS, {}, '/data');
+      return new Promise((resolve) => FS.syncfs(true, (err) => {
+        if (err) console.error('stepbeat: the stored files could not be read:', err);
+        resolve();
+      }));
+    },
+    // Written back after every save; one write at a time, the last one always follows.
+    sync() {
+      if (this.busy) { this.again = true; return; }
+      this.busy = true;
+      Module.FS.syncfs(false, (err) => {
+        if (err) console.error('stepbeat: the stored files could not be written:', err);
+        this.busy = false;
+        if (this.again) { this.again = false; this.sync(); }
+      });
+    },
+  };
+
+  // The screen stays awake while a rhythm plays, where the browser allows it.
+  const awake = {
+    wanted: false, lock: null,
+    want(on) { this.wanted = on; this.apply(); },
+    apply() {
+      if (!navigator.wakeLock) return;
+      if (this.wanted && !this.lock && !document.hidden) {
+        navigator.wakeLock.request('screen').then((l) => { this.lock = l; l.addEventListener('release', () => { this.lock = null; }); })
+          .catch(() => {});
+      } else if (!this.wanted && this.lock) {
+        this.lock.release().catch(() => {});
+        this.lock = null;
+      }
+    },
+  };
+
+  // --- sound ---------------------------------------------------------------------------------
+
+  let audio = null;       // { ctx, node, base, ahead, seen, seenAt, last }
+  let soundsIn = false;   // the mixer has its sounds: the stream may start
+  let capture = null;     // Float32Array blocks of the left channel while capturing
+
+  // Sound starts with the first tap, as browsers require (or once the sounds are in, if
+  // the tap came first). The mixer's stream sample 0 is the first block's playbackTime: the
+  // stream clock is the context's clock from there.
+  function startAudio() {
+    if (audio) {
+      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume().catch(() => {});
+      return;
+    }
+    let ac;
+    try { ac = new AudioContext({ sampleRate: RATE, latencyHint: 'interactive' }); } catch (e) {
+      console.error('stepbeat: no audio at 48 kHz:', e);
+      return;
+    }
+    const node = ac.createScriptProcessor(BLOCK, 0, 2);
+    audio = { ctx: ac, node, base: null, ahead: 0, seen: -1, seenAt: 0, last: -Infinity };
+    node.onaudioprocess = (e) => {
+      const n = e.outputBuffer.length;
+      if (!soundsIn) return;  // silence until the mixer has its sounds
+      if (audio.base === null) {
+        audio.base = Math.round(e.playbackTime * RATE);
+        // How far ahead of the context's clock blocks are made; the onsets lie beyond it.
+        audio.ahead = Math.max(0, audio.base - Math.floor(ac.currentTime * RATE));
+        Module._sb_audio_start(n, audio.ahead);
+      }
+      const at = Module._sb_audio_render(n) >> 2;
+      const heap = Module.HEAPF32;
+      const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      for (let i = 0; i < n; ++i) {
+        left[i] = heap[at + 2 * i];
+        right[i] = heap[at + 2 * i + 1];
+      }
+      if (capture) capture.push(Float32Array.from(left));
+    };
+    node.connect(ac.destination);
+    ac.resume().catch(() => {});
+  }
+
+  // --- the pointer: mouse, touch and pen as one ---------------------------------------------------
+
+  let pointer = null;
+  function devicePoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    startAudio();
+    if (!e.isPrimary || e.button !== 0 || pointer !== null) return;
+    pointer = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    const [x, y] = devicePoint(e);
+    Module._sb_pointer(0, x, y);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerId !== pointer) return;
+    const [x, y] = devicePoint(e);
+    Module._sb_pointer(1, x, y);
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    if (e.pointerId !== pointer) return;
+    pointer = null;
+    Module._sb_pointer(2, 0, 0);
+  });
+  const cancel = (e) => {
+    if (pointer === null || (e && e.pointerId !== undefined && e.pointerId !== pointer)) return;
+    pointer = null;
+    Module._sb_pointer(3, 0, 0);
+  };
+  canvas.addEventListener('pointercancel', cancel);
+  canvas.addEventListener('lostpointercapture', cancel);
+  window.addEventListener('blur', () => cancel());
+  // No scrolling, zooming, long-press menu or double-tap zoom over the app.
+  const block = (e) => { if (!dialog.el.contains(e.target)) e.preventDefault(); };
+  for (const type of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'dblclick'])
+    document.addEventListener(type, block, { passive: false });
+  document.addEventListener('wheel', (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+  window.addEventListener('keydown', (e) => {
+    if (e.code === 'Space' && !e.repeat && dialog.id < 0) {
+      e.preventDefault();
+      startAudio();
+      Module._sb_key_play_pause();
+    }
+  });
+
+  // Away and back: the audio clock stands still while the page is hidden (no frame runs,
+  // nothing sounds), and a finger that was down is lifted off every control.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      cancel();
+      if (audio) audio.ctx.suspend().catch(() => {});
+    } else {
+      if (audio) audio.ctx.resume().catch(() => {});
+      awake.apply();
+    }
+  });
+
+  // --- the frame loop ----------------------------------------------------------------------------
+
+  const handle = {
+    ready: false,
+    loadStart: performance.now(),
+    firstFrame: null,   // performance.now() when the first frame was drawn
+    liveTrace: [],
+    frames: () => Module._sb_page_frames(),
+    input: () => str(Module._sb_page_input()),
+    holdAfter: (frame) => Module._sb_page_hold_after(frame),
+    trace(on) { Module._sb_page_trace(on ? 1 : 0); },
+    takeTrace() { const t = this.liveTrace.join(''); this.liveTrace = []; return t; },
+    stats: () => JSON.parse(str(Module._sb_page_stats())),
+    audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, base: audio.base, ahead: audio.ahead,
+      time: audio.ctx.currentTime, sounds: soundsIn } : null),
+    // When the page got to each stage of its start (performance.now() ms).
+    marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
+      .map((m) => [m.name.slice(9), m.startTime])),
+    startCapture() { capture = []; },
+    // The left channel captured since startCapture(), as base64 of little-endian float32.
+    stopCapture() {
+      const blocks = capture || [];
+      capture = null;
+      const all = new Float32Array(blocks.reduce((n, b) => n + b.length, 0));
+      let at = 0;
+      for (const b of blocks) { all.set(b, at); at += b.length; }
+      const bytes = new Uint8Array(all.buffer);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    },
+    // The services as the app's elements use them, for checks of the page's own parts.
+    check: {
+      prompt(question, answer) {
+        const q = cString(question), a = cString(answer);
+        const id = Module._sb_check_prompt(q, a);
+        Module._free(q);
+        Module._free(a);
+        return id;
+      },
+      promptAnswers: () => str(Module._sb_check_prompt_answers()),
+      link(url) { const p = cString(url); Module._sb_check_link(p); Module._free(p); },
+      saveSlot(n, name) { const p = cString(name); const ok = Module._sb_check_save_slot(n, p); Module._free(p); return ok === 1; },
+      slotName: (n) => str(Module._sb_check_slot_name(n)),
+      storedFile(name) { try { return Module.FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; } },
+      syncing: () => files.busy || files.again,
+    },
+  };
+
+  // The stream clock: the context's currentTime, which moves in steps of the audio
+  // thread's render chunks (up to ~20 ms), carried on between steps by the page's clock for
+  // at most one chunk and never backwards.
+  const CHUNK = 1024;
+  function streamClock() {
+    const ct = audio.ctx.currentTime * RATE, t = performance.now();
+    if (ct !== audio.seen) { audio.seen = ct; audio.seenAt = t; }
+    const now = Math.max(audio.last, ct + Math.min((t - audio.seenAt) * (RATE / 1000), CHUNK)) ;
+    audio.last = now;
+    return now - audio.base;
+  }
+
+  function frameLoop() {
+    requestAnimationFrame(frameLoop);
+    let now, clock;
+    if (audio && audio.base !== null && audio.ctx.state === 'running') {
+      now = streamClock();
+      clock = 1;
+    } else {
+      now = performance.now() * (RATE / 1000);
+      clock = 0;
+    }
+    const ran = Module._sb_page_tick(now, clock);
+    if (ran > 0 && handle.firstFrame === null) {
+      handle.firstFrame = performance.now();
+      performance.mark('stepbeat:first-frame');
+      statusLine.hidden = true;
+    }
+    if (ran > 0) {
+      const t = str(Module._sb_page_take_trace());
+      if (t) handle.liveTrace.push(t);
+    }
+    // Pictures not drawn yet are painted ahead while the frame leaves time.
+    const t0 = performance.now();
+    while (performance.now() - t0 < 4 && Module._sb_page_warm_up()) { /* one more */ }
+  }
+
+  async function loadSounds() {
+    const decoder = new OfflineAudioContext(1, 1, RATE);
+    const paths = str(Module._sb_sound_files()).split('\n').filter(Boolean);
+    await Promise.all(paths.map(async (path) => {
+      let buf = null;
+      try {
+        const res = await fetch(path.replace(/^\//, ''));
+        if (res.ok) buf = await decoder.decodeAudioData(await res.arrayBuffer());
+      } catch (e) {
+        console.error('stepbeat: cannot load ' + path + ':', e);
+      }
+      if (!buf) return;  // the app says which built-in sound is missing
+      const n = buf.length, ch = buf.numberOfChannels;
+      const p = Module._malloc(n * ch * 4);
+      const heap = Module.HEAPF32;
+      for (let c = 0; c < ch; ++c) {
+        const data = buf.getChannelData(c);
+        for (let i = 0; i < n; ++i) heap[(p >> 2) + i * ch + c] = data[i];
+      }
+      const name = cString(path);
+      Module._sb_sound_add(name, p, n, ch, buf.sampleRate);
+      Module._free(name);
+      Module._free(p);
+    }));
+  }
+
+  async function loadFonts() {
+    await Promise.all(FACES.map(async ([family, file]) => {
+      const face = new FontFace(family, `url(fonts/${file})`);
+      document.fonts.add(await face.load());
+    }));
+  }
+
+  async function runLive() {
+    window.stepbeat = handle;
+    if (params.has('trace')) handle.traceOnStart = true;
+    layout();
+    performance.mark('stepbeat:runtime');
+    const sounds = loadSounds();
+    await Promise.all([loadFonts(), files.load()]);
+    performance.mark('stepbeat:fonts-and-files');
+    Module._sb_page_start(view.scale, view.ox, view.oy);
+    sounds.then(() => {
+      Module._sb_page_sounds();
+      soundsIn = true;
+      performance.mark('stepbeat:sounds');
+    });
+    if (handle.traceOnStart) handle.trace(true);
+    window.addEventListener('resize', layout);
+    // A new devicePixelRatio (browser zoom, another screen) repaints at the new density.
+    const watchDpr = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+      .addEventListener('change', () => { layout(); watchDpr(); }, { once: true });
+    watchDpr();
+    handle.ready = true;
+    requestAnimationFrame(frameLoop);
+  }
+
+  Module.onRuntimeInitialized = () => {
+    if (scripted) runScripted();
+    else runLive().catch((e) => { statusLine.textContent = 'stepbeat could not start: ' + e; console.error(e); });
+  };
+  const s = document.createElement('script');
+  s.src = 'stepbeat.js';
+  s.onerror = () => { statusLine.textContent = 'stepbeat.js could not be loaded'; };
+  document.body.append(s);
+})();

@@ -1,0 +1,384 @@
+// page_main.cpp: the app in the page, on the web backends (src/platform/web): the
+// functions web/page.js calls. Two ways to run:
+//   - live: the page's canvas, pointer, audio, dialog and stored files; page.js calls
+//     sb_page_tick() from its animation frames with the audio clock's reading, and the
+//     frames due run at their ideal starts;
+//   - scripted (index.html?script=TEXT&frames=N): the headless run of the desktop's
+//     `--headless --script script --frames N --trace trace`, in virtual time, on a fresh
+//     in-memory data directory; its trace and messages are the desktop's, byte for byte.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/cli.hpp"
+#include "app/headless_run.hpp"
+#include "app/script_driver.hpp"
+#include "app/session.hpp"
+#include "app/trace.hpp"
+#include "platform/file_storage.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "platform/headless/recording_canvas.hpp"
+#include "platform/value.hpp"
+#include "platform/web/tick_pacer.hpp"
+#include "platform/web/web_audio.hpp"
+#include "platform/web/web_canvas.hpp"
+#include "platform/web/web_input.hpp"
+#include "platform/web/web_services.hpp"
+#include "platform/web/web_sounds.hpp"
+#include "platform/web/web_storage.hpp"
+#include "platform/web/web_js.hpp"
+#include "saves/slot_file.hpp"
+#include "shell/art.hpp"
+#include "sounds/sound_bank.hpp"
+#include "sounds/sound_table.hpp"
+
+namespace {
+
+using namespace sb;
+using namespace sb::web;
+
+// Where the page mounts its IndexedDB directory, and where the built-in sounds are said
+// to lie (the page fetches sounds/<name>.wav beside index.html).
+constexpr const char* kDataDir = "/data";
+constexpr const char* kSoundsDir = "/sounds";
+
+// The prompt as the app sees it, keeping each answer the app was given (for the page's
+// checks of its dialog).
+class AnsweredPrompt final : public Prompt {
+public:
+    explicit AnsweredPrompt(WebPrompt& inner) : inner_(inner) {}
+    int open(const std::string& q, const std::string& def) override { return inner_.open(q, def); }
+    bool poll(PromptResult& out) override {
+        if (!inner_.poll(out)) return false;
+        given.push_back(out);
+        return true;
+    }
+    std::vector<PromptResult> given;
+
+private:
+    WebPrompt& inner_;
+};
+
+std::string script_line(long long frame, const PointerEvent& ev) {
+    switch (ev.type) {
+        case PointerEvent::Type::press:
+            return std::to_string(frame) + " press " + format_number(ev.x) + " " + format_number(ev.y) + "\n";
+        case PointerEvent::Type::move:
+            return std::to_string(frame) + " move " + format_number(ev.x) + " " + format_number(ev.y) + "\n";
+        case PointerEvent::Type::release: return std::to_string(frame) + " release\n";
+    }
+    return {};
+}
+
+class Page {
+public:
+    Page()
+        : files_(kDataDir, std::cerr),
+          storage_(files_, [] { sbw_storage_sync(); }),
+          canvas_(app_images()),
+          recording_(canvas_),
+          tapped_(&audio_),
+          answered_(prompt_),
+          services_{tapped_, storage_, answered_, links_, ads_, display_},
+          session_(services_, Script{}, "", [this](bool ok, const std::string& text) {
+              return prompt_.answered(prompt_.open_id(), ok, text);
+          }),
+          input_(session_.app().engine(), prompt_),
+          pacer_(audio_settings::kSampleRate) {
+        canvas_.set_clear_colour(art::theme::kBgBottom);
+        if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
+        // What the page was given, as a script, while it traces: the same frames run natively
+        // give the same app.
+        input_.on_queue = [this](const PointerEvent& ev) {
+            if (tracing_) input_log_ += script_line(session_.frames_run(), ev);
+        };
+        session_.start();
+    }
+
+    // The sounds the page has decoded, into the mixer; before the audio starts.
+    void load_sounds(SoundDecoder& sounds) {
+        SoundBank bank;
+        if (load_sound_bank(sounds, kSoundsDir, "", audio_.mixer().sample_rate(), bank, std::cerr)) {
+            for (int asset = 0; asset < kAssetCount; ++asset)
+                audio_.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
+        } else {
+            std::cerr << "stepbeat: the sound bank could not be loaded; playing silently\n";
+        }
+    }
+
+    void set_view(double scale, double ox, double oy) {
+        canvas_.set_view(scale, ox, oy);
+        input_.set_view(scale, ox, oy);
+    }
+
+    int tick(double now, int clock) {
+        return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this](double start) {
+            if (hold_after_ >= 0 && session_.frames_run() > hold_after_) return true;
+            const int64_t onset = onset_sample(start, audio_.latency());
+            audio_.set_frame_onset(onset);
+            // How much room the onset left before the mixer reaches it: below 0, late.
+            if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());
+            session_.frame(recording_);
+            std::vector<int> plays = tapped_.take();
+            if (tracing_) {
+                std::ostringstream line;
+                write_trace_line(line, session_.app(), FrameRecord{std::move(plays), {}, &recording_.texts});
+                trace_ += line.str();
+            }
+            return true;
+        });
+    }
+
+    void play_pause() {
+        double sx = 0, sy = 0;
+        if (!input_.is_down() && !prompt_.active() && screen_centre(session_.app().world(), "stop_play_o", sx, sy))
+            input_.tap(sx, sy);
+    }
+
+    WebCanvas& canvas() { return canvas_; }
+    WebAudio& audio() { return audio_; }
+    WebInput& input() { return input_; }
+    WebPrompt& prompt() { return prompt_; }
+    AnsweredPrompt& answered() { return answered_; }
+    Session& session() { return session_; }
+    Storage& storage() { return storage_; }
+    const TickPacer& pacer() const { return pacer_; }
+    // The least room any frame's onset had before the mixer reached it (samples).
+    int64_t slack() const { return slack_; }
+    const std::string& input_log() const { return input_log_; }
+    void hold_after(long long frame) { hold_after_ = frame; }
+    void trace(bool on) { tracing_ = on; }
+    std::string take_trace() { return std::exchange(trace_, {}); }
+
+private:
+    FileStorage files_;
+    SyncedStorage storage_;
+    WebCanvas canvas_;
+    RecordingCanvas recording_;
+    WebAudio audio_;
+    TappedAudio tapped_;
+    WebPrompt prompt_;
+    AnsweredPrompt answered_;
+    WebLinks links_;
+    NoAds ads_;
+    WebDisplay display_;
+    Services services_;
+    Session session_;
+    WebInput input_;
+    TickPacer pacer_;
+    std::string input_log_;
+    long long hold_after_ = -1;
+    int64_t slack_ = INT64_MAX;
+    bool tracing_ = false;
+    std::string trace_;
+};
+
+DecodedFiles g_sounds;
+std::unique_ptr<Page> g_page;
+std::string g_text;  // what the last call handed out as a string
+int g_runs = 0;
+
+const char* hand_out(std::string s) {
+    g_text = std::move(s);
+    return g_text.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// --- scripted runs ---------------------------------------------------------------------
+
+// Runs `script` as `stepbeat --headless --script script [--frames N] --trace trace` would,
+// in a fresh directory of its own; returns the exit status. Its messages are then in
+// sb_scripted_messages(), the trace in the file sb_scripted_dir() + "/trace".
+EMSCRIPTEN_KEEPALIVE int sb_scripted_run(const char* script, const char* frames) {
+    const std::string dir = "/run" + std::to_string(++g_runs);
+    std::ostringstream err;
+    if (::mkdir(dir.c_str(), 0700) != 0 || ::chdir(dir.c_str()) != 0) {
+        hand_out("stepbeat: cannot make the run's directory " + dir + "\n");
+        return 2;
+    }
+    {
+        std::ofstream f("script", std::ios::binary);
+        f << script;
+    }
+    std::vector<std::string> args{"--headless", "--script", "script", "--trace", "trace", "--data", "data"};
+    if (frames) {
+        args.emplace_back("--frames");
+        args.emplace_back(frames);
+    }
+    CommandLine cl;
+    std::string error;
+    int status = 2;
+    if (!parse_command_line(args, cl, error)) {
+        err << "stepbeat: " << error << "\n" << kUsage;
+    } else {
+        FileStorage storage(cl.data, err);
+        if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+        status = run_headless(cl.run, storage, nullptr, err);
+    }
+    hand_out(err.str());
+    return status;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sb_scripted_messages() { return g_text.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* sb_scripted_dir() { return hand_out("/run" + std::to_string(g_runs)); }
+
+// --- the live page ---------------------------------------------------------------------
+
+// The sound files the app reads, one path a line; the page fetches each (without the
+// leading '/'), hands its samples to sb_sound_add(), then calls sb_page_sounds() before it
+// starts the audio. The app runs meanwhile: its first frames need no sound.
+EMSCRIPTEN_KEEPALIVE const char* sb_sound_files() {
+    std::string list;
+    for (int asset = 0; asset < kAssetCount; ++asset)
+        list += std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav\n";
+    return hand_out(list);
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, int frames, int channels, int rate) {
+    DecodedSound s;
+    s.channels = channels;
+    s.rate = rate;
+    if (samples && frames > 0 && channels > 0)
+        s.samples.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    g_sounds.add(path, std::move(s));
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
+    g_page = std::make_unique<Page>();
+    g_page->set_view(scale, ox, oy);
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_page_sounds() {
+    if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds);
+    g_sounds = DecodedFiles();  // the mixer holds its own copy now
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {
+    if (g_page) g_page->set_view(scale, ox, oy);
+}
+
+// Runs the frames due by `now` (samples on clock `clock`: 0 the page's own, 1 the audio
+// stream's); returns how many ran.
+EMSCRIPTEN_KEEPALIVE int sb_page_tick(double now, int clock) { return g_page ? g_page->tick(now, clock) : 0; }
+
+EMSCRIPTEN_KEEPALIVE int sb_page_warm_up() { return g_page && g_page->canvas().warm_up() ? 1 : 0; }
+
+// The primary pointer, in canvas device pixels: 0 down, 1 move, 2 up, 3 cancelled.
+EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
+    if (!g_page) return;
+    WebInput& in = g_page->input();
+    switch (kind) {
+        case 0: in.down(px, py); break;
+        case 1: in.move(px, py); break;
+        case 2: in.up(); break;
+        default: in.cancel(); break;
+    }
+}
+
+// The keyboard's Space: a tap on play/pause where it stands, on the sequencer screen only.
+EMSCRIPTEN_KEEPALIVE void sb_key_play_pause() {
+    if (g_page) g_page->play_pause();
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
+    if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
+}
+
+// The audio device runs: blocks of `block_frames`, the first made `ahead` samples before it
+// plays. A frame's sounds start beyond what WebAudio may have rendered when the frame runs:
+// a ScriptProcessor keeps up to three more blocks ahead of the context's clock (its double
+// buffer and the audio thread's render chunks, measured in headless Chromium: up to 1536
+// samples at 512 a block), a frame runs at the first animation frame after its start (up
+// to 800 samples later at 60 Hz); one more block and the desktop's room for a late
+// wake-up keep it off the edge.
+EMSCRIPTEN_KEEPALIVE void sb_audio_start(int block_frames, double ahead) {
+    if (g_page)
+        g_page->audio().start(block_frames, static_cast<int64_t>(std::ceil(ahead)) + 4 * int64_t{block_frames} +
+                                                audio_settings::kWakeUpRoomFrames);
+}
+
+// The next block of the mixer's stream, interleaved stereo.
+EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {
+    return g_page ? g_page->audio().render(frames) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE double sb_page_frames() { return g_page ? static_cast<double>(g_page->session().frames_run()) : 0; }
+
+// The page's input as a script while it traces: each pointer event at the frame it was fed to.
+EMSCRIPTEN_KEEPALIVE const char* sb_page_input() { return hand_out(g_page ? g_page->input_log() : ""); }
+
+// No frame after `frame` runs until this is called again with -1.
+EMSCRIPTEN_KEEPALIVE void sb_page_hold_after(double frame) {
+    if (g_page) g_page->hold_after(static_cast<long long>(frame));
+}
+
+// A trace line of every frame from now on, as the window's --trace writes them, and a
+// record of the input (for index.html?trace: the page keeps all of it until it is taken).
+EMSCRIPTEN_KEEPALIVE void sb_page_trace(int on) {
+    if (g_page) g_page->trace(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE const char* sb_page_take_trace() { return hand_out(g_page ? g_page->take_trace() : ""); }
+
+EMSCRIPTEN_KEEPALIVE const char* sb_page_stats() {
+    if (!g_page) return "{}";
+    const Mixer::Stats m = g_page->audio().mixer().stats();
+    return hand_out("{\"frames\": " + std::to_string(g_page->session().frames_run()) +
+                    ", \"resyncs\": " + std::to_string(g_page->pacer().resyncs()) +
+                    ", \"frame_rate\": " + format_number(g_page->session().app().frame_rate()) +
+                    ", \"images\": " + std::to_string(g_page->canvas().uploaded()) +
+                    ", \"audio\": " + (g_page->audio().running() ? "true" : "false") +
+                    ", \"latency\": " + std::to_string(g_page->audio().latency()) +
+                    ", \"slack\": " + (g_page->slack() == INT64_MAX ? "null" : std::to_string(g_page->slack())) +
+                    ", \"stream\": " + std::to_string(g_page->audio().mixer().time()) +
+                    ", \"voices\": " + std::to_string(m.voices) + ", \"late\": " + std::to_string(m.late) +
+                    ", \"dropped\": " + std::to_string(m.dropped) + ", \"lost\": " + std::to_string(m.lost) + "}");
+}
+
+// --- the services as an element uses them, for the page's own checks -------------------
+
+EMSCRIPTEN_KEEPALIVE int sb_check_prompt(const char* question, const char* answer) {
+    return g_page ? g_page->session().app().services().prompt.open(question, answer) : -1;
+}
+
+// The answers the app was given, one a line: "ID ok TEXT" or "ID cancel".
+EMSCRIPTEN_KEEPALIVE const char* sb_check_prompt_answers() {
+    std::string s;
+    if (g_page)
+        for (const PromptResult& r : g_page->answered().given)
+            s += std::to_string(r.id) + (r.ok ? " ok " + r.text : " cancel") + "\n";
+    return hand_out(s);
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_check_link(const char* url) {
+    if (g_page) g_page->session().app().services().links.open(url);
+}
+
+// Saves the rhythm on the screen into slot n under `name`, as the saves screen does.
+EMSCRIPTEN_KEEPALIVE int sb_check_save_slot(int n, const char* name) {
+    if (!g_page || !slot_valid(n)) return 0;
+    App& app = g_page->session().app();
+    const StateField* f = state_field("save" + std::to_string(n));
+    if (!f) return 0;
+    f->set(app.state(), Value(std::string(name)));
+    return write_slot_file(app.context(), n) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sb_check_slot_name(int n) {
+    return hand_out(g_page && slot_valid(n) ? read_slot_name(g_page->storage(), n).text() : "");
+}
+
+}  // extern "C"
