@@ -28,7 +28,8 @@ build_web() {
   # The build tree beside the page's folder, so that the folder holds the page alone.
   emcmake cmake -S "$STEPBEAT_ROOT/web" -B "$out-cmake" -DCMAKE_BUILD_TYPE=Release -DSTEPBEAT_WERROR=ON \
     -DSTEPBEAT_WEB_OUT="$out" -DSTEPBEAT_SOUNDS_DIR="$STEPBEAT_ROOT/build/assets/sounds" \
-    -DSTEPBEAT_ICON="$STEPBEAT_ROOT/build/assets/stepbeat.png" > /dev/null
+    -DSTEPBEAT_ICON="$STEPBEAT_ROOT/build/assets/stepbeat.png" \
+    -DSTEPBEAT_GENERATED_DIR="$STEPBEAT_ROOT/build/generated" > /dev/null
   cmake --build "$out-cmake" -j "$(nproc)"
   echo "stepbeat: the page is $out/index.html; node $out/node/stepbeat.js --headless ... runs headless"
 }
