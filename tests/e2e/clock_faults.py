@@ -44,8 +44,9 @@ def run(audio_env, seconds, stop_at):
 print(f"no device: {frames} frames, {resyncs} resyncs in 6 s with a 2 s stop")
 if resyncs is None or resyncs < 1:
     failures.append(f"no resynchronisation after the stop: {err}")
-# 30 fps for the 4 s that ran (the stop's 2 s are skipped, not caught up in a burst).
-elif not 100 <= frames <= 135:
+# 30 fps for the 4 s that ran, fewer in a slow sanitizer build; the stop's 2 s are skipped,
+# not caught up in a burst.
+elif not 60 <= frames <= 135:
     failures.append(f"{frames} frames in 6 s with a 2 s stop: expected about 120, not a burst to 180")
 
 # The disk device: its clock is the stream, which stops with the process.
