@@ -126,6 +126,13 @@ async function liveTests(browser, server) {
   check(view.x === 0 && view.y === 0 && view.zoom === 1 && view.touch === 'none',
     `no scroll or zoom over the app (${JSON.stringify(view)})`);
 
+  // Space taps PLAY/PAUSE, as on the desktop.
+  await page.keyboard.press('Space');
+  const paused = await live.until((l) => state(l).on === 1, 'paused by Space');
+  await page.keyboard.press('Space');
+  const playing = await live.until((l) => state(l).on === 0 && l.frame > paused.frame, 'playing again by Space');
+  check(true, `Space pauses (frame ${paused.frame}) and plays again (frame ${playing.frame})`);
+
   // The sound screen: track 2 takes sound 47.
   await tapMouse(page, live.lines[live.lines.length - 1], 'go_to_snd_room');
   const snd = await live.until((l) => l.camera_x === 2560 && l.elements.some((e) => e.kind === 'snd47_o'), 'the sound screen');
