@@ -19,6 +19,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_support import trace_lines  # noqa: E402
+
 stepbeat = os.path.abspath(sys.argv[1])
 shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 tmp = tempfile.mkdtemp()
@@ -31,9 +34,6 @@ def run(*args, **kw):
     return subprocess.run(list(args), check=True, capture_output=True, text=True, env=env, **kw).stdout
 
 
-def trace_lines(path):
-    with open(path) as f:
-        return [json.loads(l) for l in f.read().splitlines() if l.endswith("}")]
 
 
 # Where the play/pause button stands, from the app itself.

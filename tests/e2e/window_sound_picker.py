@@ -17,6 +17,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_support import element_boxes, screen_centre, trace_lines  # noqa: E402
+
 stepbeat = os.path.abspath(sys.argv[1])
 tmp = tempfile.mkdtemp()
 env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XDG_DATA_HOME=tmp + "/xdg")
@@ -27,21 +30,12 @@ def run(*args, **kw):
     return subprocess.run(list(args), check=True, capture_output=True, text=True, env=env, **kw).stdout
 
 
-def trace_lines(path):
-    with open(path) as f:
-        return [json.loads(l) for l in f.read().splitlines() if l.endswith("}")]
-
-
-# Where everything stands, from the app itself: the touch boxes of a headless trace,
-# each on the screen (camera position) whose range holds it.
-run(stepbeat, "--headless", "--frames", "56", "--trace", tmp + "/places.jsonl", "--data", tmp + "/d0")
-boxes = {e["kind"]: e["box"] for e in trace_lines(tmp + "/places.jsonl")[55]["elements"]}
+# Where everything stands, from the app itself: the touch boxes of a headless trace.
+boxes = element_boxes(stepbeat, env, tmp)
 
 
 def centre(kind):
-    l, t, r, b = boxes[kind]
-    camera = max(c for c in (0, 2560, 3840) if c <= l)
-    return (l + r) / 2 - camera, (t + b) / 2
+    return screen_centre(boxes, kind)
 
 
 # The headless reference of the end state: the same taps, then a screenshot.
