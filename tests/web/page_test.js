@@ -206,35 +206,76 @@ async function onsetTests(browser, server, seconds) {
   await context.close();
 }
 
+// The desktop's message on stderr as the page shows it: the line saying what is wrong,
+// without the usage block a terminal may get after it.
+function desktopMessage(stderr) { return stderr.replace(/(^|\n)usage: [^]*$/, '').replace(/\n$/, ''); }
+
 async function scriptedTests(browser, server) {
-  const page = await browser.newPage();
-  page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+  const pattern = fs.readFileSync(path.join(e2e, 'pattern.script'), 'utf8');
+  const random = fs.readFileSync(path.join(e2e, 'traces', 'random_seed7.script'), 'utf8');
+  // label, script, frames (null: none given), more of the query, and what the page must
+  // give when the desktop's run is no measure: its status and a pattern of its message.
   const cases = [
-    ['pattern.script', fs.readFileSync(path.join(e2e, 'pattern.script'), 'utf8'), '330'],
-    ['the random session', fs.readFileSync(path.join(e2e, 'traces', 'random_seed7.script'), 'utf8'), '5000'],
+    ['pattern.script', pattern, '330'],
+    ['the random session', random, '5000'],
     ['a script of its own length', '52 tap obj1\n60 hold hold_to_reset 40\n', null],
     ['a kind not on the screen', '52 tap obj1\n54 tap go_to_main_o\n', '80'],
     ['a bad line', '52 tap obj1\n53 jump 4\n', '80'],
     ['a bad frame count', '52 tap obj1\n', '-3'],
+    ['a frame count in hex', '52 tap obj1\n', '0x10'],
+    ['a frame count past any number', '52 tap obj1\n', '99999999999999999999'],
+    // Longer than the page keeps: a message at once, not a crashed tab or an empty trace.
+    ['100000 frames', '52 tap obj1\n', '100000', '', { status: 2, error: /at most 7500 frames.* 100000 / }],
+    ['a script 100000 frames long', '52 tap obj1\n99998 tap obj2\n', null, '', { status: 2, error: /at most 7500 frames.* 100001 / }],
+    // The most the page runs: the whole trace, as the desktop's.
+    ['7500 frames', '52 tap obj1\n60 tap go_to_snd_room\n', '7500'],
+    ['a trace past the page\'s limit', random, '5000', '&tracelimit=4000000',
+      { status: 1, error: /grew past the 4000000 bytes .* after \d+ frames/ }],
+    ['a bad trace limit', pattern, '330', '&tracelimit=-1', { status: 2, error: /tracelimit takes a whole number/ }],
   ];
-  for (const [label, script, frames] of cases) {
+  let page = null;
+  for (const [label, script, frames, query = '', own = null] of cases) {
     const t0 = Date.now();
-    await page.goto(server.url + 'index.html?script=' + encodeURIComponent(script) + (frames !== null ? '&frames=' + frames : ''));
-    await page.waitForFunction(() => window.stepbeatDone, null, { timeout: 120000 });
-    const r = await page.evaluate(() => ({ status: window.stepbeatStatus, error: window.stepbeatError,
-      seconds: window.stepbeatSeconds }));
-    const trace = await S.pageBytes(page, 'window.stepbeatTrace');
+    if (!page) {
+      page = await browser.newPage();
+      page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    }
+    let r, trace;
+    try {
+      await page.goto(server.url + 'index.html?script=' + encodeURIComponent(script) +
+        (frames !== null ? '&frames=' + frames : '') + query);
+      await page.waitForFunction(() => window.stepbeatDone, null, { timeout: 120000 });
+      r = await page.evaluate(() => ({ status: window.stepbeatStatus, error: window.stepbeatError,
+        seconds: window.stepbeatSeconds, hasTrace: typeof window.stepbeatTrace === 'string' }));
+      trace = await S.pageBytes(page, 'window.stepbeatTrace');
+    } catch (e) {
+      check(false, `scripted ${label}: the page gave no answer (${String(e).split('\n')[0]})`);
+      await page.close().catch(() => {});
+      page = null;
+      continue;
+    }
+    const shown = JSON.stringify(r.error || '');
+    // Whatever the case, a failure says so: never exit 0 with no trace, never a block of text.
+    check(!(r.status === 0 && trace.length === 0) && (r.status === 0 || (r.error && !r.error.includes('\n'))),
+      `scripted ${label}: exit ${r.status} with ${r.status === 0 ? `${trace.length} bytes of trace` : `one line ${shown}`}`);
+    if (own) {
+      check(r.status === own.status && own.error.test(r.error || '') && !r.hasTrace,
+        `scripted ${label}: exit ${own.status}, no trace, the page's message ${shown}`);
+      continue;
+    }
     const native = S.nativeRun(stepbeat, script, { frames: frames !== null ? frames : undefined });
     if (native.status === 0) {
       check(r.status === 0 && trace.equals(native.trace) && trace.length > 0,
         `scripted ${label}: the page's trace is the desktop's byte for byte (${trace.length} bytes, ` +
         `${(trace.toString().match(/\n/g) || []).length} frames, run ${r.seconds.toFixed(2)} s, all ${Date.now() - t0} ms)`);
     } else {
-      check(r.status === native.status && r.error === native.stderr.replace(/\n$/, ''),
-        `scripted ${label}: exit ${r.status} and the desktop's message: ${JSON.stringify((r.error || '').split('\n')[0])}`);
+      const want = desktopMessage(native.stderr);
+      check(r.status === native.status && r.error === want,
+        `scripted ${label}: exit ${r.status} and the desktop's message ${shown}` +
+        (r.error === want ? '' : ` (the desktop: exit ${native.status}, ${JSON.stringify(want)})`));
     }
   }
-  await page.close();
+  if (page) await page.close();
 }
 
 async function serviceTests(browser, server) {
@@ -289,10 +330,12 @@ async function serviceTests(browser, server) {
   const server = await S.serve(pageDir);
   const browser = await S.launch();
   try {
-    await liveTests(browser, server);
-    await onsetTests(browser, server, Number(process.env.STEPBEAT_ONSET_SECONDS || 6));
-    await scriptedTests(browser, server);
-    await serviceTests(browser, server);
+    // STEPBEAT_PAGE_TESTS=scripted,sound (say) runs those parts alone.
+    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,scripted,services').split(',');
+    if (only.includes('live')) await liveTests(browser, server);
+    if (only.includes('sound')) await onsetTests(browser, server);
+    if (only.includes('scripted')) await scriptedTests(browser, server);
+    if (only.includes('services')) await serviceTests(browser, server);
   } catch (e) {
     const text = String(e && e.stack ? e.stack : e);
     failures.push(text.slice(0, 2000));
