@@ -338,6 +338,7 @@
   let audio = null;       // { ctx, node, base, ahead, seen, seenAt, last }
   let soundsIn = false;   // the mixer has its sounds: the stream may start
   let capture = null;     // Float32Array blocks of the left channel while capturing
+  let captureStart = null;  // the stream sample the capture's first block starts on
 
   // Sound starts with the first tap, as browsers require (or once the sounds are in, if
   // the tap came first). The mixer's stream sample 0 is the first block's playbackTime: the
@@ -363,6 +364,7 @@
         audio.ahead = Math.max(0, audio.base - Math.floor(ac.currentTime * RATE));
         Module._sb_audio_start(n, audio.ahead);
       }
+      if (capture && captureStart === null) captureStart = Module._sb_audio_time();
       const at = Module._sb_audio_render(n) >> 2;
       const heap = Module.HEAPF32;
       const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
@@ -453,11 +455,18 @@
     // When the page got to each stage of its start (performance.now() ms).
     marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
       .map((m) => [m.name.slice(9), m.startTime])),
-    startCapture() { capture = []; },
-    // The left channel captured since startCapture(), as base64 of little-endian float32.
+    // The output from the next block on, and the onset of every frame's sounds meanwhile.
+    startCapture() {
+      capture = [];
+      captureStart = null;
+      Module._sb_page_onsets(1);
+    },
+    // The left channel captured since startCapture(), as base64 of little-endian float32;
+    // its first sample is stream sample captureStart().
     stopCapture() {
       const blocks = capture || [];
       capture = null;
+      Module._sb_page_onsets(0);
       const all = new Float32Array(blocks.reduce((n, b) => n + b.length, 0));
       let at = 0;
       for (const b of blocks) { all.set(b, at); at += b.length; }
@@ -466,6 +475,9 @@
       for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       return btoa(s);
     },
+    captureStart: () => captureStart,
+    // "FRAME ONSET RESYNCS" lines since the last call (see sb_page_take_onsets).
+    takeOnsets: () => str(Module._sb_page_take_onsets()),
     // The services as the app's elements use them, for checks of the page's own parts.
     check: {
       prompt(question, answer) {

@@ -137,6 +137,9 @@ public:
             if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());
             session_.frame(recording_);
             std::vector<int> plays = tapped_.take();
+            if (logging_onsets_ && audio_.running() && !plays.empty())
+                onset_log_ += std::to_string(session_.frames_run() - 1) + " " + std::to_string(onset) + " " +
+                              std::to_string(pacer_.resyncs()) + "\n";
             if (tracing_) {
                 std::ostringstream line;
                 write_trace_line(line, session_.app(), FrameRecord{std::move(plays), {}, &recording_.texts});
@@ -166,6 +169,10 @@ public:
     void hold_after(long long frame) { hold_after_ = frame; }
     void trace(bool on) { tracing_ = on; }
     std::string take_trace() { return std::exchange(trace_, {}); }
+    // While on: "FRAME ONSET RESYNCS" for each frame that started sounds, the onset being
+    // the stream sample they start on and RESYNCS the pacer's count so far.
+    void log_onsets(bool on) { logging_onsets_ = on; }
+    std::string take_onsets() { return std::exchange(onset_log_, {}); }
 
 private:
     FileStorage files_;
@@ -188,6 +195,8 @@ private:
     int64_t slack_ = INT64_MAX;
     bool tracing_ = false;
     std::string trace_;
+    bool logging_onsets_ = false;
+    std::string onset_log_;
 };
 
 DecodedFiles g_sounds;
@@ -338,6 +347,17 @@ EMSCRIPTEN_KEEPALIVE void sb_audio_start(int block_frames, double ahead) {
 EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {
     return g_page ? g_page->audio().render(frames) : nullptr;
 }
+
+// The stream sample the next sb_audio_render() block starts on.
+EMSCRIPTEN_KEEPALIVE double sb_audio_time() {
+    return g_page ? static_cast<double>(g_page->audio().mixer().time()) : 0;
+}
+
+// The onsets of the sounds the frames start, from now on (see Page::log_onsets).
+EMSCRIPTEN_KEEPALIVE void sb_page_onsets(int on) {
+    if (g_page) g_page->log_onsets(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE const char* sb_page_take_onsets() { return hand_out(g_page ? g_page->take_onsets() : ""); }
 
 EMSCRIPTEN_KEEPALIVE double sb_page_frames() { return g_page ? static_cast<double>(g_page->session().frames_run()) : 0; }
 
