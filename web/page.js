@@ -79,7 +79,7 @@
 
   function runScripted() {
     const t0 = performance.now();
-    let status = 2, error = '', trace = null;
+    let status = 2, error = '', trace = null, lines = 0;
     const limit = traceLimit();
     try {
       if (limit === null) {
@@ -99,6 +99,7 @@
             'run fewer frames here, or any number with stepbeat --headless';
         } else {
           trace = sink.text();
+          lines = sink.lines;
         }
       }
     } catch (e) {
@@ -112,7 +113,6 @@
     window.stepbeatSeconds = (performance.now() - t0) / 1000;
     if (status === 0) {
       window.stepbeatTrace = trace;
-      const lines = trace ? trace.split('\n').length - 1 : 0;
       statusLine.textContent = `scripted run: ${lines} frames in ${window.stepbeatSeconds.toFixed(2)} s `;
       const a = document.createElement('a');
       a.href = URL.createObjectURL(new Blob([trace], { type: 'application/x-ndjson' }));
