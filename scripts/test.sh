@@ -37,4 +37,12 @@ build_stepbeat "$STEPBEAT_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTEPBEAT_W
 # (clang with AddressSanitizer and UndefinedBehaviorSanitizer; libFuzzer).
 CC=clang CXX=clang++ build_stepbeat "$STEPBEAT_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPBEAT_FUZZ=ON \
   -DSTEPBEAT_WERROR=ON -DSTEPBEAT_TESTS=OFF -DSTEPBEAT_BENCH=OFF
+# Each build synthesised its own sound bank; GCC and clang, optimised or not, must make the
+# same bytes, or the app would sound different depending on who built it.
+ls "$STEPBEAT_ROOT"/build/assets/sounds/*.wav > /dev/null
+for other in build-asan build-fuzz; do
+  diff -rq "$STEPBEAT_ROOT/build/assets/sounds" "$STEPBEAT_ROOT/$other/assets/sounds" ||
+    { echo "sounds: the bank from $other differs from the plain build's"; exit 1; }
+done
+echo "sounds: the bank is the same from GCC and clang"
 bash "$STEPBEAT_ROOT/tests/fuzz/run.sh" "$STEPBEAT_ROOT/build-fuzz" "${STEPBEAT_FUZZ_SECONDS:-30}"
