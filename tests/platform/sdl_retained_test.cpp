@@ -269,8 +269,9 @@ void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer) {
                     prompt.handle(key_down(SDLK_RETURN));
                     saved = true;
                 }
-            } else if (k == 2) {
-                prompt.handle(typed("lost"));
+            } else if (k >= 2 && k < 6) {
+                // Longer than the field: it shows the end, cut at the field's edge.
+                prompt.handle(typed("a name longer than the field "));
             } else if (k == 9) {
                 prompt.handle(key_down(SDLK_ESCAPE));
             }

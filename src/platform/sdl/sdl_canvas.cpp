@@ -339,8 +339,11 @@ void SdlCanvas::cover_output(const std::vector<Op>& ops) {
 
 void SdlCanvas::clip(double x, double y, double w, double h) {
     if (retained_) {
-        clip_ = w <= 0 || h <= 0 ? SDL_Rect{} : pixels(SDL_FRect{static_cast<float>(x), static_cast<float>(y),
-                                                                   static_cast<float>(w), static_cast<float>(h)});
+        // The pixels the renderer's logical scaling gives the same clip, drawing directly:
+        // its corner rounded down, its size up.
+        clip_ = w <= 0 || h <= 0 ? SDL_Rect{}
+                                 : SDL_Rect{static_cast<int>(std::floor(x * scale_)), static_cast<int>(std::floor(y * scale_)),
+                                            static_cast<int>(std::ceil(w * scale_)), static_cast<int>(std::ceil(h * scale_))};
         return;
     }
     if (w <= 0 || h <= 0) {
