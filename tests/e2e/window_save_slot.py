@@ -181,20 +181,34 @@ def difference(got, want):
     return int(count), (f"{w}x{h}+0+0" if int(count) and box.startswith("0x0") else box)
 
 
-def compare(what, win, name, want, attempts=1):
-    """The window's pixels at this moment against the whole-frame window's. A blinking
-    caret may be in the other phase: then the picture is taken again a few frames on."""
-    for attempt in range(attempts):
+def compare(what, win, name, wants):
+    """The window's pixels at this moment against the whole-frame window's (any of them:
+    a blinking caret is in one of two phases)."""
+    for attempt in range(3):
         got = win.grab(f"{name}-{attempt}")
-        count, box = difference(got, want)
+        found = [difference(got, want) + (want,) for want in wants]
+        count, box, want = min(found)
         if count == 0:
             print(f"ok: {what}: the window shows what drawing each frame whole shows")
             return got
-        if attempt + 1 < attempts:
-            win.frames_later(7)
+        # Once more a few frames on, in case the picture caught a change half drawn.
+        win.frames_later(2)
     fail(f"{what}: {count} pixels differ from the whole-frame window's, within {box} "
          f"(got {got}, wanted {want}, difference {got[:-4]}-diff.png)")
     return got
+
+
+def both_phases(win, name):
+    """The window's pictures while a caret blinks twice a second: one of each phase,
+    taken a varying number of frames apart so the pictures never keep step with the blink."""
+    first = win.grab(f"{name}-0")
+    for attempt, frames in enumerate([4, 7, 5, 11, 3, 8, 6, 13, 4, 9, 5, 10], start=1):
+        win.frames_later(frames)
+        other = win.grab(f"{name}-{attempt}")
+        if difference(other, first)[0]:
+            return [first, other]
+    fail(f"{win.name}: the caret never blinked ({first})")
+    return [first]
 
 
 def prompt_moments(win, refs=None):
@@ -204,11 +218,11 @@ def prompt_moments(win, refs=None):
     pictures = {}
     size = f"{win.w}x{win.h}"
 
-    def moment(key, what, attempts=1):
+    def moment(key, what, blinks=False):
         if refs is None:
-            pictures[key] = win.grab(key)
+            pictures[key] = both_phases(win, key) if blinks else [win.grab(key)]
         else:
-            pictures[key] = compare(f"{size}: {what}", win, key, refs[key], attempts)
+            pictures[key] = compare(f"{size}: {what}", win, key, refs[key])
 
     win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
     for kind in LIT:
@@ -234,8 +248,7 @@ def prompt_moments(win, refs=None):
             fail(f"no bells when the prompt opened: {opened['plays']}")
     run("xdotool", "type", "--delay", "30", NAME)
     win.frames_later()
-    # The caret blinks twice a second: 8 pictures 7 frames apart span both of its phases.
-    moment("prompt-typed", "the prompt open over the saves screen, a name typed", attempts=8)
+    moment("prompt-typed", "the prompt open over the saves screen, a name typed", blinks=True)
     run("xdotool", "key", "Return")
     win.wait_for("the new name", lambda l: l["state"]["save3"] == NAME)
     win.wait_for("the saved card", lambda l: element(l, "save3_o")["image"] == "slot_full")
@@ -272,8 +285,8 @@ try:
             ref.quit()
         finally:
             ref.kill()
-        for key, png in refs.items():
-            mean = float(run("convert", png, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
+        for key, pngs in refs.items():
+            mean = float(run("convert", pngs[0], "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
             print(f"{size}: {key}: mean brightness {mean:.3f} drawn whole")
             if mean < 0.05:
                 fail(f"{size}: {key} is dark even drawn whole ({mean:.3f})")
@@ -285,7 +298,7 @@ try:
             if shots:
                 for key in got:
                     shutil.copy(got[key], os.path.join(shots, f"{size}-{key}.png"))
-                    shutil.copy(refs[key], os.path.join(shots, f"{size}-{key}-whole.png"))
+                    shutil.copy(refs[key][0], os.path.join(shots, f"{size}-{key}-whole.png"))
                 if size == "1280x720":
                     shutil.copy(got["prompt-typed"], os.path.join(shots, "name-prompt.png"))
             if i > 0:
