@@ -123,8 +123,10 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         err << "stepbeat: " << canvas.error() << "\n";
         return 2;
     }
-    // Each frame redraws only what changed since the last one.
-    canvas.set_retained(true);
+    // Each frame redraws only what changed since the last one. STEPBEAT_REDRAW=all draws
+    // every frame whole instead: what the partial redraw must show, to compare it with.
+    const char* redraw = SDL_getenv("STEPBEAT_REDRAW");
+    canvas.set_retained(!(redraw && std::string(redraw) == "all"));
 
     FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
     if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
