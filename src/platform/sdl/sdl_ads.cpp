@@ -51,7 +51,8 @@ bool StandInAds::handle(const SDL_Event& ev) {
     if (!card_up_) return false;
     switch (ev.type) {
         case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) close();
+            // One press closes one panel: its repeats do not go on to the one below.
+            if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)) close();
             return true;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button == SDL_BUTTON_LEFT) close_armed_ = on_close(ev.button.x, ev.button.y);
