@@ -155,7 +155,8 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     const Settings settings = default_settings();
     SdlLinks links({settings.promo_link_1, settings.promo_link_2});
     const auto pixels_per_unit = [r = renderer.get()] { return view_scale(r); };
-    StandInAds ads(pixels_per_unit);
+    // Its GET buttons open the two promotion links through the same opener.
+    StandInAds ads(pixels_per_unit, &links, {settings.promo_link_1, settings.promo_link_2});
     SdlDisplay display(pixels_per_unit);
     // A trace of the window's frames keeps the plays, texts and advertising and link
     // calls as --headless does (not the prompt's), on their way to the real backends.
