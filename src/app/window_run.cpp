@@ -185,12 +185,20 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     LoopClock& clock = audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;
 
     std::optional<double> first;
+    bool icon_set = false;
     session.start();
     const auto paced = [&](double start) {
         if (!first) first = start;
         if (opt.frames >= 0 && session.frames_run() >= opt.frames) return false;
         if (opt.seconds >= 0 && (start - *first) / clock.ticks_per_second() >= opt.seconds) return false;
         if (!frame(start)) return false;
+        // The icon is the app's own picture, painted in-process (3 ms) once the first
+        // frame is on the screen, so that it costs the start-up nothing.
+        if (!icon_set) {
+            icon_set = true;
+            if (!set_window_icon(window.get(), app_images().paint("app_icon", 1)))
+                err << "stepbeat: the window has no icon: " << SDL_GetError() << "\n";
+        }
         if (trace) {
             write_trace_line(*trace, session.app(), FrameRecord{tapped.take(), calls.take(), &recording.texts});
             trace->flush();  // a watcher may read it while the app runs
