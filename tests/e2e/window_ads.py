@@ -97,13 +97,14 @@ def session(size, save, close_by_escape):
             deadline = time.time() + seconds
             while time.time() < deadline:
                 if app.poll() is not None:
-                    raise SystemExit(f"FAIL: {size}: the app ended ({app.returncode}) before it showed {what}")
+                    raise SystemExit(f"FAIL: {size}: the app ended ({app.returncode}) before it showed {what} "
+                                     f"(evidence in {tmp})")
                 if os.path.exists(trace):
                     lines = trace_lines(trace)
                     if lines and test(lines[-1], lines):
                         return lines[-1]
                 time.sleep(0.05)
-            raise SystemExit(f"FAIL: {size}: the window never showed {what}")
+            raise SystemExit(f"FAIL: {size}: the window never showed {what} (evidence in {tmp})")
 
         def settle(frames=3):
             """The trace's last line once the app has run `frames` frames more: frames that

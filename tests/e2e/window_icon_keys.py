@@ -51,13 +51,13 @@ def wait_for(what, test, seconds=60):
     deadline = time.time() + seconds
     while time.time() < deadline:
         if app.poll() is not None:
-            raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what}")
+            raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
         if os.path.exists(trace):
             lines = trace_lines(trace)
             if lines and test(lines[-1]):
                 return lines[-1]
         time.sleep(0.05)
-    raise SystemExit(f"FAIL: the window never showed {what}")
+    raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
 
 
 def settle(frames=10):

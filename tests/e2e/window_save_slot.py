@@ -108,7 +108,8 @@ class Window:
         return out
 
     def quit(self):
-        run("xdotool", "key", "--window", self.wid, "Escape")
+        # Ctrl+Q quits; Escape only closes what is open.
+        run("xdotool", "key", "--window", self.wid, "ctrl+q")
         self.app.wait(timeout=30)
         if self.app.returncode != 0:
             failures.append(f"the app exited with {self.app.returncode}: {self.app.stdout.read()}")
