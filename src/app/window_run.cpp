@@ -108,8 +108,12 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     // software renderer draws the same frames faster and starts in a fraction of the time.
     const char* asked_renderer = SDL_getenv("SDL_RENDER_DRIVER");
     const bool software_first = !(asked_renderer && *asked_renderer) && !gpu_available();
-    // And the window's pixels go straight to the display, not through an OpenGL texture.
-    if (software_first) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // And the window's pixels go straight to the display, not through an OpenGL texture;
+    // so too when the software renderer is asked for by name, where SDL would otherwise
+    // show its pixels through OpenGL, whose present lags behind the frame on a busy
+    // machine without a GPU (a hint set in the environment still wins).
+    if (software_first || (asked_renderer && std::string(asked_renderer) == "software"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Renderer renderer(SDL_CreateRenderer(window.get(), -1, software_first ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
