@@ -7,10 +7,11 @@ STEPBEAT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake g++ make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev libsimpleini-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev)
-# What only the tests need: a virtual display and a way to click into it, clang's
+# What only the tests need: a virtual display, a way to click into it and to read a
+# window's properties (xprop, in x11-utils), clang's
 # libFuzzer for the fuzz targets, the desktop entry's validator, a MIDI reader to check
 # the MIDI export against, Emscripten for the browser build and Chromium to run it.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils python3-mido emscripten
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils python3-mido emscripten
   chromium)
 
 install_missing() {
