@@ -3,18 +3,6 @@
 #include "model/step_ids.hpp"
 
 namespace sb {
-namespace {
-
-// "r12", "save3". Not "r" + std::to_string(id): inlined into the table's lambda, GCC 12
-// at -O3 reports a restrict overlap in that operator+ that cannot happen (a known false
-// positive of its -Wrestrict), and Release builds treat warnings as errors.
-std::string numbered(const char* stem, int n) {
-    std::string s = stem;
-    s += std::to_string(n);
-    return s;
-}
-
-}  // namespace
 
 Value StateField::get(const GlobalState& g) const {
     if (number) return g.*number;
@@ -36,7 +24,7 @@ const std::vector<StateField>& state_fields() {
         std::vector<StateField> t;
         const auto num = [&t](const char* name, double G::*m) { t.push_back({name, m, nullptr, 0, 0}); };
         const auto txt = [&t](const char* name, Value G::*m) { t.push_back({name, nullptr, m, 0, 0}); };
-        for (int id : kStepIds) t.push_back({numbered("r", id), nullptr, nullptr, id, 0});
+        for (int id : kStepIds) t.push_back({"r" + std::to_string(id), nullptr, nullptr, id, 0});
         num("ending", &G::ending);
         num("spd", &G::spd);
         num("on", &G::on);
@@ -53,7 +41,7 @@ const std::vector<StateField>& state_fields() {
         num("speede", &G::speede);
         num("speedb", &G::speedb);
         num("adverts", &G::adverts);
-        for (int n = 1; n <= 10; ++n) t.push_back({numbered("save", n), nullptr, nullptr, 0, n});
+        for (int n = 1; n <= 10; ++n) t.push_back({"save" + std::to_string(n), nullptr, nullptr, 0, n});
         num("frame_rate", &G::frame_rate);
         return t;
     }();

@@ -464,10 +464,8 @@ void SdlCanvas::present() {
                 }
     }
     if (dirty.size() > 32) {
-        SDL_Rect whole = dirty[0];
-        for (size_t i = 1; i < dirty.size(); ++i) SDL_UnionRect(&whole, &dirty[i], &whole);
-        // Assigned, not resize(1): GCC 12 at -O3 sees array bounds broken in the shrink.
-        dirty.assign(1, whole);
+        for (size_t i = 1; i < dirty.size(); ++i) SDL_UnionRect(&dirty[0], &dirty[i], &dirty[0]);
+        dirty.resize(1);
     }
 
     double area = 0;
