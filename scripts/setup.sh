@@ -9,8 +9,9 @@ PACKAGES=(cmake g++ make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev)
 # What only the tests need: a virtual display and a way to click into it, clang's
 # libFuzzer for the fuzz targets, the desktop entry's validator, a MIDI reader to check
-# the MIDI export against, Emscripten for the browser build and Chromium to run it.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils python3-mido emscripten
+# the MIDI export against, ffmpeg and an onset detector (aubio-tools) to check the audio
+# export against, Emscripten for the browser build and Chromium to run it.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils python3-mido ffmpeg aubio-tools emscripten
   chromium)
 
 install_missing() {
