@@ -10,10 +10,11 @@ PACKAGES=(cmake g++ make pkg-config python3 help2man
 # What only the tests need: a virtual display, a way to click into it and to read a
 # window's properties (xprop, in x11-utils), clang's libFuzzer for the fuzz targets, the
 # validators of the desktop entry and the AppStream entry, man and groff to render the
-# manual page, a MIDI reader to check the MIDI export against, Emscripten for the browser
+# manual page, a MIDI reader to check the MIDI export against, ffmpeg and an onset
+# detector (aubio-tools) to check the audio export against, Emscripten for the browser
 # build and Chromium to run it.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
-  appstream-util man-db groff-base python3-mido emscripten chromium)
+  appstream-util man-db groff-base python3-mido ffmpeg aubio-tools emscripten chromium)
 
 install_missing() {
   local missing=()

@@ -8,6 +8,7 @@
 
 #include "app/cli.hpp"
 #include "app/help.hpp"
+#include "app/output_file.hpp"
 #include "app/paths.hpp"
 #include "platform/quote.hpp"
 #include "platform/file_storage.hpp"
@@ -18,6 +19,7 @@
 #include "platform/sndfile/sndfile_writer.hpp"
 
 int main(int argc, char** argv) {
+    sb::ignore_file_size_signal();
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     sb::CommandLine cl;
