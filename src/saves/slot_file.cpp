@@ -5,11 +5,21 @@
 
 #include "model/step_ids.hpp"
 #include "model/tempo.hpp"
+#include "platform/utf8.hpp"
 
 namespace sb {
 namespace {
 
 constexpr const char* kSection = "SAVE";
+
+// A text from the file, kept to what can be shown: only a hand-edited file holds more,
+// and a label or name is drawn (and traced) every frame, so a megabyte of it would cost
+// the frame rate. The file keeps it whole; what is kept ends on a character and, when
+// cut, with "…" to say so.
+Value bounded(Value v, std::size_t max_bytes) {
+    if (!v.is_text() || v.text_ref().size() <= max_bytes) return v;
+    return std::string(utf8_prefix(v.text_ref(), max_bytes)) + "\xE2\x80\xA6";
+}
 
 // One rhythm key: a field of the record, or the x of a step cell.
 struct RhythmKey {
@@ -74,7 +84,8 @@ bool write_slot_file(Storage& storage, const GlobalState& g, const World& world,
 
 Value read_slot_name(Storage& storage, int n) {
     if (!slot_valid(n)) return 0.0;
-    return storage.open(slot_file_name(n))->read_text(kSection, std::to_string(slot_name_key(n)), Value(0.0));
+    return bounded(storage.open(slot_file_name(n))->read_text(kSection, std::to_string(slot_name_key(n)), Value(0.0)),
+                   kMaxKeptName);
 }
 
 SlotPattern read_slot_pattern(Storage& storage, int n) {
@@ -105,7 +116,7 @@ void read_slot_file(Storage& storage, GlobalState& g, World& world, int n) {
             const double x = file->read_number(kSection, k.key, k.def).number();
             for (Element* cell : world.find_all(cell_kind(k.cell))) cell->x = x;
         } else if (k.field->is_text()) {
-            k.field->set(g, file->read_text(kSection, k.key, Value(0.0)));
+            k.field->set(g, bounded(file->read_text(kSection, k.key, Value(0.0)), kMaxKeptLabel));
         } else {
             double v = file->read_number(kSection, k.key, k.def).number();
             if (k.field->flag) v = v == 1 ? 1 : 0;
