@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
 
+#include "model/defaults.hpp"
+#include "platform/text_metrics.hpp"
+#include "presets/preset_table.hpp"
 #include "sequencer/readouts.hpp"
 #include "support/harness.hpp"
 
@@ -124,9 +130,7 @@ TEST(Readouts, UnitsUnderTheReadouts) {
     struct Case {
         std::string got, want;
     };
-    for (const Case& c : {Case{steps_text(1280), "10 steps"}, Case{steps_text(1088), "8\xC2\xBD steps"},
-                          Case{steps_text(256), "2 steps"}, Case{steps_text(1102), "8.6 steps"},
-                          Case{steps_text(288), "2\xC2\xBC steps"}, Case{bpm_text(30), "112.5 BPM"},
+    for (const Case& c : {Case{steps_text(1280), "10 steps"}, Case{bpm_text(30), "112.5 BPM"},
                           Case{bpm_text(10), "37.5 BPM"}, Case{bpm_text(55), "206.25 BPM"},
                           Case{position_text(64), "step 1"}, Case{position_text(336), "step 3 +1/8"},
                           Case{position_text(48), "step 1 \xE2\x88\x92" "1/8"}, Case{position_text(-16), "step 1 \xE2\x88\x92" "5/8"},
@@ -134,9 +138,35 @@ TEST(Readouts, UnitsUnderTheReadouts) {
                           Case{position_text(1344), "step 10 +1"},
                           Case{position_text(0), "step 1 \xE2\x88\x92" "1/2"}, Case{position_text(1090), ""},
                           // Found by fuzzing: a hand-edited loop end or place far beyond any integer.
-                          Case{steps_text(1.2e101), "9.375e+98 steps"}, Case{position_text(-1.6e200), ""},
-                          Case{steps_text(-256), "-2 steps"}, Case{steps_text(-288), "-3\xC2\xBE steps"}})
+                          Case{steps_text(1.2e101), "9.375e+98 steps"}, Case{position_text(-1.6e200), ""}})
         EXPECT_EQ(c.got, c.want);
+}
+
+// One form for the loop's length whatever its end: LENGTH's quarter steps, the presets'
+// ends off the quarters and hand-edited ones alike.
+TEST(Readouts, TheLoopLengthHasOneFormForEveryEnd) {
+    struct Case {
+        double ending;
+        const char* want;
+    };
+    for (const Case& c : {Case{1280, "10 steps"}, Case{1248, "9.75 steps"}, Case{1088, "8.5 steps"},
+                          Case{288, "2.25 steps"}, Case{256, "2 steps"}, Case{128, "1 step"}, Case{1102, "8.61 steps"},
+                          Case{1210, "9.45 steps"}, Case{1120, "8.75 steps"}, Case{-256, "-2 steps"},
+                          Case{-288, "-2.25 steps"}, Case{0, "0 steps"}})
+        EXPECT_EQ(steps_text(c.ending), c.want) << c.ending;
+    // Every end the app itself sets: LENGTH's from the shortest loop to the longest, and
+    // the presets'.
+    std::vector<double> ends;
+    for (double e = defaults::kMinEnding; e <= defaults::kEnding; e += defaults::kEndingStep) ends.push_back(e);
+    for (const Preset& p : kPresets) ends.push_back(p.ending);
+    const std::regex form(R"(\d+(\.\d\d?)? steps)");
+    for (double e : ends) {
+        const std::string text = steps_text(e);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(std::regex_match(text, form));
+        EXPECT_NEAR(std::stod(text), e / 128, 0.005);
+        EXPECT_LE(text_width(Font::small, text), text_width(Font::small, bpm_text(55))) << "as wide as TEMPO's widest";
+    }
 }
 
 }  // namespace
