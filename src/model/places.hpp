@@ -24,7 +24,11 @@ constexpr Rect centred(double cx, double cy, double w, double h) { return Rect{c
 // The sequencer screen. The bar of controls along its top.
 // Every control is a comfortable finger's width or more: about 88 units, 8 mm and up
 // on a phone held sideways.
-constexpr Rect kPlayPause{15, 72, 180, 76};      // stop_play_o stands at its centre; PAUSE at (105, 99)
+// stop_play_o stands at the centre of its place, as tall as every pad; its label PAUSE /
+// PLAY stands at (105, 99), under the sign that says the same.
+constexpr Rect kPlayPause{15, 52, 180, 88};
+constexpr double kTransportSignY = 82, kTransportSignH = 22;  // the sign's centre and height
+constexpr double kBrandY = 18;                                // the app's name above it
 constexpr Rect kHoldToReset{284, 20, 142, 120};  // hold_to_reset: a light pad under its countdown (355, 50)
 constexpr double kResetRingY = 61, kResetRingR = 25;  // the ring that fills while it is held
 constexpr int kResetRingSegments = 10;

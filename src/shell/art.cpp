@@ -225,6 +225,17 @@ void symbol(Raster& r, double cx, double cy, char sym, Colour ink) {
     if (sym == '>') arrow(r, cx, cy, 16, false, ink);
 }
 
+// The play/pause control's sign, centred on (cx, cy): two bars (pause) or a triangle (play).
+void transport_sign(Raster& r, double cx, double cy, bool pause, Colour ink) {
+    const double h = kTransportSignH;
+    if (pause) {
+        r.rrect(cx - 9, cy - h / 2, 6, h, 2, ink);
+        r.rrect(cx + 3, cy - h / 2, 6, h, 2, ink);
+    } else {
+        r.polygon({{cx - 7, cy - h / 2}, {cx - 7, cy + h / 2}, {cx + 11, cy}}, ink);
+    }
+}
+
 // A control pad at rest: a frame with its symbol, so the invisible control is found.
 void rest_pad(Raster& r, double cx, double cy, char sym) {
     const Rect p = centred(cx, cy, kPadSize, kPadSize);
@@ -291,11 +302,13 @@ void splash_grid(Raster& r) {
 void seq_bg(Raster& r, Captions& caps) {
     r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
 
-    // Play/pause place: still reads as a button while its image is hidden.
+    // Play/pause place: still reads as a button while its image is hidden, and shows
+    // what a tap does then: play.
     const Rect& pp = kPlayPause;
     r.rrect(pp.x, pp.y, pp.w, pp.h, kRadius, hex(0x1A1F33));
     r.rrect_stroke(pp.x, pp.y, pp.w, pp.h, kRadius, kStroke, with_alpha(kAccent, 0.85f));
-    caps.push_back(caption("stepbeat", Font::f0, 22, pp.cx(), 30, kInk));
+    transport_sign(r, pp.cx(), kTransportSignY, false, kAccentLight);
+    caps.push_back(caption("stepbeat", Font::f0, 22, pp.cx(), kBrandY, kInk));
 
     // Hold-to-reset: a light pad, since its countdown is drawn in black.
     const Rect& hr = kHoldToReset;
@@ -413,11 +426,13 @@ void loop_end(Raster& r) {
     r.polygon({{7, h}, {7, h - 16}, {0, h - 8}}, kWarning);
 }
 
+// Shown while the rhythm plays: a tap pauses it.
 void play_button(Raster& r) {
     const double w = r.w_units(), h = r.h_units();
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x8F82FF), hex(0x5A49E0));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, hex(0xB3A9FF));
     r.rrect(10, 5, w - 20, 8, 4, hex(0xFFFFFF, 0.22f));
+    transport_sign(r, w / 2, kTransportSignY - kPlayPause.y, true, hex(0xFFFFFF));
 }
 
 void flash(Raster& r, char sym) {
