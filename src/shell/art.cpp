@@ -264,10 +264,13 @@ void group(Raster& r, Captions& caps, const PadGroup& g) {
     caps.push_back(caption(g.title, Font::f0, 18, g.mid(), kGroupTop + kGroupHeight - 26, kInkDim));
 }
 
+void screen_backdrop(Raster& r) { r.rrect(0, 0, r.w_units(), r.h_units(), 0, kBg); }
+
 // The start-up screen's backdrop: only smooth shades, so it is painted at a fraction
 // of the display's density and scaled up (see the table).
 void splash(Raster& r) {
-    r.rect_gradient(0, 0, r.w_units(), r.h_units(), hex(0x0B0E16), hex(0x171B30));
+    // The glow fades out well inside the edges, which keep the backdrop's shade.
+    screen_backdrop(r);
     r.glow(440, 300, 400, 10, 5, 260, with_alpha(kAccent, 0.22f));
 }
 
@@ -300,7 +303,7 @@ void splash_grid(Raster& r) {
 }
 
 void seq_bg(Raster& r, Captions& caps) {
-    r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
+    screen_backdrop(r);
 
     // Play/pause place: still reads as a button while its image is hidden, and shows
     // what a tap does then: play.
@@ -512,9 +515,6 @@ void track_dot(Raster& r, int track) {
 }
 
 // A screen's plain backdrop with a title bar.
-void screen_backdrop(Raster& r) {
-    r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
-}
 
 void sound_bg(Raster& r, Captions& caps) {
     screen_backdrop(r);
@@ -629,7 +629,7 @@ std::vector<ImageDef> make_images() {
         {"nudge_right", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '>'); })},
         {"prompt_dim", ImageInfo{kScreenW, kScreenH, 0, 0, hex(0x000000, 0.6f), 1}, nullptr},
         // Screens and the ways between them.
-        {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBgTop, 1}, nullptr},
+        {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBg, 1}, nullptr},
         {"bg", top_left(kScreenW, kScreenH), sound_bg},
         {"bg_load", top_left(kScreenW, kScreenH), no_captions(saves_bg)},
         {"btn_to_sounds", centred_info(kToSounds.w, kToSounds.h),
