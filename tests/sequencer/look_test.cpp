@@ -26,9 +26,9 @@ class ImageLog final : public Canvas {
 public:
     void begin(double, double) override { images.clear(); }
     void image(const std::string& n, double x, double y, double o) override { images.push_back({n, x, y, o}); }
-    void text(const TextStyle&, double, double, const std::string&) override {}
+    void text(const TextStyle&, double x, double y, const std::string& t) override { images.push_back({"text " + t, x, y, 1}); }
     void end() override {}
-    std::vector<Drawn> images;
+    std::vector<Drawn> images;  // and texts, as "text " and the text
     // Index of the first image of that name at (x, y), or -1.
     long at(const std::string& n, double x, double y) const {
         for (size_t i = 0; i < images.size(); ++i)
@@ -81,6 +81,36 @@ TEST_F(Look, LitAndMovedCellsAreDrawnOverTheirNeighbours) {
     light(1);
     draw();
     EXPECT_GT(log.at("playhead", h.el("player_o").x, h.el("player_o").y), log.at("sprt1_t1", 64, h.el("obj1").y));
+}
+
+// Wherever the playhead or the loop-end marker stands, each track's label and its tag are
+// drawn after them, so their lines pass under the letters; a label follows its cell.
+TEST_F(Look, TheTrackLabelsAreDrawnOverThePlayheadAndTheLoopEnd) {
+    light(1);
+    h.el("obj21").x = 48;  // nudged: its label goes with it
+    h.state().ending = 64;  // the marker stands on the first cells
+    const auto index = [this](const std::string& name) {
+        for (size_t i = 0; i < log.images.size(); ++i)
+            if (log.images[i].name == name) return static_cast<long>(i);
+        return -1L;
+    };
+    for (int frame = 0; frame < 10; ++frame) {
+        h.state().ending = frame < 5 ? 64 : 1280;
+        draw();
+        const long head = index("playhead"), marker = index("loop_end");
+        ASSERT_GE(head, 0);
+        ASSERT_GE(marker, 0);
+        for (int id : {1, 21, 41}) {
+            const Element& cell = h.el("obj" + std::to_string(id));
+            const long tag = log.at("label_tag", cell.x, cell.y + 1);
+            const long text = log.at("text " + h.state().snddb(track_of(id)).text(), cell.x, cell.y - 10);
+            SCOPED_TRACE("obj" + std::to_string(id) + ", frame " + std::to_string(frame));
+            EXPECT_GT(tag, head);
+            EXPECT_GT(tag, marker);
+            EXPECT_GT(text, tag) << "the label on its tag";
+            EXPECT_LT(log.at(cell.image + "_t" + std::to_string(track_of(id)), cell.x, cell.y), tag) << "on its cell";
+        }
+    }
 }
 
 TEST_F(Look, CellsThatCanNeverSoundAreDimmed) {
