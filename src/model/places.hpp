@@ -129,8 +129,10 @@ constexpr int kNameLines = 2;
 constexpr double kDotW = 14, kDotH = 8;
 constexpr double kDotPitchX = 18, kDotPitchY = 11;
 constexpr double kDotsX = -kDotPitchX * 4.5, kDotsY = -51;  // the centre of step 1 of track 1
-// A pill behind the countdown, centred on it, its top 1 below the text's top.
-constexpr double kCountW = 30, kCountH = 15, kCountDrop = 1;
+// A pill behind the countdown, its top at the text's top, ending where the capitals of a
+// long name begin (a name's top stands 7 or 8 below the countdown's), so it lies behind
+// the digits and never behind the name's letters.
+constexpr double kCountW = 30, kCountH = 12, kCountDrop = 0;
 // The bar of held frames along the card's bottom: one tick a frame up to the prompt.
 constexpr int kTicks = 59;
 constexpr double kBarW = 206, kBarH = 5;
@@ -142,6 +144,10 @@ constexpr double kTipW = 252, kTipH = 38, kTipGap = 2, kTipPointer = 6;
 constexpr double kTipTextY = 3;  // the text's top below the top of the bubble's body
 // The bubble shows from this many held frames on, so that a quick tap does not flash it.
 constexpr int kTipAfter = 6;
+// A note over the card's top strip, clear of the name and the countdown under it: what a
+// tap or a save just did. Its lines, in the small face, stand kNoteLine apart.
+constexpr double kNoteW = kW - 16, kNoteH = 48, kNoteY = -38;  // kNoteY: its centre
+constexpr double kNoteLine = 22;
 }  // namespace slot_card
 
 }  // namespace sb
