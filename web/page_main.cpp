@@ -102,7 +102,7 @@ public:
           }),
           input_(session_.app().engine(), prompt_),
           pacer_(audio_settings::kSampleRate) {
-        canvas_.set_clear_colour(art::theme::kBgBottom);
+        canvas_.set_clear_colour(art::theme::kBg);
         if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
         // What the page was given, as a script, while it traces: the same frames run natively
         // give the same app.

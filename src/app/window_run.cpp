@@ -122,7 +122,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     }
     SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
     SdlCanvas canvas(renderer.get(), assets_dir() + "/fonts", app_images());
-    canvas.set_clear_colour(art::theme::kBgBottom);
+    canvas.set_clear_colour(art::theme::kBg);
     if (!canvas.set_scale(view_scale(renderer.get()))) {
         err << "stepbeat: " << canvas.error() << "\n";
         return 2;

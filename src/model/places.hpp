@@ -24,7 +24,11 @@ constexpr Rect centred(double cx, double cy, double w, double h) { return Rect{c
 // The sequencer screen. The bar of controls along its top.
 // Every control is a comfortable finger's width or more: about 88 units, 8 mm and up
 // on a phone held sideways.
-constexpr Rect kPlayPause{15, 72, 180, 76};      // stop_play_o stands at its centre; PAUSE at (105, 99)
+// stop_play_o stands at the centre of its place, as tall as every pad; its label PAUSE /
+// PLAY stands at (105, 99), under the sign that says the same.
+constexpr Rect kPlayPause{15, 52, 180, 88};
+constexpr double kTransportSignY = 82, kTransportSignH = 22;  // the sign's centre and height
+constexpr double kBrandY = 18;                                // the app's name above it
 constexpr Rect kHoldToReset{284, 20, 142, 120};  // hold_to_reset: a light pad under its countdown (355, 50)
 constexpr double kResetRingY = 61, kResetRingR = 25;  // the ring that fills while it is held
 constexpr int kResetRingSegments = 10;
@@ -125,8 +129,10 @@ constexpr int kNameLines = 2;
 constexpr double kDotW = 14, kDotH = 8;
 constexpr double kDotPitchX = 18, kDotPitchY = 11;
 constexpr double kDotsX = -kDotPitchX * 4.5, kDotsY = -51;  // the centre of step 1 of track 1
-// A pill behind the countdown, centred on it, its top 1 below the text's top.
-constexpr double kCountW = 30, kCountH = 15, kCountDrop = 1;
+// A pill behind the countdown, its top at the text's top, ending where the capitals of a
+// long name begin (a name's top stands 7 or 8 below the countdown's), so it lies behind
+// the digits and never behind the name's letters.
+constexpr double kCountW = 30, kCountH = 12, kCountDrop = 0;
 // The bar of held frames along the card's bottom: one tick a frame up to the prompt.
 constexpr int kTicks = 59;
 constexpr double kBarW = 206, kBarH = 5;
@@ -138,6 +144,10 @@ constexpr double kTipW = 252, kTipH = 38, kTipGap = 2, kTipPointer = 6;
 constexpr double kTipTextY = 3;  // the text's top below the top of the bubble's body
 // The bubble shows from this many held frames on, so that a quick tap does not flash it.
 constexpr int kTipAfter = 6;
+// A note over the card's top strip, clear of the name and the countdown under it: what a
+// tap or a save just did. Its lines, in the small face, stand kNoteLine apart.
+constexpr double kNoteW = kW - 16, kNoteH = 48, kNoteY = -38;  // kNoteY: its centre
+constexpr double kNoteLine = 22;
 }  // namespace slot_card
 
 }  // namespace sb

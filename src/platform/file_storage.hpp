@@ -56,6 +56,7 @@ public:
     bool exists(const std::string& name) override;
     std::unique_ptr<IniFile> open(const std::string& name) override;
     std::unique_ptr<IniFile> create(const std::string& name) override;
+    std::string last_failure() const override { return failure_; }
     const std::string& dir() const { return dir_; }
     bool usable() const { return usable_; }
 
@@ -85,6 +86,7 @@ private:
     Mode mode_;
     bool usable_ = false;
     std::set<std::string> said_;
+    std::string failure_;  // the latest store's, in short
 };
 
 }  // namespace sb
