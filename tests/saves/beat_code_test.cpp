@@ -64,7 +64,7 @@ TEST_F(BeatCodeTest, EveryBuiltInRhythmComesBackExactly) {
         const std::string code = carry();
         EXPECT_EQ(rhythm_of(to), rhythm_of(from)) << preset << ": " << code;
         EXPECT_EQ(to.state().frame_rate, from.state().frame_rate) << preset;
-        EXPECT_LE(code.size(), 56u) << preset << ": a built-in rhythm fits in a short link: " << code;
+        EXPECT_LE(code.size(), 48u) << preset << ": a built-in rhythm fits in a short link: " << code;
     }
 }
 
