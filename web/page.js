@@ -175,6 +175,15 @@
     },
     promptOpen(id, question, answer) { dialog.open(id, question, answer); },
     linkOpen(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
+    // A phone's share sheet where the browser has one; the clipboard otherwise.
+    linkShare(url) {
+      if (navigator.share) {
+        navigator.share({ title: 'stepbeat', url }).catch(() => {});
+        return 1;
+      }
+      if (navigator.clipboard) navigator.clipboard.writeText(url).catch(() => {});
+      return 0;
+    },
     storageSync() { files.sync(); },
     displayWidth() { return Math.round(screen.width * (window.devicePixelRatio || 1)); },
     displayHeight() { return Math.round(screen.height * (window.devicePixelRatio || 1)); },

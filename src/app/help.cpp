@@ -59,7 +59,8 @@ element kinds a script can tap or hold, by screen:
               go_to_snd_room (to the sounds), goto_training_o (to the saved rhythms)
   sounds:     choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o, go_to_main_room (back)
   saves:      save1_o ... save10_o (hold to save, tap to load), promo_1_o, promo_2_o,
-              go_to_main_o (back)
+              go_to_main_o (back), share_o (a link to the rhythm)
+              (and on both screens undo_o, UNDO, for five seconds after a reset, a preset, a load or an opened link)
 
 files:
   data directory        )" + data + R"(

@@ -29,6 +29,11 @@ void SdlLinks::open(const std::string& url) {
     if (std::find(allowed_.begin(), allowed_.end(), url) != allowed_.end()) opener_(url);
 }
 
+std::string SdlLinks::share(const std::string& url) {
+    if (SDL_SetClipboardText(url.c_str()) != 0) return "Could not copy the link";
+    return "Link copied";
+}
+
 bool gpu_available() {
 #if defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;
