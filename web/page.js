@@ -494,6 +494,15 @@
     await Promise.all([loadFonts(), files.load()]);
     performance.mark('stepbeat:fonts-and-files');
     Module._sb_page_start(view.scale, view.ox, view.oy);
+    // A shared beat's link: the app opens it when the sequencer first shows, and says
+    // why when it cannot. The address keeps no code once it is taken, so a reload
+    // starts from the saved state rather than the link again.
+    if (location.hash.startsWith('#beat=')) {
+      const p = cString(location.hash);
+      Module._sb_page_open(p);
+      Module._free(p);
+      history.replaceState(null, '', location.pathname + location.search);
+    }
     sounds.then(() => {
       Module._sb_page_sounds();
       soundsIn = true;
