@@ -2,9 +2,12 @@
 # stepbeat in the browser: builds the WebAssembly app into build-web/ (the page and
 # everything it loads, beside index.html; and node/stepbeat.js, the headless run under
 # node), then serves the page on localhost.
-# usage: scripts/web.sh [build | serve | test] [PORT]   (no argument: build, then serve on 8000)
+# usage: scripts/web.sh [build | serve | test | measure] [PORT | SECONDS]
+#                                             (no argument: build, then serve on 8000)
 #   test: builds, then runs the browser build's tests against the desktop binary: the
 #         headless run under node, and the page in headless Chromium (tests/web/).
+#   measure: builds, then takes the page's real-time figures (tests/web/measure.js: sizes,
+#         start-up, onsets over SECONDS, default 30, at three tempos); on a quiet machine.
 # BUILD_WEB may name another output folder.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -40,27 +43,38 @@ serve_web() {
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
 }
 
-test_web() {
-  build_web
+deps="$STEPBEAT_ROOT/.cache/web-tests"
+test_deps() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
   # Debian's nodejs comes without npm; a node from elsewhere may bring its own.
   command -v npm > /dev/null || install_missing npm
-  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat
-  local deps="$STEPBEAT_ROOT/.cache/web-tests"
   mkdir -p "$deps"
   if ! cmp -s "$STEPBEAT_ROOT/tests/web/package.json" "$deps/package.json" || [ ! -d "$deps/node_modules/playwright-core" ]; then
     cp "$STEPBEAT_ROOT/tests/web/package.json" "$deps/package.json"
     (cd "$deps" && npm install --no-audit --no-fund --loglevel=error)
   fi
+}
+
+test_web() {
+  build_web
+  test_deps
+  cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat
   python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$out/node/stepbeat.js" "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
     "$STEPBEAT_ROOT"
+}
+
+measure_web() {
+  build_web
+  test_deps
+  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/measure.js" "$out" "$STEPBEAT_ROOT" "${2:-30}"
 }
 
 case "$mode" in
   build) build_web ;;
   serve) serve_web ;;
   test) test_web ;;
+  measure) measure_web "$@" ;;
   all) build_web; serve_web ;;
-  *) echo "usage: scripts/web.sh [build | serve | test] [PORT]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh [build | serve | test | measure] [PORT | SECONDS]" >&2; exit 2 ;;
 esac

@@ -6,7 +6,9 @@
 //   index.html?script=TEXT&frames=N       a scripted run in virtual time, as
 //                                         `stepbeat --headless --script S --frames N --trace T`:
 //                                         window.stepbeatTrace is then the whole trace, or
-//                                         window.stepbeatError the desktop's message
+//                                         window.stepbeatError the desktop's message (one
+//                                         line); runs longer than the page's memory allows
+//                                         (7500 frames, 128 MiB of trace) fail with theirs
 //
 // window.stepbeat is the live page's handle for tests and measurements (frames, the input
 // it was given as a script, a live trace, the mixer's counters, a capture of its output).
@@ -42,22 +44,75 @@
 
   // --- a scripted run ------------------------------------------------------------------
 
+  // The trace of a scripted run is kept as text (window.stepbeatTrace) and as the download,
+  // so that it must fit a phone's tab twice over: a run whose trace grows past this fails
+  // with a message. index.html?...&tracelimit=BYTES asks for less.
+  const TRACE_LIMIT = 128 << 20;
+  const TRACE_DEVICE = 240;  // the trace sink's device number, beside Emscripten's own
+  let sink = null;           // the running script's trace, as its run writes it
+
+  // Pieces of text as the run writes them (no copy of the bytes is kept); past the limit
+  // it only counts.
+  function newSink(limit) {
+    return {
+      limit, bytes: 0, lines: 0, over: false, pieces: [], decoder: new TextDecoder(),
+      take(bytes) {
+        if (this.over) return;
+        if (this.bytes + bytes.length > this.limit) {
+          this.over = true;
+          this.pieces = [];
+          return;
+        }
+        this.bytes += bytes.length;
+        for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) ++this.lines;
+        this.pieces.push(this.decoder.decode(bytes, { stream: true }));
+      },
+      text() { return this.pieces.join('') + this.decoder.decode(); },
+    };
+  }
+
+  function traceLimit() {
+    if (!params.has('tracelimit')) return TRACE_LIMIT;
+    const v = params.get('tracelimit');
+    return /^[0-9]{1,12}$/.test(v) && Number(v) >= 1 && Number(v) <= TRACE_LIMIT ? Number(v) : null;
+  }
+
   function runScripted() {
     const t0 = performance.now();
-    const script = cString(params.get('script'));
-    const frames = params.has('frames') ? cString(params.get('frames')) : 0;
-    const status = Module._sb_scripted_run(script, frames);
-    Module._free(script);
-    if (frames) Module._free(frames);
-    const messages = str(Module._sb_scripted_messages());
-    const dir = str(Module._sb_scripted_dir());
-    let trace = '';
-    try { trace = Module.FS.readFile(dir + '/trace', { encoding: 'utf8' }); } catch (e) { /* none written */ }
+    let status = 2, error = '', trace = null, lines = 0;
+    const limit = traceLimit();
+    try {
+      if (limit === null) {
+        error = `stepbeat: tracelimit takes a whole number of bytes, 1 to ${TRACE_LIMIT}: ${JSON.stringify(params.get('tracelimit').slice(0, 40))}`;
+      } else {
+        sink = newSink(limit);
+        const script = cString(params.get('script'));
+        const frames = params.has('frames') ? cString(params.get('frames')) : 0;
+        status = Module._sb_scripted_run(script, frames);
+        Module._free(script);
+        if (frames) Module._free(frames);
+        if (status !== 0) {
+          error = str(Module._sb_scripted_messages()).replace(/\n$/, '');
+        } else if (sink.over) {
+          status = 1;
+          error = `stepbeat: the trace grew past the ${limit} bytes the page keeps in memory after ${sink.lines} frames; ` +
+            'run fewer frames here, or any number with stepbeat --headless';
+        } else {
+          trace = sink.text();
+          lines = sink.lines;
+        }
+      }
+    } catch (e) {
+      // Out of memory, or a text longer than the browser holds: never a success with no trace.
+      status = 1;
+      trace = null;
+      error = `stepbeat: the scripted run failed in the page: ${e && e.message ? e.message : e}`;
+    }
+    sink = null;
     window.stepbeatStatus = status;
     window.stepbeatSeconds = (performance.now() - t0) / 1000;
     if (status === 0) {
       window.stepbeatTrace = trace;
-      const lines = trace ? trace.split('\n').length - 1 : 0;
       statusLine.textContent = `scripted run: ${lines} frames in ${window.stepbeatSeconds.toFixed(2)} s `;
       const a = document.createElement('a');
       a.href = URL.createObjectURL(new Blob([trace], { type: 'application/x-ndjson' }));
@@ -65,8 +120,8 @@
       a.textContent = 'trace.jsonl';
       statusLine.append(a);
     } else {
-      window.stepbeatError = messages.replace(/\n$/, '');
-      statusLine.textContent = window.stepbeatError;
+      window.stepbeatError = error;
+      statusLine.textContent = error;
     }
     window.stepbeatDone = true;
   }
@@ -188,6 +243,29 @@
     displayWidth() { return Math.round(screen.width * (window.devicePixelRatio || 1)); },
     displayHeight() { return Math.round(screen.height * (window.devicePixelRatio || 1)); },
     powerSaving(on) { awake.want(!on); },
+    // The scripted run's trace file: a device whose writes land in `sink`.
+    traceSink(path) {
+      const FS = Module.FS;
+      try {
+        const dev = FS.makedev(TRACE_DEVICE, 0);
+        if (!FS.getDevice(dev)) {
+          FS.registerDevice(dev, {
+            open(stream) { stream.seekable = false; },
+            close() {},
+            read() { return 0; },
+            write(stream, buffer, offset, length) {
+              if (sink) sink.take(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
+              return length;
+            },
+          });
+        }
+        FS.mkdev(path, 0o600, dev);
+        return true;
+      } catch (e) {
+        console.error('stepbeat: cannot make the trace sink ' + path + ':', e);
+        return false;
+      }
+    },
   };
   Module.page = page;
 
@@ -269,6 +347,7 @@
   let audio = null;       // { ctx, node, base, ahead, seen, seenAt, last }
   let soundsIn = false;   // the mixer has its sounds: the stream may start
   let capture = null;     // Float32Array blocks of the left channel while capturing
+  let captureStart = null;  // the stream sample the capture's first block starts on
 
   // Sound starts with the first tap, as browsers require (or once the sounds are in, if
   // the tap came first). The mixer's stream sample 0 is the first block's playbackTime: the
@@ -294,6 +373,7 @@
         audio.ahead = Math.max(0, audio.base - Math.floor(ac.currentTime * RATE));
         Module._sb_audio_start(n, audio.ahead);
       }
+      if (capture && captureStart === null) captureStart = Module._sb_audio_time();
       const at = Module._sb_audio_render(n) >> 2;
       const heap = Module.HEAPF32;
       const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
@@ -384,11 +464,18 @@
     // When the page got to each stage of its start (performance.now() ms).
     marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
       .map((m) => [m.name.slice(9), m.startTime])),
-    startCapture() { capture = []; },
-    // The left channel captured since startCapture(), as base64 of little-endian float32.
+    // The output from the next block on, and the onset of every frame's sounds meanwhile.
+    startCapture() {
+      capture = [];
+      captureStart = null;
+      Module._sb_page_onsets(1);
+    },
+    // The left channel captured since startCapture(), as base64 of little-endian float32;
+    // its first sample is stream sample captureStart().
     stopCapture() {
       const blocks = capture || [];
       capture = null;
+      Module._sb_page_onsets(0);
       const all = new Float32Array(blocks.reduce((n, b) => n + b.length, 0));
       let at = 0;
       for (const b of blocks) { all.set(b, at); at += b.length; }
@@ -397,6 +484,9 @@
       for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       return btoa(s);
     },
+    captureStart: () => captureStart,
+    // "FRAME ONSET RESYNCS" lines since the last call (see sb_page_take_onsets).
+    takeOnsets: () => str(Module._sb_page_take_onsets()),
     // The services as the app's elements use them, for checks of the page's own parts.
     check: {
       prompt(question, answer) {

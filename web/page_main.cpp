@@ -29,6 +29,7 @@
 #include "platform/file_storage.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/headless/recording_canvas.hpp"
+#include "platform/headless/script.hpp"
 #include "platform/value.hpp"
 #include "platform/web/tick_pacer.hpp"
 #include "platform/web/web_audio.hpp"
@@ -47,6 +48,11 @@ namespace {
 
 using namespace sb;
 using namespace sb::web;
+
+// The longest scripted run the page takes: its trace stays in the page's memory (a
+// phone's included) as text and as the download. At the 18 KB a frame of the busiest
+// screens it stays under what page.js keeps (TRACE_LIMIT), which bounds the rest.
+constexpr long long kPageMaxFrames = 7500;
 
 // Where the page mounts its IndexedDB directory, and where the built-in sounds are said
 // to lie (the page fetches sounds/<name>.wav beside index.html).
@@ -131,6 +137,9 @@ public:
             if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());
             session_.frame(recording_);
             std::vector<int> plays = tapped_.take();
+            if (logging_onsets_ && audio_.running() && !plays.empty())
+                onset_log_ += std::to_string(session_.frames_run() - 1) + " " + std::to_string(onset) + " " +
+                              std::to_string(pacer_.resyncs()) + "\n";
             if (tracing_) {
                 std::ostringstream line;
                 write_trace_line(line, session_.app(), FrameRecord{std::move(plays), {}, &recording_.texts});
@@ -160,6 +169,10 @@ public:
     void hold_after(long long frame) { hold_after_ = frame; }
     void trace(bool on) { tracing_ = on; }
     std::string take_trace() { return std::exchange(trace_, {}); }
+    // While on: "FRAME ONSET RESYNCS" for each frame that started sounds, the onset being
+    // the stream sample they start on and RESYNCS the pacer's count so far.
+    void log_onsets(bool on) { logging_onsets_ = on; }
+    std::string take_onsets() { return std::exchange(onset_log_, {}); }
 
 private:
     FileStorage files_;
@@ -182,6 +195,8 @@ private:
     int64_t slack_ = INT64_MAX;
     bool tracing_ = false;
     std::string trace_;
+    bool logging_onsets_ = false;
+    std::string onset_log_;
 };
 
 DecodedFiles g_sounds;
@@ -202,7 +217,8 @@ extern "C" {
 
 // Runs `script` as `stepbeat --headless --script script [--frames N] --trace trace` would,
 // in a fresh directory of its own; returns the exit status. Its messages are then in
-// sb_scripted_messages(), the trace in the file sb_scripted_dir() + "/trace".
+// sb_scripted_messages(). The trace is no file: the page streams it out as it is written
+// (page.traceSink), keeping at most what its memory allows.
 EMSCRIPTEN_KEEPALIVE int sb_scripted_run(const char* script, const char* frames) {
     const std::string dir = "/run" + std::to_string(++g_runs);
     std::ostringstream err;
@@ -221,20 +237,36 @@ EMSCRIPTEN_KEEPALIVE int sb_scripted_run(const char* script, const char* frames)
     }
     CommandLine cl;
     std::string error;
-    int status = 2;
     if (!parse_command_line(args, cl, error)) {
-        err << "stepbeat: " << error << "\n" << kUsage;
-    } else {
-        FileStorage storage(cl.data, err);
-        if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
-        status = run_headless(cl.run, storage, nullptr, err);
+        // One line, as a terminal shows it; the usage block is the desktop's --help.
+        hand_out("stepbeat: " + error + "\n");
+        return 2;
     }
+    // The run's length as run_headless takes it. A script that does not parse is left to the
+    // run, which says what is wrong with it as the desktop does.
+    Script parsed;
+    std::string why;
+    if (parse_script(script, "script", parsed, why)) {
+        const long long n = cl.run.frames >= 0 ? cl.run.frames : parsed.last_frame() + 2;
+        if (n > kPageMaxFrames) {
+            hand_out("stepbeat: the page runs at most " + std::to_string(kPageMaxFrames) +
+                     " frames, as it keeps the whole trace in memory; this run has " + std::to_string(n) +
+                     " (stepbeat --headless runs any length)\n");
+            return 2;
+        }
+    }
+    if (!sbw_trace_sink((dir + "/trace").c_str())) {
+        hand_out("stepbeat: cannot open the page's trace\n");
+        return 2;
+    }
+    FileStorage storage(cl.data, err);
+    if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    const int status = run_headless(cl.run, storage, nullptr, err);
     hand_out(err.str());
     return status;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sb_scripted_messages() { return g_text.c_str(); }
-EMSCRIPTEN_KEEPALIVE const char* sb_scripted_dir() { return hand_out("/run" + std::to_string(g_runs)); }
 
 // --- the live page ---------------------------------------------------------------------
 
@@ -320,6 +352,17 @@ EMSCRIPTEN_KEEPALIVE void sb_audio_start(int block_frames, double ahead) {
 EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {
     return g_page ? g_page->audio().render(frames) : nullptr;
 }
+
+// The stream sample the next sb_audio_render() block starts on.
+EMSCRIPTEN_KEEPALIVE double sb_audio_time() {
+    return g_page ? static_cast<double>(g_page->audio().mixer().time()) : 0;
+}
+
+// The onsets of the sounds the frames start, from now on (see Page::log_onsets).
+EMSCRIPTEN_KEEPALIVE void sb_page_onsets(int on) {
+    if (g_page) g_page->log_onsets(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE const char* sb_page_take_onsets() { return hand_out(g_page ? g_page->take_onsets() : ""); }
 
 EMSCRIPTEN_KEEPALIVE double sb_page_frames() { return g_page ? static_cast<double>(g_page->session().frames_run()) : 0; }
 

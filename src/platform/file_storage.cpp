@@ -244,41 +244,44 @@ bool FileStorage::valid_name(const std::string& name) {
     return true;
 }
 
+bool FileStorage::is_temp_name_of(const std::string& file, const std::string& name) {
+    const std::string prefix = "." + name + kTempMark;
+    if (file.size() != prefix.size() + kTempSuffix || file.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < file.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(file[i]))) return false;
+    return true;
+}
+
 bool FileStorage::is_temp_name(const std::string& file) {
     const size_t mark = file.rfind(kTempMark);
     if (file.size() < 2 || file[0] != '.' || mark == std::string::npos) return false;
-    const std::string suffix = file.substr(mark + std::strlen(kTempMark));
-    if (suffix.size() != kTempSuffix) return false;
-    for (char ch : suffix)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
     const std::string name = file.substr(1, mark - 1);
-    return valid_name(name) && name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") == 0;
+    return is_temp_name_of(file, name) && valid_name(name) && name.size() > 4 &&
+           name.compare(name.size() - 4, 4, ".ini") == 0;
+}
+
+void FileStorage::remove_if_stale(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const auto mtime = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    // A young file may be one whose writer has created it and not yet locked it.
+    if (std::chrono::system_clock::now() - mtime < std::chrono::seconds(kStaleTempSeconds)) return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    // A writer holds its lock from creating the file until it has renamed it.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat now_st{};
+    if (!held && ::fstat(fd, &now_st) == 0 && now_st.st_dev == st.st_dev && now_st.st_ino == st.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
 }
 
 void FileStorage::remove_stale_temp_files() {
     DIR* d = ::opendir(dir_.c_str());
     if (!d) return;
-    const auto now = std::chrono::system_clock::now();
-    while (dirent* ent = ::readdir(d)) {
-        const std::string n = ent->d_name;
-        if (!is_temp_name(n)) continue;
-        const std::string path = dir_ + "/" + n;
-        struct stat st{};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const auto mtime = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-        // A young file may be one whose writer has created it and not yet locked it.
-        if (now - mtime < std::chrono::seconds(kStaleTempSeconds)) continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A writer holds its lock from creating the file until it has renamed it.
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        struct stat now_st{};
-        if (!held && ::fstat(fd, &now_st) == 0 && now_st.st_dev == st.st_dev && now_st.st_ino == st.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
+    while (dirent* ent = ::readdir(d))
+        if (is_temp_name(ent->d_name)) remove_if_stale(dir_ + "/" + ent->d_name);
     ::closedir(d);
 }
 

@@ -9,7 +9,9 @@
 //   - onsets: at tempo levels 1, 5 and 10 the mixer's output is captured in the page for
 //     SECONDS (30) while track 1 sounds on every step (its sound replaced by a measuring
 //     click, as bench/onsets.sh does on the desktop); bench/onsets.py finds every onset
-//     and compares each interval with the ideal step of 8 frames.
+//     and compares each interval with the ideal step of 8 frames; with them, what depends
+//     on the machine keeping up in real time: voices the mixer started late, resyncs of
+//     the frame timeline, the least room an onset had before the mixer reached it.
 'use strict';
 
 const fs = require('fs');
@@ -32,8 +34,9 @@ async function sizes(browser, server) {
     if (body) loaded.set(new URL(r.url()).pathname.slice(1), body);
   });
   await page.goto(server.url + 'index.html');
-  await page.waitForFunction(() => window.stepbeat && window.stepbeat.firstFrame !== null);
-  await page.waitForTimeout(300);
+  // Every file in: the sounds come last.
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.firstFrame !== null &&
+    window.stepbeat.marks().sounds !== undefined);
   await context.close();
   const groups = {};
   for (const [file, body] of loaded) {
@@ -86,16 +89,23 @@ async function onsets(browser, server, level) {
   await live.until((l) => l.frame_rate === fps && [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => l.state[`r${i}`] === 1),
     `track 1 on every step at ${fps} fps`);
   await page.evaluate(() => window.stepbeat.trace(false));
+  // The display's own rate, for the record.
+  const hz = await page.evaluate(() => new Promise((resolve) => {
+    const t = [];
+    const f = (now) => { t.push(now); if (t.length < 61) requestAnimationFrame(f); else resolve(60000 / (t[60] - t[0])); };
+    requestAnimationFrame(f);
+  }));
   await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null);
-  await page.evaluate(() => window.stepbeat.startCapture());
-  await page.waitForTimeout(seconds * 1000);
+  const from = await page.evaluate(() => { window.stepbeat.startCapture(); return window.stepbeat.frames(); });
+  // SECONDS of frames at the tempo's rate, counted by the page.
+  await page.waitForFunction(([f, n]) => window.stepbeat.frames() >= f + n, [from, Math.round(seconds * fps)], { timeout: 0 });
   const raw = Buffer.from(await page.evaluate(() => window.stepbeat.stopCapture()), 'base64');
   const stats = await page.evaluate(() => window.stepbeat.stats());
   await context.close();
   const file = path.join(tmp, `level${level}.raw`);
   fs.writeFileSync(file, raw);
   const r = spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), file, '--fps', String(fps), '--channels', '1', '--from', '0.2']);
-  return { level, fps, within: r.status === 0, report: JSON.parse(r.stdout.toString()), stats };
+  return { level, fps, hz, within: r.status === 0, report: JSON.parse(r.stdout.toString()), stats };
 }
 
 (async () => {
@@ -122,7 +132,8 @@ async function onsets(browser, server, level) {
     `fonts and stored files ${out.start.stages.fontsAndFiles.toFixed(0)} ms, sounds decoded ${out.start.stages.sounds.toFixed(0)} ms`);
   for (const o of out.onsets) {
     const r = o.report;
-    console.log(`onsets: level ${String(o.level).padStart(2)} (${o.fps} fps): ${r.intervals} intervals over ${r.seconds_covered} s, ` +
+    console.log(`onsets: level ${String(o.level).padStart(2)} (${o.fps} fps on a ${o.hz.toFixed(1)} Hz display): ` +
+      `${r.intervals} intervals over ${r.seconds_covered} s, ` +
       `ideal ${r.ideal_interval}, ${r.min_interval}..${r.max_interval} samples, largest deviation ${r.max_abs_deviation}, ` +
       `gaps ${r.gaps}; late ${o.stats.late}, resyncs ${o.stats.resyncs}, least room ${o.stats.slack} samples` +
       (o.within ? '' : '  NOT WITHIN 1 SAMPLE'));

@@ -24,6 +24,9 @@ CASES = [
     ("unknown kind", "52 tap obj1\n54 tap no_such_kind\n", ["--frames", "80"]),
     ("bad line", "52 tap obj1\n53 jump 4\n", ["--frames", "80"]),
     ("missing script", None, ["--frames", "10"]),
+    # The command line's own errors: the page prints the desktop's line for these too.
+    ("bad frame count", "52 tap obj1\n", ["--frames", "-3"]),
+    ("frame count in hex", "52 tap obj1\n", ["--frames", "0x10"]),
 ]
 
 failures = []

@@ -214,13 +214,17 @@ class LiveTrace {
     for (const l of t.split('\n')) if (l) this.lines.push(JSON.parse(l));
     return this.lines.length ? this.lines[this.lines.length - 1] : null;
   }
-  async until(pred, what, timeout = 15000) {
+  // Reads each new line as the page runs its frames until one satisfies pred; the timeout
+  // only bounds a page that stopped.
+  async until(pred, what, timeout = 60000) {
     const end = Date.now() + timeout;
     for (;;) {
       const last = await this.poll();
       if (last && pred(last)) return last;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 30));
+      const left = end - Date.now();
+      if (left <= 0) throw new Error(`timed out waiting for ${what}`);
+      await this.page.waitForFunction(() => window.stepbeat.liveTrace.length > 0, null, { timeout: left })
+        .catch(() => { throw new Error(`timed out waiting for ${what}`); });
     }
   }
 }

@@ -21,7 +21,10 @@ inline std::size_t samples_for(double seconds) {
     return static_cast<std::size_t>(seconds * kRate + 0.5);
 }
 
-// splitmix64: tiny, well mixed and the same everywhere.
+// splitmix64: tiny, well mixed and the same everywhere. Draw into named values, one
+// statement each: C++ leaves the order of a call's arguments and of an operator's operands
+// open (GCC takes arguments right to left, clang left to right), so two draws in one
+// expression would give each compiler a different bank.
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) : s_(seed) {}

@@ -75,10 +75,14 @@ struct Jingles {
     void hit(Buf& b, Rng& rng, double t, double amp, double spread) const {
         for (int i = 0; i < count; ++i) {
             const double a = amp * rng.range(0.25, 1.0);
-            const double ti = t + spread * rng.uni() * rng.uni();
-            for (int m = 0; m < 5; ++m)
-                add_mode(b, ti, j[i].f[m], a * rng.range(0.3, 1.0) * 0.3, j[i].d[m],
-                         rng.uni() * dm::kTwoPi);
+            const double u1 = rng.uni();
+            const double u2 = rng.uni();
+            const double ti = t + spread * u1 * u2;
+            for (int m = 0; m < 5; ++m) {
+                const double phase = rng.uni() * dm::kTwoPi;
+                const double level = rng.range(0.3, 1.0);
+                add_mode(b, ti, j[i].f[m], a * level * 0.3, j[i].d[m], phase);
+            }
             add_noise(b, rng, ti, 0.0015, a * 0.3, 0.0001, 0.0006, {BQ::highpass(5000, 0.7), BQ::lowpass(14000, 0.7)});
         }
     }
@@ -115,7 +119,9 @@ void cymbal_modes(Buf& b, Rng& rng, int count, double lo, double hi, double deca
         const double u = rng.uni();
         const double f = lo * dm::exp(u * dm::log(hi / lo));
         const double d = decay * (1.3 - 0.8 * u) * rng.range(0.6, 1.2);
-        add_mode(b, 0.0, f, amp * rng.range(0.2, 1.0), d, rng.uni() * dm::kTwoPi);
+        const double phase = rng.uni() * dm::kTwoPi;
+        const double level = rng.range(0.2, 1.0);
+        add_mode(b, 0.0, f, amp * level, d, phase);
     }
 }
 
@@ -204,8 +210,9 @@ void clap1(Buf& b, Rng& rng) {  // one pair of hands in a small room
 void clap2(Buf& b, Rng& rng) {  // a few people clapping together
     for (int i = 0; i < 7; ++i) {
         const double t = i == 0 ? 0.0 : rng.range(0.0, 0.035);
-        add_noise(b, rng, t, 0.008, rng.range(0.5, 1.0), 0.0003, 0.0025,
-                  {BQ::bandpass(rng.range(800, 2000), 1.4)});
+        const double centre = rng.range(800, 2000);
+        const double level = rng.range(0.5, 1.0);
+        add_noise(b, rng, t, 0.008, level, 0.0003, 0.0025, {BQ::bandpass(centre, 1.4)});
     }
     add_noise(b, rng, 0.02, 0.1, 0.3, 0.003, 0.03, {BQ::bandpass(1300, 0.9)});
     add_room(b, 0.8, 0.5, 0.4, 4500);
@@ -258,7 +265,10 @@ void shik(Buf& b, Rng& rng) {  // metal-bead shaker: bright, ringing grains
     for (int i = 0; i < 160; ++i) {
         const double t = -0.07 * dm::log(1.0 - 0.97 * rng.uni());
         const double a = rng.range(0.2, 1.0) * dm::exp(-t / 0.12);
-        add_mode(b, t, rng.range(6500, 12500), a * 0.25, rng.range(0.003, 0.008), rng.uni() * 6.28);
+        const double phase = rng.uni() * 6.28;
+        const double decay = rng.range(0.003, 0.008);
+        const double f = rng.range(6500, 12500);
+        add_mode(b, t, f, a * 0.25, decay, phase);
     }
     add_noise(b, rng, 0, 0.3, 0.25, 0.004, 0.07, {BQ::highpass(7000, 0.7)});
 }

@@ -1,5 +1,5 @@
 // sdl_services.hpp: the small platform services on SDL2: the display (size, screen
-// saver) and links through the system's opener. Relies on SDL2 video.
+// saver), links through the system's opener, the window's icon. Relies on SDL2 video.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,9 @@
 
 #include "platform/display.hpp"
 #include "platform/links.hpp"
+#include "platform/picture.hpp"
+
+struct SDL_Window;
 
 namespace sb::sdl {
 
@@ -43,6 +46,10 @@ private:
     std::vector<std::string> allowed_;
     Opener opener_;
 };
+
+// Gives the window its icon (what a task bar and a window switcher show), from a
+// picture the app painted; false with SDL's reason in SDL_GetError() when it cannot.
+bool set_window_icon(SDL_Window* window, const Picture& icon);
 
 // False when the machine plainly has no graphics processor (on Linux: no DRM render
 // node), so that OpenGL could only be a software rasteriser. True where unknown.

@@ -30,4 +30,7 @@ void sbw_storage_sync();
 double sbw_display_width();
 double sbw_display_height();
 void sbw_power_saving(int on);
+// The scripted run's trace: a device at `path` whose writes go to the page as they come;
+// false when it could not be made.
+int sbw_trace_sink(const char* path);
 }

@@ -25,5 +25,6 @@ mergeInto(LibraryManager.library, {
   sbw_storage_sync: function () { Module.page.storageSync(); },
   sbw_display_width: function () { return Module.page.displayWidth(); },
   sbw_display_height: function () { return Module.page.displayHeight(); },
-  sbw_power_saving: function (on) { Module.page.powerSaving(on); }
+  sbw_power_saving: function (on) { Module.page.powerSaving(on); },
+  sbw_trace_sink: function (path) { return Module.page.traceSink(UTF8ToString(path)) ? 1 : 0; }
 });
