@@ -47,6 +47,8 @@ The outputs (a trace, screenshots, an export) lie outside the data directory, an
 no two of them, nor an output and an input, are one file.
 
 Options:
+  --open CODE           open a shared beat (its code, or the link that holds it) when
+                        the sequencer first shows, as a slot's tap loads a slot
   --script FILE         input as a hand gives it, one event a line (see Script lines)
   --data DIR            the data directory: save slots and your own sounds
   --frames N            stop after N frames (headless: else one frame after the
