@@ -294,6 +294,11 @@ EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
     g_page->set_view(scale, ox, oy);
 }
 
+// A rhythm from the page's address (#beat=CODE), opened when the sequencer first shows.
+EMSCRIPTEN_KEEPALIVE void sb_page_open(const char* link) {
+    if (g_page && link) g_page->session().app().history().opened = link;
+}
+
 EMSCRIPTEN_KEEPALIVE void sb_page_sounds() {
     if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds);
     g_sounds = DecodedFiles();  // the mixer holds its own copy now

@@ -9,12 +9,14 @@
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/quote.hpp"
+#include "saves/beat_code.hpp"
 
 namespace sb {
 
 const char* const kUsage =
-    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE] [--stats]\n"
-    "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
+    "usage: stepbeat [--open CODE] [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE]\n"
+    "                [--stats]\n"
+    "       stepbeat --headless [--open CODE] [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
     "       stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE]\n"
     "                [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]\n"
@@ -237,6 +239,14 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
                 if (!file_value(out.run.trace, "the file to write the trace to")) return false;
             } else if (a == "--data") {
                 if (!file_value(out.data, "a directory")) return false;
+            } else if (a == "--open") {
+                if (!value(out.run.open)) return false;
+                BeatCode code;
+                std::string why;
+                if (!decode_beat(out.run.open, code, why)) {
+                    error = "--open takes a beat code or its link: " + why;
+                    return false;
+                }
             } else if (a == "--screenshot") {
                 if (!value(v)) return false;
                 const size_t colon = v.find(':');
@@ -276,6 +286,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
         out.window.frames = out.run.frames;
         out.window.script = out.run.script;
         out.window.trace = out.run.trace;
+        out.window.open = out.run.open;
         out.window.data = out.data;
     }
     if (out.help || out.version) return true;

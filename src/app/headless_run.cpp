@@ -34,6 +34,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
     RecordingCanvas canvas(painter ? painter->canvas : null_canvas);
     FrameOutput out;
 
+    run.session().app().history().opened = opt.open;
     run.start();
     for (long long f = 0; f < frames; ++f) {
         if (!run.frame(canvas, out)) {

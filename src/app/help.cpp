@@ -47,6 +47,8 @@ The outputs (a trace, screenshots, an export) lie outside the data directory, an
 no two of them, nor an output and an input, are one file.
 
 Options:
+  --open CODE           open a shared beat (its code, or the link that holds it) when
+                        the sequencer first shows, as a slot's tap loads a slot
   --script FILE         input as a hand gives it, one event a line (see Script lines)
   --data DIR            the data directory: save slots and your own sounds
   --frames N            stop after N frames (headless: else one frame after the
@@ -82,7 +84,8 @@ Element kinds a script can tap or hold, by screen:
               go_to_snd_room (to the sounds), goto_training_o (to the saved rhythms)
   sounds:     choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o, go_to_main_room (back)
   saves:      save1_o ... save10_o (hold to save, tap to load), promo_1_o, promo_2_o,
-              go_to_main_o (back)
+              go_to_main_o (back), share_o (a link to the rhythm)
+              (and on both screens undo_o, UNDO, for five seconds after a reset, a preset, a load or an opened link)
 
 Files:
   data directory        )" +

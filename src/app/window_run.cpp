@@ -192,6 +192,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
 
     std::optional<double> first;
     bool icon_set = false;
+    session.app().history().opened = opt.open;
     session.start();
     const auto paced = [&](double start) {
         if (!first) first = start;

@@ -9,6 +9,7 @@ namespace sb::draw_layers {
 constexpr int kCell = 1, kCellMoved = 1, kCellLit = 2;
 constexpr int kPlayhead = 5;  // the playhead and the loop-end marker cross the cells
 constexpr int kLabel = 6;     // the track labels stay readable where those lines cross them
+constexpr int kNotice = 7;    // UNDO and messages over the hint line
 constexpr int kOverlay = 9;   // fade overlays cover a whole screen
 
 }  // namespace sb::draw_layers

@@ -82,6 +82,15 @@ static_assert(ad_look::kBannerW <= kBanner.w && ad_look::kBannerH <= kBanner.h, 
 constexpr Rect kToSaves{24, 604, 308, 80};    // goto_training_o; "Saved Rhythms" stands on it
 constexpr Rect kToSounds{948, 604, 308, 80};  // go_to_snd_room
 
+// UNDO, for a few seconds after the rhythm was replaced whole: under the grid over the
+// hint line and the step numbers (no control stands there), and on the saves screen at
+// the top right (from that screen's left edge).
+constexpr double kUndoW = 260, kUndoH = 52;
+constexpr Rect kUndoOnSequencer = centred(640, 603, kUndoW, kUndoH);
+constexpr Rect kUndoOnSaves{1004, 26, kUndoW, kUndoH};
+// Where a message about the rhythm stands on the sequencer screen: the hint line's place.
+constexpr double kNoticeY = kHint.y;
+
 // A screen's places are given from its own left edge; add the screen's origin.
 // The sound screen.
 constexpr Rect kSoundsBack{16, 80, 160, 80};      // go_to_main_room
@@ -104,6 +113,10 @@ constexpr Rect kPromo[2] = {{40, 112, 560, 150}, {680, 112, 560, 150}};  // prom
 constexpr double kSlotW = 232, kSlotH = 130;
 constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres; names at 3970, 4220, 4480, 4730, 4980
 constexpr double kSlotY[2] = {370, 516};
+// Share and export, either side of the banner in the places the sequencer screen's
+// ways to the other screens take.
+constexpr Rect kShare = kToSaves;
+constexpr Rect kExport = kToSounds;
 
 // The start-up screen's name and emblem, painted sharp over its smooth backdrop.
 constexpr Rect kSplashTitle{300, 140, 680, 200};

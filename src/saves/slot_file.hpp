@@ -26,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "model/context.hpp"
 #include "platform/storage.hpp"
@@ -34,6 +35,8 @@ namespace sb {
 
 constexpr int kSlotCount = 10;
 constexpr std::size_t kMaxKeptLabel = 256, kMaxKeptName = 16384;
+// The one section of a slot file.
+constexpr const char* kSlotSection = "SAVE";
 
 constexpr bool slot_valid(int n) { return n >= 1 && n <= kSlotCount; }
 // "save<N>.ini"
@@ -53,6 +56,13 @@ Value read_slot_name(Storage& storage, int n);
 // The 69 rhythm keys into the record, the frame rate at once, and the x of every
 // step cell; nothing else. The caller has run `resets` first.
 void read_slot_file(Storage& storage, GlobalState& g, World& world, int n);
+
+// The 69 rhythm keys alone, in writing order, into or out of any file: what a slot file
+// holds but its name. A beat code carries exactly these (saves/beat_code.hpp).
+void write_rhythm(IniFile& file, const GlobalState& g, const World& world);
+void read_rhythm(IniFile& file, GlobalState& g, World& world);
+// "1".."10", "21".."30", "41".."50", "51".."59", "61".."90": the keys in that order.
+std::vector<std::string> rhythm_key_names();
 
 // What a slot shows of its rhythm: the step flags (indexed by step id) and the loop
 // end, as read_slot_file would read them, into nothing but the result.

@@ -673,6 +673,7 @@ std::vector<ImageDef> make_images() {
                          no_captions([f, on](Raster& r) { sound_button(r, f, on == 1); })});
     add_slot_images(d);
     add_ad_images(d);
+    add_tool_images(d);
     return d;
 }
 

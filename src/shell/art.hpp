@@ -94,6 +94,9 @@ void add_preset_images(std::vector<ImageDef>& defs);
 // The save slots' cards, dots, hold bar and bubbles (art_slots.cpp).
 void add_slot_images(std::vector<ImageDef>& defs);
 
+// UNDO, the share button and the message backing (art_tools.cpp).
+void add_tool_images(std::vector<ImageDef>& defs);
+
 // Every image of the app, in a fixed order: the one table of names, sizes and painters.
 const std::vector<ImageDef>& image_defs();
 // Appends the promotion buttons' and the advertising stand-in's images (art_ads.cpp).

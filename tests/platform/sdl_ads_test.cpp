@@ -129,6 +129,7 @@ TEST(StandInAds, TheCloseButtonClosesOnAPressAndAReleaseOnItEscapeAndTheBackKeyA
 class NotedLinks final : public Links {
 public:
     void open(const std::string& url) override { opened.push_back(url); }
+    std::string share(const std::string&) override { return {}; }
     std::vector<std::string> opened;
 };
 

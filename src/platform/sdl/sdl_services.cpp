@@ -29,6 +29,11 @@ void SdlLinks::open(const std::string& url) {
     if (std::find(allowed_.begin(), allowed_.end(), url) != allowed_.end()) opener_(url);
 }
 
+std::string SdlLinks::share(const std::string& url) {
+    if (SDL_SetClipboardText(url.c_str()) != 0) return "Could not copy the link";
+    return "Link copied";
+}
+
 bool set_window_icon(SDL_Window* window, const Picture& icon) {
     if (icon.w <= 0 || icon.h <= 0 || icon.rgba.size() != static_cast<size_t>(icon.w) * icon.h * 4) {
         SDL_SetError("the icon has no pixels");

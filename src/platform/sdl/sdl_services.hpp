@@ -39,6 +39,8 @@ public:
     // opener: what opens a link; the system's (SDL_OpenURL) when empty.
     explicit SdlLinks(std::vector<std::string> allowed, Opener opener = {});
     void open(const std::string& url) override;
+    // Onto the clipboard.
+    std::string share(const std::string& url) override;
 
 private:
     std::vector<std::string> allowed_;
