@@ -50,7 +50,7 @@ void add_tool_images(std::vector<ImageDef>& d) {
         {"btn_share_said", centred_at(kShare.w, kShare.h), [](Raster& r, Captions& c) { share_button(r, c, false); }});
     // Under a message on the hint line: the screen's own colour, covering the hint and no
     // more (the buttons either side stand 8 units beyond it).
-    d.push_back({"notice_bg", ImageInfo{kHint.w + 12, kHint.h + 4, (kHint.w + 12) / 2, 0, kBgBottom, 1}, nullptr});
+    d.push_back({"notice_bg", ImageInfo{kHint.w + 12, kHint.h + 4, (kHint.w + 12) / 2, 0, kBg, 1}, nullptr});
 }
 
 }  // namespace sb::art
