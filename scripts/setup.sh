@@ -8,12 +8,12 @@ PACKAGES=(cmake g++ make pkg-config python3 help2man
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev libsimpleini-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev)
 # What only the tests need: a virtual display, a way to click into it and to read a
-# window's properties (xprop, in x11-utils), clang's libFuzzer for the fuzz targets, the
-# validators of the desktop entry and the AppStream entry, man and groff to render the
+# window's properties (xprop, in x11-utils) and the clipboard (xclip), clang's libFuzzer
+# for the fuzz targets, the validators of the desktop entry and the AppStream entry, man and groff to render the
 # manual page, a MIDI reader to check the MIDI export against, ffmpeg and an onset
 # detector (aubio-tools) to check the audio export against, Emscripten for the browser
 # build and Chromium to run it.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils xclip imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
   appstream-util man-db groff-base python3-mido ffmpeg aubio-tools emscripten chromium)
 
 install_missing() {
