@@ -15,10 +15,9 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import evidence_dir, keep_or_remove, trace_lines  # noqa: E402
+from window_support import evidence_dir, keep_or_remove, trace_lines, wait_on_trace  # noqa: E402
 
 stepbeat, icon_png = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 tmp = evidence_dir("window_icon_keys")
@@ -48,16 +47,7 @@ app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data"
 
 
 def wait_for(what, test, seconds=60):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if app.poll() is not None:
-            raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
-        if os.path.exists(trace):
-            lines = trace_lines(trace)
-            if lines and test(lines[-1]):
-                return lines[-1]
-        time.sleep(0.05)
-    raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
+    return wait_on_trace(app, trace, what, lambda lines: test(lines[-1]), tmp, seconds)[-1]
 
 
 def settle(frames=10):

@@ -13,10 +13,9 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import evidence_dir, keep_or_remove, trace_lines  # noqa: E402
+from window_support import evidence_dir, keep_or_remove, wait_on_trace  # noqa: E402
 
 stepbeat = os.path.abspath(sys.argv[1])
 tmp = evidence_dir("window_share")
@@ -40,23 +39,10 @@ app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data"
                        stderr=subprocess.STDOUT, text=True)
 
 
-def wait_for(what, test, seconds=60):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if app.poll() is not None:
-            raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
-        if os.path.exists(trace):
-            lines = trace_lines(trace)
-            if lines and test(lines):
-                return lines
-        time.sleep(0.05)
-    raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
-
-
 try:
     wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$"], check=True,
                          capture_output=True, text=True, env=env).stdout.split()[0]
-    lines = wait_for("Link copied", lambda ls: any(t[2] == "Link copied" for t in ls[-1]["texts"]))
+    lines = wait_on_trace(app, trace, "Link copied", lambda ls: any(t[2] == "Link copied" for t in ls[-1]["texts"]), tmp)
     calls = [c for l in lines for c in l["platform"] if c.startswith("share ")]
     check(len(calls) == 1, f"one share call in the window's trace ({calls})")
     link = calls[0][len("share "):] if calls else ""

@@ -18,6 +18,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 SCREENS = (0, 2560, 3840)  # the camera's positions: sequencer, sounds, saves
 
@@ -54,6 +55,22 @@ def keep_or_remove(folder, failed):
         print(f"evidence (screenshots, traces) kept in {folder}")
     else:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def wait_on_trace(app, trace, what, test, evidence, seconds=60):
+    """The window's trace lines once test(lines) holds, read as the window writes them;
+    the test fails when the app ends first or never shows it (the deadline only bounds a
+    window that stopped)."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if app.poll() is not None:
+            raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {evidence})")
+        if os.path.exists(trace):
+            lines = trace_lines(trace)
+            if lines and test(lines):
+                return lines
+        time.sleep(0.05)
+    raise SystemExit(f"FAIL: the window never showed {what} (evidence in {evidence})")
 
 
 @contextlib.contextmanager

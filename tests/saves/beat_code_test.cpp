@@ -13,28 +13,13 @@
 #include "sequencer/resets.hpp"
 #include "sounds/sound_table.hpp"
 #include "support/harness.hpp"
+#include "rhythm_values.hpp"
 
 namespace sb {
 namespace {
 
 using test::Harness;
-
-// What a slot file would hold of the rhythm on the grid: key -> value as written.
-class Written final : public IniFile {
-public:
-    Value read_number(const std::string&, const std::string&, double def) override { return def; }
-    Value read_text(const std::string&, const std::string&, const Value& def) override { return def; }
-    void write_number(const std::string&, const std::string& key, double v) override { kv[key] = "n" + format_number(v); }
-    void write_text(const std::string&, const std::string& key, const std::string& v) override { kv[key] = "t" + v; }
-    bool close() override { return true; }
-    std::map<std::string, std::string> kv;
-};
-
-std::map<std::string, std::string> rhythm_of(Harness& h) {
-    Written w;
-    write_rhythm(w, h.state(), h.world());
-    return w.kv;
-}
+using test::rhythm_of;
 
 class BeatCodeTest : public ::testing::Test {
 protected:

@@ -11,29 +11,13 @@
 #include "saves/beat_code.hpp"
 #include "saves/slot_file.hpp"
 #include "support/harness.hpp"
+#include "rhythm_values.hpp"
 
 namespace sb {
 namespace {
 
 using test::Harness;
-
-// What a slot file would hold of the rhythm on the grid, and the cells' images.
-class Written final : public IniFile {
-public:
-    Value read_number(const std::string&, const std::string&, double def) override { return def; }
-    Value read_text(const std::string&, const std::string&, const Value& def) override { return def; }
-    void write_number(const std::string&, const std::string& key, double v) override { kv[key] = format_number(v); }
-    void write_text(const std::string&, const std::string& key, const std::string& v) override { kv[key] = "'" + v; }
-    bool close() override { return true; }
-    std::map<std::string, std::string> kv;
-};
-
-std::map<std::string, std::string> rhythm_of(Harness& h) {
-    Written w;
-    write_rhythm(w, h.state(), h.world());
-    for (int id : kStepIds) w.kv["image of " + cell_kind(id)] = h.el(cell_kind(id)).image;
-    return w.kv;
-}
+using test::rhythm_of;
 
 bool undo_shown(Harness& h) { return !h.el("undo_o").image.empty(); }
 
@@ -97,16 +81,16 @@ TEST(Undo, EachReplacementCanBeUndoneExactlyWhileTheLoopPlaysOn) {
         h.to_main();
         h.step();
         make_own_rhythm(h);
-        const auto before = rhythm_of(h);
+        const auto before = rhythm_of(h, true);
         EXPECT_FALSE(undo_shown(h));
         r.act(h);
         const double adverts = h.park_adverts();
-        ASSERT_NE(rhythm_of(h), before) << "the action replaced nothing";
+        ASSERT_NE(rhythm_of(h, true), before) << "the action replaced nothing";
         ASSERT_TRUE(undo_shown(h));
         const double player_x = h.el("player_o").x;
         h.tap("undo_o");
         h.step();
-        EXPECT_EQ(rhythm_of(h), before);
+        EXPECT_EQ(rhythm_of(h, true), before);
         EXPECT_FALSE(undo_shown(h));
         EXPECT_EQ(h.state().adverts, adverts) << "UNDO counts no tap";
         h.step(2);
@@ -133,7 +117,7 @@ TEST(Undo, ARhythmOpenedFromALinkCanBeUndone) {
     Harness fresh;
     fresh.to_main();
     fresh.step(4);
-    EXPECT_EQ(rhythm_of(h), rhythm_of(fresh)) << "back to the rhythm the app starts with";
+    EXPECT_EQ(rhythm_of(h, true), rhythm_of(fresh, true)) << "back to the rhythm the app starts with";
 }
 
 TEST(Undo, ShowsForFiveSecondsOfTheTempoOnlyOnTheScreenOfTheActionAndCoversNoControl) {
@@ -215,7 +199,7 @@ TEST(OpenLink, ABadLinkSaysWhyAndChangesNothing) {
         h.app->history().opened = bad;
         h.to_main();
         h.step(4);
-        EXPECT_EQ(rhythm_of(h), rhythm_of(fresh)) << bad;
+        EXPECT_EQ(rhythm_of(h, true), rhythm_of(fresh, true)) << bad;
         EXPECT_FALSE(undo_shown(h));
         const std::string said = h.text_at(layout::kHint.cx(), layout::kNoticeY);
         EXPECT_EQ(said.rfind("This link's rhythm cannot be opened: ", 0), 0u) << said;
