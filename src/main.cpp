@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     sb::CommandLine cl;
     std::string error;
     if (!sb::parse_command_line(args, cl, error)) {
-        // An export says what is wrong in one line; the usage is for the rest.
-        std::cerr << "stepbeat: " << error << "\n" << (cl.export_wav ? "" : sb::kUsage);
+        // One line that says what is wrong; --help has the rest.
+        std::cerr << "stepbeat: " << error << "\n";
         return 2;
     }
     std::string why;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const std::string bad = cl.data.empty() ? sb::check_files(cl, data) : ""; !bad.empty()) {
-        std::cerr << "stepbeat: " << bad << "\n" << (cl.export_wav ? "" : sb::kUsage);
+        std::cerr << "stepbeat: " << bad << "\n";
         return 2;
     }
     const std::string problem = sb::data_dir_problem(data);

@@ -242,9 +242,8 @@ async function onsetTests(browser, server) {
     `${worst.toFixed(2)} (${resynced} intervals across a resync left out)`);
 }
 
-// The desktop's message on stderr as the page shows it: the line saying what is wrong,
-// without the usage block a terminal may get after it.
-function desktopMessage(stderr) { return stderr.replace(/(^|\n)usage: [^]*$/, '').replace(/\n$/, ''); }
+// The desktop's message on stderr: one line saying what is wrong, as the page shows it.
+function desktopMessage(stderr) { return stderr.replace(/\n$/, ''); }
 
 async function scriptedTests(browser, server) {
   const pattern = fs.readFileSync(path.join(e2e, 'pattern.script'), 'utf8');
