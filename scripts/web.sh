@@ -62,6 +62,7 @@ test_web() {
   python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$out/node/stepbeat.js" "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
     "$STEPBEAT_ROOT"
+  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
 }
 
 measure_web() {

@@ -230,6 +230,15 @@
     },
     promptOpen(id, question, answer) { dialog.open(id, question, answer); },
     linkOpen(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
+    // A phone's share sheet where the browser has one; the clipboard otherwise.
+    linkShare(url) {
+      if (navigator.share) {
+        navigator.share({ title: 'stepbeat', url }).catch(() => {});
+        return 1;
+      }
+      if (navigator.clipboard) navigator.clipboard.writeText(url).catch(() => {});
+      return 0;
+    },
     storageSync() { files.sync(); },
     displayWidth() { return Math.round(screen.width * (window.devicePixelRatio || 1)); },
     displayHeight() { return Math.round(screen.height * (window.devicePixelRatio || 1)); },
@@ -743,6 +752,15 @@
     await Promise.all([loadFonts(), files.load()]);
     performance.mark('stepbeat:fonts-and-files');
     Module._sb_page_start(view.scale, view.ox, view.oy);
+    // A shared beat's link: the app opens it when the sequencer first shows, and says
+    // why when it cannot. The address keeps no code once it is taken, so a reload
+    // starts from the saved state rather than the link again.
+    if (location.hash.startsWith('#beat=')) {
+      const p = cString(location.hash);
+      Module._sb_page_open(p);
+      Module._free(p);
+      history.replaceState(null, '', location.pathname + location.search);
+    }
     sounds.then(() => {
       soundsReady();
       performance.mark('stepbeat:sounds');

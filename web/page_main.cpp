@@ -106,7 +106,7 @@ public:
           }),
           input_(session_.app().engine(), prompt_),
           pacer_(audio_settings::kSampleRate) {
-        canvas_.set_clear_colour(art::theme::kBgBottom);
+        canvas_.set_clear_colour(art::theme::kBg);
         if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
         // What the page was given, as a script, while it traces: the same frames run natively
         // give the same app.
@@ -308,6 +308,11 @@ EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, i
 EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
     g_page = std::make_unique<Page>();
     g_page->set_view(scale, ox, oy);
+}
+
+// A rhythm from the page's address (#beat=CODE), opened when the sequencer first shows.
+EMSCRIPTEN_KEEPALIVE void sb_page_open(const char* link) {
+    if (g_page && link) g_page->session().app().history().opened = link;
 }
 
 // The decoded sounds become the app's sound bank: in the mixer here (keep 0), or kept for

@@ -147,9 +147,8 @@ class Window:
         return line
 
     def quit(self):
-        # An advertisement up takes the first Escape. Ctrl+Q quits where Escape does not.
-        self.close_ads()
-        subprocess.run(["xdotool", "key", "--window", self.wid, "ctrl+q", "Escape"], capture_output=True, env=env)
+        # Ctrl+Q quits, whatever is open; Escape only closes what is open.
+        subprocess.run(["xdotool", "key", "--window", self.wid, "ctrl+q"], capture_output=True, env=env)
         self.app.wait(timeout=30)
         if self.app.returncode != 0:
             fail(f"the {self.name} window exited with {self.app.returncode}: {self.app.stdout.read()}")

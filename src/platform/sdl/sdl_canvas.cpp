@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/text_metrics.hpp"
+#include "platform/utf8.hpp"
 #include "platform/world.hpp"
 
 namespace sb::sdl {
@@ -73,7 +74,7 @@ Texture SdlCanvas::picture_texture(const Picture& p) {
         // Captions are painted at the picture's own density, which may be below the canvas's.
         TTF_Font* f = font(c.font, c.size * p.scale / scale_);
         if (!f) continue;
-        Surface t(TTF_RenderUTF8_Blended(f, c.text.c_str(), sdl_colour(c.colour)));
+        Surface t(TTF_RenderUTF8_Blended(f, sanitized_utf8(c.text).c_str(), sdl_colour(c.colour)));
         if (!t) continue;
         SDL_Rect dst{static_cast<int>(std::lround(c.x * p.scale)), static_cast<int>(std::lround(c.y * p.scale)), t->w,
                      t->h};
@@ -293,7 +294,14 @@ void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std:
     copy(t->tex.get(), t->id, dst, SDL_BLENDMODE_BLEND, 255);
 }
 
-void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& text) {
+void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& raw) {
+    // Bytes that are not UTF-8 (a hand-edited name) show as U+FFFD, as the text metrics
+    // measure them; SDL_ttf would read them its own way.
+    if (!valid_utf8(raw)) {
+        text(style, x, y, sanitized_utf8(raw));
+        return;
+    }
+    const std::string& text = raw;
     TTF_Font* face = font(style.font, font_size(style.font));
     if (!face) return;
     const double skip = TTF_FontLineSkip(face) / scale_;
