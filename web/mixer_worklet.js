@@ -70,7 +70,8 @@ class StepbeatMixer extends AudioWorkletProcessor {
         }
         break;
       case 'sounds':
-        if (!this.mixer) break;
+        // The mixer takes its sounds before its stream starts only (voices point into them).
+        if (!this.mixer || this.base !== null) break;
         for (const [id, samples] of m.sounds) {
           const p = this.mixer.sbm_sound_buffer(samples.length);
           this.view().set(samples, p >> 2);
