@@ -59,6 +59,10 @@ constexpr long long kPageMaxFrames = 7500;
 constexpr const char* kDataDir = "/data";
 constexpr const char* kSoundsDir = "/sounds";
 
+// How much later than its ideal start a frame may run: the page runs frames on animation
+// frames, up to one display refresh after their start (60 Hz).
+constexpr int64_t kAnimationFrameRoom = audio_settings::kSampleRate / 60;
+
 // The prompt as the app sees it, keeping each answer the app was given (for the page's
 // checks of its dialog).
 class AnsweredPrompt final : public Prompt {
@@ -112,15 +116,24 @@ public:
         session_.start();
     }
 
-    // The sounds the page has decoded, into the mixer; before the audio starts.
-    void load_sounds(SoundDecoder& sounds) {
-        SoundBank bank;
-        if (load_sound_bank(sounds, kSoundsDir, "", audio_.mixer().sample_rate(), bank, std::cerr)) {
-            for (int asset = 0; asset < kAssetCount; ++asset)
-                audio_.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
-        } else {
+    // The sounds the page has decoded, as the app's sound bank: into the mixer here, or
+    // kept for the page to hand to its worklet (bank()), then dropped; before the audio starts.
+    void load_sounds(SoundDecoder& sounds, bool keep) {
+        bank_ = SoundBank();
+        if (!load_sound_bank(sounds, kSoundsDir, "", audio_.mixer().sample_rate(), bank_, std::cerr)) {
             std::cerr << "stepbeat: the sound bank could not be loaded; playing silently\n";
+            bank_ = SoundBank();
+            return;
         }
+        if (!keep) sounds_to_mixer();
+    }
+    const SoundBank& bank() const { return bank_; }
+    void drop_bank() { bank_ = SoundBank(); }
+    // The kept bank into the mixer here after all (the worklet could not be made).
+    void sounds_to_mixer() {
+        for (size_t asset = 0; asset < bank_.sounds.size(); ++asset)
+            audio_.mixer().set_sound(static_cast<int>(asset), std::move(bank_.sounds[asset].samples));
+        drop_bank();
     }
 
     void set_view(double scale, double ox, double oy) {
@@ -133,8 +146,10 @@ public:
             if (hold_after_ >= 0 && session_.frames_run() > hold_after_) return true;
             const int64_t onset = onset_sample(start, audio_.latency());
             audio_.set_frame_onset(onset);
-            // How much room the onset left before the mixer reaches it: below 0, late.
-            if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());
+            // How much room the onset left before the mixer here reaches it: below 0, late.
+            // (The worklet measures its own, as the plays arrive there.)
+            if (audio_.running() && audio_.output() == WebAudio::Output::here)
+                slack_ = std::min(slack_, onset - audio_.mixer().time());
             session_.frame(recording_);
             std::vector<int> plays = tapped_.take();
             if (logging_onsets_ && audio_.running() && !plays.empty())
@@ -190,6 +205,7 @@ private:
     Session session_;
     WebInput input_;
     TickPacer pacer_;
+    SoundBank bank_;
     std::string input_log_;
     long long hold_after_ = -1;
     int64_t slack_ = INT64_MAX;
@@ -299,9 +315,30 @@ EMSCRIPTEN_KEEPALIVE void sb_page_open(const char* link) {
     if (g_page && link) g_page->session().app().history().opened = link;
 }
 
-EMSCRIPTEN_KEEPALIVE void sb_page_sounds() {
-    if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds);
-    g_sounds = DecodedFiles();  // the mixer holds its own copy now
+// The decoded sounds become the app's sound bank: in the mixer here (keep 0), or kept for
+// the worklet (keep 1): the page copies each out (sb_sound_frames, sb_sound_samples), then
+// calls sb_sound_release(), or sb_sound_to_mixer() when there is no worklet after all.
+EMSCRIPTEN_KEEPALIVE void sb_page_sounds(int keep) {
+    if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds, keep != 0);
+    g_sounds = DecodedFiles();  // the bank holds its own copy now
+}
+
+EMSCRIPTEN_KEEPALIVE int sb_sound_frames(int asset) {
+    if (!g_page || asset < 0 || static_cast<size_t>(asset) >= g_page->bank().sounds.size()) return 0;
+    return static_cast<int>(g_page->bank().sounds[static_cast<size_t>(asset)].samples.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const float* sb_sound_samples(int asset) {
+    if (sb_sound_frames(asset) == 0) return nullptr;
+    return g_page->bank().sounds[static_cast<size_t>(asset)].samples.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_sound_release() {
+    if (g_page) g_page->drop_bank();
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_sound_to_mixer() {
+    if (g_page) g_page->sounds_to_mixer();
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {
@@ -335,18 +372,36 @@ EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
     if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
 }
 
-// The audio device runs: blocks of `block_frames`, the first made `ahead` samples before it
-// plays. A frame's sounds start beyond what WebAudio may have rendered when the frame runs:
-// a ScriptProcessor keeps up to three more blocks ahead of the context's clock (its double
-// buffer and the audio thread's render chunks, measured in headless Chromium: up to 1536
-// samples at 512 a block), a frame runs at the first animation frame after its start (up
-// to 800 samples later at 60 Hz); one more block and the desktop's room for a late
-// wake-up keep it off the edge.
+// The audio device runs here, a ScriptProcessor pulling blocks of `block_frames`, the
+// first made `ahead` samples before it plays. A frame's sounds start beyond what WebAudio
+// may have rendered when the frame runs: a ScriptProcessor keeps up to three more blocks
+// ahead of the context's clock (its double buffer and the audio thread's render chunks,
+// measured in headless Chromium: up to 1536 samples at 512 a block), a frame runs at the
+// first animation frame after its start (up to kAnimationFrameRoom later); one more block
+// and the desktop's room for a late wake-up keep it off the edge.
 EMSCRIPTEN_KEEPALIVE void sb_audio_start(int block_frames, double ahead) {
     if (g_page)
-        g_page->audio().start(block_frames, static_cast<int64_t>(std::ceil(ahead)) + 4 * int64_t{block_frames} +
-                                                audio_settings::kWakeUpRoomFrames);
+        g_page->audio().start(WebAudio::Output::here, static_cast<int64_t>(std::ceil(ahead)) +
+                                                          4 * int64_t{block_frames} + audio_settings::kWakeUpRoomFrames);
 }
+
+// The worklet's stream runs. It renders on the audio thread a device callback at a time
+// (`callback` frames, in quanta of `quantum`), and a play posted to it is taken between two
+// callbacks: when a frame's plays arrive it may have rendered a callback and the quantum in
+// hand past the page's reading of the clock. The frame itself runs at the first animation
+// frame after its start (up to kAnimationFrameRoom later), and the desktop's room for a
+// late wake-up keeps it off the edge.
+EMSCRIPTEN_KEEPALIVE void sb_audio_start_worklet(double callback, int quantum) {
+    if (g_page)
+        g_page->audio().start(WebAudio::Output::worklet, static_cast<int64_t>(std::ceil(std::max(callback, 0.0))) +
+                                                             quantum + kAnimationFrameRoom +
+                                                             audio_settings::kWakeUpRoomFrames);
+}
+
+// The plays of the frames run since the last call, for the worklet: returns how many; the
+// pairs (asset, start sample) are at sb_audio_posted() until the next call.
+EMSCRIPTEN_KEEPALIVE int sb_audio_take_posts() { return g_page ? static_cast<int>(g_page->audio().take_posts()) : 0; }
+EMSCRIPTEN_KEEPALIVE const double* sb_audio_posted() { return g_page ? g_page->audio().posted() : nullptr; }
 
 // The next block of the mixer's stream, interleaved stereo.
 EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {
