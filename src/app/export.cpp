@@ -28,6 +28,9 @@
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/mixer.hpp"
+#include "platform/wav_writer.hpp"
+#include "saves/beat_code.hpp"
+#include "saves/rhythm_tools.hpp"
 #include "saves/slot_file.hpp"
 #include "sequencer/resets.hpp"
 #include "sounds/sound_bank.hpp"
@@ -226,9 +229,11 @@ private:
     Script script_;
     std::string preset_kind_;
     std::unique_ptr<Storage> slot_file_;  // --file
+    BeatCode code_;                        // --code
     std::string script_error_;
     NullCanvas canvas_;
     FrameOutput frame_;
+    PcmWavWriter wav_writer_;
 };
 
 std::string Exporter::check_paths() {
@@ -281,6 +286,10 @@ std::string Exporter::check_source() {
                 return line;
             }
             return "";
+        }
+        case ExportSource::code: {
+            std::string why;
+            return decode_beat(opt_.code, code_, why) ? "" : "--code takes a beat code or its link: " + why;
         }
         case ExportSource::preset: {
             std::string error;
@@ -366,9 +375,16 @@ std::string Exporter::prepare(HeadlessSession& run) {
                 read_slot_file(c, opt_.slot);
             }
             if (!step(run)) return script_error_;
-            for (int id : kStepIds)
-                if (c.g.r[static_cast<size_t>(id)] == 1)
-                    if (Element* cell = c.world.find(cell_kind(id))) cell->image = "sprt1";
+            light_cells(c.g, c.world);
+            break;
+        }
+        case ExportSource::code: {
+            // As an opened link is: resets, the code's rhythm, and a frame later the cells lit.
+            Context& c = app.context();
+            resets(c);
+            load_beat(code_, c.g, c.world);
+            if (!step(run)) return script_error_;
+            light_cells(c.g, c.world);
             break;
         }
     }
@@ -523,6 +539,9 @@ int Exporter::render(Storage& storage, std::ostream& log, AudioFileWriter* write
                                       : format_ == ExportFormat::ogg  ? AudioFileFormat::ogg_vorbis
                                       : format_ == ExportFormat::opus ? AudioFileFormat::opus
                                                                       : AudioFileFormat::mp3;
+            // A WAV is the core's own bytes, whatever the host: the page's export equals the
+            // desktop's. The host's writer writes the rest.
+            if (f == AudioFileFormat::wav16) writer = &wav_writer_;
             if (!writer->open(file->temp_path(), opt_.rate, audio_settings::kChannels, f, why))
                 return failed("cannot write " + opt_.out + ": " + why);
         }

@@ -20,6 +20,7 @@ const char* const kExportOptions = R"(Export options:
   --slot N              save slot N (1 to 10) of the data directory
   --file PATH           any save-slot file
   --script FILE         a script run first, as for --headless
+  --code CODE           a shared beat: its code, or the link that holds it
   --loops N             how long: N loops (4 without it and without --seconds)
   --seconds S           how long: S seconds, more than 0 and at most 86400
   --tempo LEVEL         tempo level 1 to 10 (level L is 5 x (L + 1) frames per second)
