@@ -42,6 +42,9 @@ const char* const kExportExtensions = ".wav, .flac, .ogg, .opus, .mp3 or .mid";
 
 namespace {
 
+// check_paths(): OUT is taken and may not be replaced.
+const char* const kTaken = "\x01taken";
+
 std::string lower(std::string_view s) {
     std::string l(s);
     for (char& ch : l) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -262,6 +265,8 @@ std::string Exporter::check_paths() {
     // What stands at OUT is looked at now, before anything is mixed: a link leads to where
     // the file goes, anything but a writable regular file is kept.
     std::string target, why;
+    if (opt_.keep_existing && (fs::exists(fs::symlink_status(opt_.out, ec)) || ec != std::errc::no_such_file_or_directory))
+        return kTaken;
     if (!OutputFile::check(opt_.out, target, why)) {
         if (fs::is_directory(opt_.out, ec)) return opt_.out + " is a directory";
         return "cannot write " + opt_.out + ": " + why;
@@ -404,7 +409,11 @@ long long step1_frame(long long loop_len) {
 }
 
 int Exporter::run() {
-    if (const std::string why = check_paths(); !why.empty()) return bad(why);
+    if (const std::string why = check_paths(); why == kTaken) {
+        return kExportNameTaken;
+    } else if (!why.empty()) {
+        return bad(why);
+    }
     if (const std::string why = check_source(); !why.empty()) return bad(why);
     const bool lossy = format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3;
 
@@ -426,7 +435,8 @@ int Exporter::run() {
     }
     FileStorage storage(data_dir_, err_);
     if (const int status = render(storage, lossy ? quiet : err_, &writer_, &file, gain, r); status != 0) return status;
-    if (!file.commit(why)) return failed("writing " + opt_.out + " failed: " + why);
+    if (!file.commit(why, opt_.keep_existing ? OutputFile::Replace::no : OutputFile::Replace::yes))
+        return file.taken() ? kExportNameTaken : failed("writing " + opt_.out + " failed: " + why);
     summarise(r, gain);
     return 0;
 }

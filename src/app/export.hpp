@@ -53,7 +53,13 @@ struct ExportOptions {
     int tempo = 0;         // 1..10: the tempo level to play at; 0 keeps the rhythm's own
     bool seamless = false;
     int rate = audio_settings::kSampleRate;
+    // Never replace a file at OUT, even one that appears while the export runs: the
+    // export then ends with kExportNameTaken and writes nothing. (The app's own exports.)
+    bool keep_existing = false;
 };
+
+// run_export's status when keep_existing found OUT taken.
+constexpr int kExportNameTaken = 3;
 
 constexpr long long kDefaultExportLoops = 4;
 // The longest export: a day of audio (4.1 billion samples, 17 GB of 16-bit WAV).
