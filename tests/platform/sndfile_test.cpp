@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
+#include "platform/wav_reader.hpp"
 #include "platform/wav_writer.hpp"
 #include "support/harness.hpp"
 
@@ -356,6 +358,59 @@ TEST(PcmWavWriter, RefusesWhatItCannotWriteAndSaysWhy) {
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(ok);
     EXPECT_EQ(why, "File too large");
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+#ifdef STEPBEAT_SOUNDS_DIR
+// The page's decoder of the built-in sounds gives exactly the desktop's samples.
+TEST(PcmWavDecoder, ReadsEveryBuiltInSoundAsLibsndfileDoes) {
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(STEPBEAT_SOUNDS_DIR)) {
+        if (e.path().extension() != ".wav") continue;
+        ++files;
+        DecodedSound a, b;
+        std::string why;
+        ASSERT_EQ(PcmWavDecoder().decode(e.path().string(), DecodeLimit{}, a, why), DecodeResult::ok) << why;
+        ASSERT_EQ(SndfileDecoder().decode(e.path().string(), DecodeLimit{}, b, why), DecodeResult::ok) << why;
+        EXPECT_EQ(a.rate, b.rate);
+        EXPECT_EQ(a.channels, b.channels);
+        EXPECT_TRUE(a.samples == b.samples) << e.path();
+        EXPECT_EQ(a.cut, b.cut);
+    }
+    EXPECT_GE(files, 51);
+}
+#endif
+
+// Stereo, a limit that cuts, another encoding, no file.
+TEST(PcmWavDecoder, AgreesWithLibsndfileOnStereoAndLimitsAndRefusesOtherEncodings) {
+    test::TempDir dir;
+    const std::string p = dir.path() + "/st.wav";
+    std::vector<float> tone(2 * 9000);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * std::sin(static_cast<float>(i) * 0.37f);
+    PcmWavWriter w;
+    std::string why;
+    ASSERT_TRUE(w.open(p, 8000, 2, AudioFileFormat::wav16, why));
+    ASSERT_TRUE(w.write(tone.data(), 9000, why));
+    ASSERT_TRUE(w.close(why));
+    for (double seconds : {30.0, 1.0}) {
+        DecodeLimit limit;
+        limit.seconds = seconds;
+        DecodedSound a, b;
+        ASSERT_EQ(PcmWavDecoder().decode(p, limit, a, why), DecodeResult::ok) << why;
+        ASSERT_EQ(SndfileDecoder().decode(p, limit, b, why), DecodeResult::ok) << why;
+        EXPECT_TRUE(a.samples == b.samples);
+        EXPECT_EQ(a.cut, b.cut);
+        EXPECT_EQ(a.cut, seconds == 1.0);
+    }
+    write_file(dir.path() + "/float.wav", 8000, 1, {0.5f, 0.25f});
+    DecodedSound s;
+    EXPECT_EQ(PcmWavDecoder().decode(dir.path() + "/float.wav", DecodeLimit{}, s, why), DecodeResult::unreadable);
+    EXPECT_EQ(PcmWavDecoder().decode(dir.path() + "/none.wav", DecodeLimit{}, s, why), DecodeResult::missing);
 }
 
 }  // namespace
