@@ -104,7 +104,11 @@ public:
     PageExports()
         : inner_([] { return ExportPlace{"/exports", ""}; }, kDataDir, kSoundsDir, decoder_, writer_, std::cerr) {}
     ExportResult export_beat(const std::string& code) override {
+        // Emscripten's umask is 0777, which would leave the files no permission at all
+        // (an export takes the user's umask): the usual one while it writes.
+        const mode_t mask = ::umask(022);
         ExportResult r = inner_.export_beat(code);
+        ::umask(mask);
         if (r.written.size() != 2) return r;
         const std::string wav = "/exports/" + r.written[0], mid = "/exports/" + r.written[1];
         const bool shared = sbw_export_offer(wav.c_str(), mid.c_str()) == 1;

@@ -113,7 +113,9 @@ int rename_no_replace(const char* from, const char* to) {
         ::unlink(from);
         return 0;
     }
-    if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)) return errno;
+    // A new temporary file has one link: EMLINK is a file system that makes none (the
+    // page's memory).
+    if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)) return errno;
     // A file system without hard links (FAT, a page's memory): looked at, then renamed.
     // Only a writer racing in the instant between could be replaced.
     struct stat st {};
