@@ -70,7 +70,6 @@ async function exportZafa(browser, server, share) {
   line = await live.until((l) => l.camera_x === 3840, 'the saves screen');
   await tap(page, line, 'export_o');
   const word = share ? 'Shared ' : 'Downloaded ';
-  const word = share ? 'Shared ' : 'Downloaded ';
   await live.until((l) => l.texts.some((t) => t[2] === word + 'stepbeat beat 1.wav'), `the button says ${word}`);
   const bytes = await page.evaluate(async () => {
     const files = window.stepbeatExports[window.stepbeatExports.length - 1];
