@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/beat_exports.hpp"
 #include "app/cli.hpp"
 #include "app/help.hpp"
 #include "app/output_file.hpp"
@@ -73,5 +74,11 @@ int main(int argc, char** argv) {
                                              cl.window.width > 0 ? cl.window.height : 720, std::cerr);
         if (!surface) return 2;
     }
-    return sb::run_headless(cl.run, storage, surface ? &surface->painter() : nullptr, std::cerr);
+    // Headless, the saves screen's export goes into the data directory, never the user's
+    // music folder, under names a run can tell in advance.
+    sb::SndfileDecoder decoder;
+    sb::SndfileWriter writer;
+    sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data,
+                            sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cerr);
+    return sb::run_headless(cl.run, storage, surface ? &surface->painter() : nullptr, std::cerr, &exports);
 }

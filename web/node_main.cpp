@@ -1,16 +1,22 @@
 // node_main.cpp: the WebAssembly build's command line under node, on the real file
 // system (NODERAWFS): a headless run exactly as the desktop binary's
 //   node node/stepbeat.js --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
-// gives the same trace, messages and exit status. Screenshots, export and the window
-// need the desktop's backends.
+// gives the same trace, messages and exit status, and
+//   node node/stepbeat.js export OUT.wav|OUT.mid [--sounds DIR] [EXPORT OPTIONS]
+// writes the bytes the desktop's export writes (the core's own WAV reader and writer);
+// --sounds names the built-in sounds (a native build's assets/sounds). Screenshots, the
+// other formats and the window need the desktop's backends.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/beat_exports.hpp"
 #include "app/cli.hpp"
+#include "app/export.hpp"
 #include "app/headless_run.hpp"
 #include "platform/file_storage.hpp"
+#include "platform/wav_reader.hpp"
 
 namespace {
 
@@ -22,10 +28,34 @@ std::string default_data_dir() {
     return std::string(home && *home ? home : ".") + "/.local/share/stepbeat/stepbeat";
 }
 
+// The formats beyond WAV and MIDI are libsndfile's, which this build has not.
+class NoWriter final : public sb::AudioFileWriter {
+public:
+    bool open(const std::string&, int, int, sb::AudioFileFormat, std::string& why) override {
+        why = "this build writes .wav and .mid only";
+        return false;
+    }
+    bool write(const float*, std::size_t, std::string& why) override {
+        why = "no file is open";
+        return false;
+    }
+    bool close(std::string& why) override {
+        why = "no file is open";
+        return false;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    std::string sounds = "sounds";
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--sounds") {
+            sounds = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
     sb::CommandLine cl;
     std::string error;
     if (!sb::parse_command_line(args, cl, error)) {
@@ -36,12 +66,19 @@ int main(int argc, char** argv) {
         std::cout << sb::kUsage;
         return 0;
     }
-    if (!cl.headless || cl.export_wav || !cl.run.screenshots.empty()) {
+    sb::PcmWavDecoder decoder;
+    NoWriter writer;
+    const std::string data = cl.data.empty() ? default_data_dir() : cl.data;
+    if (cl.export_wav) return sb::run_export(cl.exp, data, sounds, decoder, writer, std::cout, std::cerr);
+    if (!cl.headless || !cl.run.screenshots.empty()) {
         std::cerr << "stepbeat: this build runs --headless without --screenshot only; the window, screenshots "
                      "and export need the desktop build\n";
         return 2;
     }
-    sb::FileStorage storage(cl.data.empty() ? default_data_dir() : cl.data);
+    sb::FileStorage storage(data);
     if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
-    return sb::run_headless(cl.run, storage, nullptr, std::cerr);
+    // As the desktop's headless run: the saves screen's export into the data directory.
+    sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data, sounds, decoder,
+                            writer, std::cerr);
+    return sb::run_headless(cl.run, storage, nullptr, std::cerr, &exports);
 }

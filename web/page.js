@@ -717,7 +717,11 @@
       let buf = null;
       try {
         const res = await fetch(path.replace(/^\//, ''));
-        if (res.ok) buf = await decoder.decodeAudioData(await res.arrayBuffer());
+        if (res.ok) {
+          const bytes = await res.arrayBuffer();
+          if (page.keepSoundFile) page.keepSoundFile(path, bytes);  // export.js: for the exporter
+          buf = await decoder.decodeAudioData(bytes);
+        }
       } catch (e) {
         console.error('stepbeat: cannot load ' + path + ':', e);
       }

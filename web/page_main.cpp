@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/beat_exports.hpp"
 #include "app/cli.hpp"
 #include "app/headless_run.hpp"
 #include "app/script_driver.hpp"
@@ -31,6 +32,7 @@
 #include "platform/headless/recording_canvas.hpp"
 #include "platform/headless/script.hpp"
 #include "platform/value.hpp"
+#include "platform/wav_reader.hpp"
 #include "platform/web/tick_pacer.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_canvas.hpp"
@@ -80,6 +82,50 @@ private:
     WebPrompt& inner_;
 };
 
+// The formats beyond WAV and MIDI are libsndfile's, which the page has not.
+class NoWriter final : public AudioFileWriter {
+public:
+    bool open(const std::string&, int, int, AudioFileFormat, std::string& why) override {
+        why = "the page writes .wav and .mid only";
+        return false;
+    }
+    bool write(const float*, std::size_t, std::string& why) override {
+        why = "no file is open";
+        return false;
+    }
+    bool close(std::string& why) override {
+        why = "no file is open";
+        return false;
+    }
+};
+
+// Where the page's exports go: made in its memory by the desktop's exporter, from the
+// sound files page.js put in kSoundsDir as fetched (read by the core, as the desktop's
+// decoder reads them, so that the WAV is the desktop's byte for byte), then offered to
+// the user and removed.
+class PageExports final : public Exports {
+public:
+    PageExports()
+        : inner_([] { return ExportPlace{"/exports", ""}; }, kDataDir, kSoundsDir, decoder_, writer_, std::cerr) {}
+    ExportResult export_beat(const std::string& code) override {
+        // Emscripten's umask is 0777, which would leave the files no permission at all
+        // (an export takes the user's umask): the usual one while it writes.
+        const mode_t mask = ::umask(022);
+        ExportResult r = inner_.export_beat(code);
+        ::umask(mask);
+        if (r.written.size() != 2) return r;
+        const std::string wav = "/exports/" + r.written[0], mid = "/exports/" + r.written[1];
+        const bool shared = sbw_export_offer(wav.c_str(), mid.c_str()) == 1;
+        r.said = shared ? "Shared " + r.written[0] : "Downloaded " + r.written[0];
+        return r;
+    }
+
+private:
+    PcmWavDecoder decoder_;
+    NoWriter writer_;
+    BeatExports inner_;
+};
+
 std::string script_line(long long frame, const PointerEvent& ev) {
     switch (ev.type) {
         case PointerEvent::Type::press:
@@ -100,7 +146,7 @@ public:
           recording_(canvas_),
           tapped_(&audio_),
           answered_(prompt_),
-          services_{tapped_, storage_, answered_, links_, ads_, display_},
+          services_{tapped_, storage_, answered_, links_, ads_, display_, &exports_},
           session_(services_, Script{}, "", [this](bool ok, const std::string& text) {
               return prompt_.answered(prompt_.open_id(), ok, text);
           }),
@@ -201,6 +247,7 @@ private:
     WebLinks links_;
     NoAds ads_;
     WebDisplay display_;
+    PageExports exports_;
     Services services_;
     Session session_;
     WebInput input_;
@@ -277,7 +324,12 @@ EMSCRIPTEN_KEEPALIVE int sb_scripted_run(const char* script, const char* frames)
     }
     FileStorage storage(cl.data, err);
     if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
-    const int status = run_headless(cl.run, storage, nullptr, err);
+    // As the desktop's headless run: the saves screen's export into the data directory.
+    PcmWavDecoder decoder;
+    NoWriter writer;
+    BeatExports exports([&cl] { return ExportPlace{cl.data + "/exports", "exports"}; }, cl.data, kSoundsDir, decoder,
+                        writer, err);
+    const int status = run_headless(cl.run, storage, nullptr, err, &exports);
     hand_out(err.str());
     return status;
 }

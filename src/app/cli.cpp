@@ -18,7 +18,7 @@ const char* const kUsage =
     "                [--stats]\n"
     "       stepbeat --headless [--open CODE] [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
-    "       stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE]\n"
+    "       stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE | --code CODE]\n"
     "                [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]\n"
     "                OUT: .wav, .flac, .ogg, .opus, .mp3 or .mid\n";
 
@@ -69,7 +69,7 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
     std::vector<std::string> seen, sources;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool known = a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--loops" ||
+        const bool known = a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--code" || a == "--loops" ||
                            a == "--seconds" || a == "--tempo" || a == "--data" || a == "--seamless";
         if (!known) {
             error = "unknown argument " + quoted(a);
@@ -90,7 +90,7 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
         }
         const std::string& v = args[++i];
         long long n = 0;
-        if (a == "--preset" || a == "--slot" || a == "--file" || a == "--script") sources.push_back(a);
+        if (a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--code") sources.push_back(a);
         if (a == "--loops") {
             const Count c = parse_count(v, e.loops);
             if (c == Count::too_large) {
@@ -140,6 +140,16 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
             }
             e.source = ExportSource::script;
             e.script = v;
+        } else if (a == "--code") {
+            // Checked now, as --open checks it: a bad code is one line and nothing is mixed.
+            BeatCode code;
+            std::string why;
+            if (!decode_beat(v, code, why)) {
+                error = "--code takes a beat code or its link: " + why;
+                return false;
+            }
+            e.source = ExportSource::code;
+            e.code = v;
         } else if (a == "--data") {
             if (v.empty()) {
                 error = "--data needs a directory";

@@ -3,7 +3,7 @@
 //                                    the app in a window
 //   stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]
 //                       [--screenshot FRAME:FILE.png]... [--size WxH]
-//   stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE]
+//   stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE | --code CODE]
 //                       [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]
 #pragma once
 

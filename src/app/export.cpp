@@ -28,6 +28,9 @@
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/mixer.hpp"
+#include "platform/wav_writer.hpp"
+#include "saves/beat_code.hpp"
+#include "saves/rhythm_tools.hpp"
 #include "saves/slot_file.hpp"
 #include "sequencer/resets.hpp"
 #include "sounds/sound_bank.hpp"
@@ -38,6 +41,9 @@ namespace sb {
 const char* const kExportExtensions = ".wav, .flac, .ogg, .opus, .mp3 or .mid";
 
 namespace {
+
+// check_paths(): OUT is taken and may not be replaced.
+const char* const kTaken = "\x01taken";
 
 std::string lower(std::string_view s) {
     std::string l(s);
@@ -226,9 +232,11 @@ private:
     Script script_;
     std::string preset_kind_;
     std::unique_ptr<Storage> slot_file_;  // --file
+    BeatCode code_;                        // --code
     std::string script_error_;
     NullCanvas canvas_;
     FrameOutput frame_;
+    PcmWavWriter wav_writer_;
 };
 
 std::string Exporter::check_paths() {
@@ -257,6 +265,8 @@ std::string Exporter::check_paths() {
     // What stands at OUT is looked at now, before anything is mixed: a link leads to where
     // the file goes, anything but a writable regular file is kept.
     std::string target, why;
+    if (opt_.keep_existing && (fs::exists(fs::symlink_status(opt_.out, ec)) || ec != std::errc::no_such_file_or_directory))
+        return kTaken;
     if (!OutputFile::check(opt_.out, target, why)) {
         if (fs::is_directory(opt_.out, ec)) return opt_.out + " is a directory";
         return "cannot write " + opt_.out + ": " + why;
@@ -281,6 +291,10 @@ std::string Exporter::check_source() {
                 return line;
             }
             return "";
+        }
+        case ExportSource::code: {
+            std::string why;
+            return decode_beat(opt_.code, code_, why) ? "" : "--code takes a beat code or its link: " + why;
         }
         case ExportSource::preset: {
             std::string error;
@@ -366,9 +380,16 @@ std::string Exporter::prepare(HeadlessSession& run) {
                 read_slot_file(c, opt_.slot);
             }
             if (!step(run)) return script_error_;
-            for (int id : kStepIds)
-                if (c.g.r[static_cast<size_t>(id)] == 1)
-                    if (Element* cell = c.world.find(cell_kind(id))) cell->image = "sprt1";
+            light_cells(c.g, c.world);
+            break;
+        }
+        case ExportSource::code: {
+            // As an opened link is: resets, the code's rhythm, and a frame later the cells lit.
+            Context& c = app.context();
+            resets(c);
+            load_beat(code_, c.g, c.world);
+            if (!step(run)) return script_error_;
+            light_cells(c.g, c.world);
             break;
         }
     }
@@ -388,7 +409,11 @@ long long step1_frame(long long loop_len) {
 }
 
 int Exporter::run() {
-    if (const std::string why = check_paths(); !why.empty()) return bad(why);
+    if (const std::string why = check_paths(); why == kTaken) {
+        return kExportNameTaken;
+    } else if (!why.empty()) {
+        return bad(why);
+    }
     if (const std::string why = check_source(); !why.empty()) return bad(why);
     const bool lossy = format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3;
 
@@ -410,7 +435,8 @@ int Exporter::run() {
     }
     FileStorage storage(data_dir_, err_);
     if (const int status = render(storage, lossy ? quiet : err_, &writer_, &file, gain, r); status != 0) return status;
-    if (!file.commit(why)) return failed("writing " + opt_.out + " failed: " + why);
+    if (!file.commit(why, opt_.keep_existing ? OutputFile::Replace::no : OutputFile::Replace::yes))
+        return file.taken() ? kExportNameTaken : failed("writing " + opt_.out + " failed: " + why);
     summarise(r, gain);
     return 0;
 }
@@ -523,6 +549,9 @@ int Exporter::render(Storage& storage, std::ostream& log, AudioFileWriter* write
                                       : format_ == ExportFormat::ogg  ? AudioFileFormat::ogg_vorbis
                                       : format_ == ExportFormat::opus ? AudioFileFormat::opus
                                                                       : AudioFileFormat::mp3;
+            // A WAV is the core's own bytes, whatever the host: the page's export equals the
+            // desktop's. The host's writer writes the rest.
+            if (f == AudioFileFormat::wav16) writer = &wav_writer_;
             if (!writer->open(file->temp_path(), opt_.rate, audio_settings::kChannels, f, why))
                 return failed("cannot write " + opt_.out + ": " + why);
         }

@@ -3,7 +3,8 @@
 //
 // The rhythm comes from one source, loaded through the same element logic as the app: a
 // preset (its button tapped), a save slot or any slot file (as a slot's tap loads it:
-// resets, then the file read over the rhythm), a script (run until one frame after its
+// resets, then the file read over the rhythm), a beat code (loaded as a slot's tap loads
+// a slot: resets, then the code's rhythm), a script (run until one frame after its
 // last event), or none (the rhythm the app starts with). --tempo then sets the level.
 // The recording starts with the frame in which the playhead stands on step 1's place
 // (x 64, the fifth frame of a loop), so that step 1 is the file's first sample and the
@@ -12,7 +13,7 @@
 // round(k x rate / fps), never accumulated, and every play of the frame lands on that
 // sample. A length under one frame is refused.
 //
-// Audio (.wav 16-bit, .flac, .ogg, .opus, .mp3; 48 kHz stereo) is mixed and written in
+// Audio (.wav 16-bit, the core's own writer; .flac, .ogg, .opus, .mp3; 48 kHz stereo) is mixed and written in
 // blocks, so memory stays flat however long the file. The soft limiter is the only level
 // stage of .wav and .flac; a lossy file is first mixed once to measure its true peak and
 // then, if it passes -1 dBTP, written lowered to it, so that what a decoder makes of it
@@ -37,7 +38,7 @@
 
 namespace sb {
 
-enum class ExportSource { none, preset, slot, file, script };
+enum class ExportSource { none, preset, slot, file, script, code };
 
 struct ExportOptions {
     std::string out;
@@ -46,12 +47,19 @@ struct ExportOptions {
     int slot = 0;         // save slot 1..10 in the data directory
     std::string file;     // a slot file anywhere
     std::string script;
+    std::string code;      // a beat code, or a link that holds one
     long long loops = -1;  // -1: kDefaultLoops, unless seconds is given
     double seconds = -1;
     int tempo = 0;         // 1..10: the tempo level to play at; 0 keeps the rhythm's own
     bool seamless = false;
     int rate = audio_settings::kSampleRate;
+    // Never replace a file at OUT, even one that appears while the export runs: the
+    // export then ends with kExportNameTaken and writes nothing. (The app's own exports.)
+    bool keep_existing = false;
 };
+
+// run_export's status when keep_existing found OUT taken.
+constexpr int kExportNameTaken = 3;
 
 constexpr long long kDefaultExportLoops = 4;
 // The longest export: a day of audio (4.1 billion samples, 17 GB of 16-bit WAV).

@@ -10,7 +10,8 @@
 
 namespace sb {
 
-int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter, std::ostream& err) {
+int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter, std::ostream& err,
+                 Exports* exports) {
     Script script;
     if (!load_run_script(opt.script, script, err)) return 2;
     std::unique_ptr<std::ofstream> trace;
@@ -22,7 +23,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
         }
     }
 
-    HeadlessSession run(nullptr, storage, script, opt.script);
+    HeadlessSession run(nullptr, storage, script, opt.script, exports);
     const long long frames = opt.frames >= 0 ? opt.frames : opt.script.empty() ? 100 : run.session().script_last_frame() + 2;
     for (const auto& [frame, path] : opt.screenshots)
         if (frame >= frames) {

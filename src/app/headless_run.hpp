@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/exports.hpp"
 #include "platform/storage.hpp"
 
 namespace sb {
@@ -28,7 +29,9 @@ struct Painter {
     std::function<bool(const std::string& png_path, std::string& why)> save;
 };
 
-// Returns the process exit status; messages go to err.
-int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter, std::ostream& err);
+// Returns the process exit status; messages go to err. exports: where the saves
+// screen's export goes, or none.
+int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter, std::ostream& err,
+                 Exports* exports = nullptr);
 
 }  // namespace sb

@@ -20,6 +20,7 @@ const char* const kExportOptions = R"(Export options:
   --slot N              save slot N (1 to 10) of the data directory
   --file PATH           any save-slot file
   --script FILE         a script run first, as for --headless
+  --code CODE           a shared beat: its code, or the link that holds it
   --loops N             how long: N loops (4 without it and without --seconds)
   --seconds S           how long: S seconds, more than 0 and at most 86400
   --tempo LEVEL         tempo level 1 to 10 (level L is 5 x (L + 1) frames per second)
@@ -84,7 +85,8 @@ Element kinds a script can tap or hold, by screen:
               go_to_snd_room (to the sounds), goto_training_o (to the saved rhythms)
   sounds:     choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o, go_to_main_room (back)
   saves:      save1_o ... save10_o (hold to save, tap to load), promo_1_o, promo_2_o,
-              go_to_main_o (back), share_o (a link to the rhythm)
+              go_to_main_o (back), share_o (a link to the rhythm),
+              export_o (the rhythm as a WAV of four loops and a MIDI file)
               (and on both screens undo_o, UNDO, for five seconds after a reset, a preset, a load or an opened link)
 
 Files:
@@ -92,6 +94,8 @@ Files:
            data_line(data_dir) + R"(
   save slots            save1.ini ... save10.ini in the data directory
   your own sounds       sounds/ in the data directory: sndN.wav, .flac or .ogg replaces sound N
+  exports               the saves screen's export: the music folder (XDG_MUSIC_DIR), else
+                        exports/ in the data directory; with --headless, always exports/
                         (1 to 50, the order of the sound screen's table), bells.* the prompt's chime
   The data directory is $XDG_DATA_HOME/stepbeat/stepbeat when XDG_DATA_HOME is an
   absolute path, else $HOME/.local/share/stepbeat/stepbeat, unless --data names one.

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -97,6 +99,28 @@ void remove_stale_temp_files(const std::string& target) {
     while (dirent* ent = ::readdir(d))
         if (FileStorage::is_temp_name_of(ent->d_name, name)) FileStorage::remove_if_stale(dir + "/" + ent->d_name);
     ::closedir(d);
+}
+
+// Renames `from` to `to` unless something stands at `to`: 0, or the errno (EEXIST when
+// taken). The kernel does it in one step where the file system can (renameat2); else a
+// hard link, which never replaces either, and the temporary name unlinked.
+int rename_no_replace(const char* from, const char* to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    // A new temporary file has one link: EMLINK is a file system that makes none (the
+    // page's memory).
+    if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)) return errno;
+    // A file system without hard links (FAT, a page's memory): looked at, then renamed.
+    // Only a writer racing in the instant between could be replaced.
+    struct stat st {};
+    if (::lstat(to, &st) == 0) return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -201,7 +225,7 @@ void OutputFile::start_writeback() {
 #endif
 }
 
-bool OutputFile::commit(std::string& why) {
+bool OutputFile::commit(std::string& why, Replace replace) {
     if (fd_ < 0) {
         why = "no file to commit";
         return false;
@@ -213,14 +237,17 @@ bool OutputFile::commit(std::string& why) {
     }
     // Made read-only or replaced by something else while the export ran: still kept.
     std::string target;
-    if (!check(target_, target, why)) {
+    if (replace == Replace::yes && !check(target_, target, why)) {
         discard();
         return false;
     }
     {
         const SignalsHeld held;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            why = std::strerror(errno);
+        const int failed = replace == Replace::yes ? (::rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno)
+                                                   : rename_no_replace(temp_.c_str(), target_.c_str());
+        taken_ = failed == EEXIST && replace == Replace::no;
+        if (failed != 0) {
+            why = taken_ ? "a file of that name appeared meanwhile" : std::strerror(failed);
         } else {
             temp_.clear();
         }

@@ -38,8 +38,12 @@ public:
     // Starts writing what has been written so far to the disk, without waiting, so
     // that the flush at commit has little left to wait for.
     void start_writeback();
-    // Flushes the written file to the disk and renames it to the final name.
-    bool commit(std::string& why);
+    // Flushes the written file to the disk and renames it to the final name. With
+    // Replace::no, a file standing at the final name (however recently it came) is never
+    // replaced: false, and taken() says so.
+    enum class Replace { yes, no };
+    bool commit(std::string& why, Replace replace = Replace::yes);
+    bool taken() const { return taken_; }
     // Removes the temporary file now.
     void discard();
 
@@ -47,6 +51,7 @@ private:
     std::string target_, temp_;
     int fd_ = -1;  // kept open for the flush and the lock: the writers open the file by its name
     bool armed_ = false;  // the signal handlers remove this temporary file
+    bool taken_ = false;
 };
 
 // The directory a file of that path goes into ("." for a bare name).

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "platform/quote.hpp"
@@ -71,6 +74,72 @@ std::string default_data_dir(const char* xdg_data_home, const char* home, std::s
 
 std::string default_data_dir(std::string& why) {
     return default_data_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), why);
+}
+
+namespace {
+
+// A value of user-dirs.dirs: "$HOME/rest", "$HOME" or "/absolute", in double quotes (the
+// file is shell; xdg-user-dirs writes only these forms and the backslash escapes).
+std::string user_dir_value(std::string v, const std::string& home) {
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return "";
+    v = v.substr(1, v.size() - 2);
+    std::string plain;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) ++i;
+        plain += v[i];
+    }
+    if (plain == "$HOME" || plain.rfind("$HOME/", 0) == 0) return home.empty() ? "" : home + plain.substr(5);
+    return !plain.empty() && plain[0] == '/' ? plain : "";
+}
+
+std::string without_trailing_slashes(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+std::string user_dirs_file(const char* xdg_config_home, const char* home) {
+    if (xdg_config_home && xdg_config_home[0] == '/') return std::string(xdg_config_home) + "/user-dirs.dirs";
+    if (home && *home) return std::string(home) + "/.config/user-dirs.dirs";
+    return "";
+}
+
+std::string music_dir(const char* user_dirs, const char* home, const char* music_env) {
+    const std::string h = home ? home : "";
+    std::string found;
+    bool in_file = false;
+    if (user_dirs) {
+        std::istringstream lines(user_dirs);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t start = line.find_first_not_of(" \t");
+            if (start == std::string::npos || line[start] == '#') continue;
+            if (line.compare(start, 14, "XDG_MUSIC_DIR=") != 0) continue;
+            std::string v = line.substr(start + 14);
+            while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.pop_back();
+            // The last assignment wins, as the shell reads it.
+            found = user_dir_value(v, h);
+            in_file = true;
+        }
+    }
+    if (!in_file && music_env && music_env[0] == '/') found = music_env;
+    found = without_trailing_slashes(found);
+    if (found.empty() || found == without_trailing_slashes(h)) return "";
+    return found;
+}
+
+std::string music_dir() {
+    const std::string file = user_dirs_file(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    std::string text;
+    bool read = false;
+    if (!file.empty()) {
+        std::ifstream f(file, std::ios::binary);
+        if (f) {
+            text.assign(std::istreambuf_iterator<char>(f), {});
+            read = true;
+        }
+    }
+    return music_dir(read ? text.c_str() : nullptr, std::getenv("HOME"), std::getenv("XDG_MUSIC_DIR"));
 }
 
 std::string data_dir_problem(const std::string& dir) {

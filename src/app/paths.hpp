@@ -25,6 +25,18 @@ std::string default_data_dir(const char* xdg_data_home, const char* home, std::s
 // The same from this process's environment.
 std::string default_data_dir(std::string& why);
 
+// The user's music folder as `xdg-user-dir MUSIC` finds it: XDG_MUSIC_DIR of
+// user-dirs.dirs in $XDG_CONFIG_HOME (absolute), else ~/.config, whose value is
+// "$HOME/..." or an absolute path; without it, an absolute XDG_MUSIC_DIR in the
+// environment. "" when there is none, or when it is $HOME itself (what the XDG rules write
+// for a folder the user does not want). user_dirs: the file's text, or null when it cannot
+// be read; the others are the variables' values, null when unset.
+std::string music_dir(const char* user_dirs, const char* home, const char* music_env);
+// The same from this process's environment and files.
+std::string music_dir();
+// Where user-dirs.dirs is: $XDG_CONFIG_HOME (absolute) or ~/.config; "" without either.
+std::string user_dirs_file(const char* xdg_config_home, const char* home);
+
 // Why `dir` cannot be the data directory ("" when it is one, or can be made): a file in
 // its place, a symbolic link loop, a folder on its way that cannot be entered or written.
 std::string data_dir_problem(const std::string& dir);

@@ -14,9 +14,10 @@ bool Session::frame(Canvas& canvas) {
     return true;
 }
 
-HeadlessSession::HeadlessSession(Audio* sound, Storage& storage, Script script, std::string script_name)
+HeadlessSession::HeadlessSession(Audio* sound, Storage& storage, Script script, std::string script_name,
+                                 Exports* exports)
     : tap_(sound),
-      hs_(tap_, storage),
+      hs_(tap_, storage, exports),
       session_(hs_.services, std::move(script), std::move(script_name),
                [this](bool ok, const std::string& text) { return hs_.prompt.answer(ok, text); }) {}
 

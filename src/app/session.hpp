@@ -44,8 +44,10 @@ struct FrameOutput {
 
 class HeadlessSession {
 public:
-    // sound: where plays go besides the frame's output (the offline mixer), or none.
-    HeadlessSession(Audio* sound, Storage& storage, Script script, std::string script_name);
+    // sound: where plays go besides the frame's output (the offline mixer), or none;
+    // exports: where the saves screen's export goes (its calls are in the output), or none.
+    HeadlessSession(Audio* sound, Storage& storage, Script script, std::string script_name,
+                    Exports* exports = nullptr);
 
     void start() { session_.start(); }
     // Runs the next frame; `out` receives what it played and the calls it made.

@@ -1,12 +1,15 @@
 #include "app/window_run.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 
+#include "app/beat_exports.hpp"
+#include "app/paths.hpp"
 #include "app/trace.hpp"
 #include "app/window_frame.hpp"
 #include "platform/headless/headless_services.hpp"
@@ -23,6 +26,7 @@
 #include "platform/sdl/sdl_prompt.hpp"
 #include "platform/sdl/sdl_services.hpp"
 #include "platform/sndfile/sndfile_decoder.hpp"
+#include "platform/sndfile/sndfile_writer.hpp"
 #include "sounds/sound_bank.hpp"
 
 namespace sb {
@@ -48,6 +52,14 @@ bool mobile() {
 std::string renderer_name(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(r, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+ExportPlace desktop_export_place(const std::string& data_dir) {
+    std::string dir = music_dir();
+    if (dir.empty()) dir = data_dir + "/exports";
+    const char* home = std::getenv("HOME");
+    const std::string h = home && *home ? std::string(home) + "/" : "";
+    return {dir, !h.empty() && dir.rfind(h, 0) == 0 ? dir.substr(h.size()) : dir};
 }
 
 void no_display(std::ostream& err, const char* what) {
@@ -174,14 +186,25 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
             return 2;
         }
     }
+    // The saves screen's export: into the user's music folder, else the data directory's
+    // exports/, said as the user knows the folder ("Music", not /home/...).
+    SndfileDecoder export_decoder;
+    SndfileWriter export_writer;
+    BeatExports exports([&storage] { return desktop_export_place(storage.dir()); }, storage.dir(),
+                        assets_dir() + "/sounds", export_decoder, export_writer, err);
     TappedAudio tapped(&audio);
     CallLog calls;
     RecordingAds traced_ads(calls, &ads);
     RecordingLinks traced_links(calls, &links);
+    RecordingExports traced_exports(calls, exports);
     RecordingCanvas recording(canvas);
-    Services services{trace ? static_cast<Audio&>(tapped) : audio, storage, prompt,
-                      trace ? static_cast<Links&>(traced_links) : links, trace ? static_cast<Ads&>(traced_ads) : ads,
-                      display};
+    Services services{trace ? static_cast<Audio&>(tapped) : audio,
+                      storage,
+                      prompt,
+                      trace ? static_cast<Links&>(traced_links) : links,
+                      trace ? static_cast<Ads&>(traced_ads) : ads,
+                      display,
+                      trace ? static_cast<Exports*>(&traced_exports) : &exports};
     Session session(services, script, opt.script,
                     [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
     WindowFrame frame(session, canvas, trace ? static_cast<Canvas&>(recording) : canvas, prompt, ads, audio,

@@ -5,11 +5,35 @@
 
 namespace sb {
 
+namespace {
+
+// tanh(z) for z >= 0 from + - * / and exact scalings alone: the C library's tanhf differs
+// between hosts in its last bit (glibc's and the page's), and the page's export must be
+// the desktop's byte for byte. e^-2z = 2^-k e^-r with |r| <= ln2 / 2, whose series to
+// r^13 is within 1e-16; the result, in double, is then rounded once to float.
+double portable_tanh(double z) {
+    if (z > 20) return 1;
+    constexpr double kLn2 = 0.6931471805599453;
+    const double x = 2 * z;
+    const double k = static_cast<double>(static_cast<long long>(x / kLn2 + 0.5));
+    const double r = x - k * kLn2;
+    double term = 1, e = 1;
+    for (int n = 1; n <= 13; ++n) {
+        term = term * -r / n;
+        e += term;
+    }
+    const double em2z = std::ldexp(e, -static_cast<int>(k));  // e^-2z
+    return (1 - em2z) / (1 + em2z);
+}
+
+}  // namespace
+
 float soft_limit(float x) {
     const float a = std::fabs(x);
     if (a <= kKnee) return x;
     // tanh keeps the slope continuous at the knee, so limiting never clicks.
-    const float y = kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee));
+    const float t = static_cast<float>(portable_tanh(static_cast<double>((a - kKnee) / (1.0f - kKnee))));
+    const float y = kKnee + (1.0f - kKnee) * t;
     return x < 0 ? -y : y;
 }
 

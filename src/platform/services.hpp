@@ -5,6 +5,7 @@
 #include "platform/ads.hpp"
 #include "platform/audio.hpp"
 #include "platform/display.hpp"
+#include "platform/exports.hpp"
 #include "platform/links.hpp"
 #include "platform/prompt.hpp"
 #include "platform/storage.hpp"
@@ -18,6 +19,8 @@ struct Services {
     Links& links;
     Ads& ads;
     Display& display;
+    // Where the saves screen's export goes; none: the platform exports nothing.
+    Exports* exports = nullptr;
 };
 
 }  // namespace sb

@@ -7,6 +7,7 @@
 #include "model/places.hpp"
 #include "model/step_ids.hpp"
 #include "platform/canvas.hpp"
+#include "platform/exports.hpp"
 #include "saves/beat_code.hpp"
 #include "sequencer/resets.hpp"
 
@@ -22,6 +23,7 @@ long long frames_for(const GlobalState& g, double seconds) { return std::max(1LL
 
 constexpr double kSaidSeconds = 3;
 constexpr double kFaultSeconds = 5;
+constexpr double kExportSaidSeconds = 5;
 
 }  // namespace
 
@@ -99,6 +101,35 @@ void ShareButton::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     if (!said_.empty())
         canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3, said_);
+}
+
+ExportButton::ExportButton(Context& c, double x, double y) : AppElement(c, "export_o", x, y, "btn_export") {}
+
+void ExportButton::on_press() {
+    Exports* exports = svc().exports;
+    said_ = exports ? exports->export_beat(encode_beat(g(), world())).said : "Export is not available here";
+    image = "btn_export_said";
+    set_timer(0, frames_for(g(), kExportSaidSeconds));
+}
+
+void ExportButton::on_timer(int i) {
+    if (i != 0) return;
+    said_.clear();
+    image = "btn_export";
+}
+
+void ExportButton::on_draw(Canvas& canvas) {
+    Element::on_draw(canvas);
+    if (said_.empty()) return;
+    // "Saved to FOLDER/" over the file's name, each on a line of its own, so that both fit.
+    const size_t slash = said_.rfind('/');
+    const TextStyle big{Font::f0, Colour::white, Align::centre}, small{Font::small, Colour::white, Align::centre};
+    if (slash == std::string::npos) {
+        canvas.text(small, x, y - font_em(Font::small) / 2, said_);
+        return;
+    }
+    canvas.text(big, x, y - font_em(Font::f0) - 2, said_.substr(0, slash + 1));
+    canvas.text(small, x, y + 4, said_.substr(slash + 1));
 }
 
 OpenedBeat::OpenedBeat(Context& c) : AppElement(c, "opened_beat_o", layout::kHint.cx(), layout::kNoticeY) {}

@@ -11,6 +11,9 @@
 //   share_o        saves screen. press: the rhythm's beat code as a link (the page's
 //                  address with #beat=CODE) handed to the platform to pass on; the
 //                  button says what happened for three seconds. Counts no tap.
+//   export_o       saves screen. press: the rhythm's beat code handed to the platform's
+//                  exports (a seamless WAV of four loops and a MIDI file); the button
+//                  says where they went, or why not, for five seconds. Counts no tap.
 //   opened_beat_o  no look. At creation, a code waiting to be opened: timer 4 := 1.
 //                  timer 4: the code read; a good one: resets, the rhythm over it,
 //                  timer 5 := 1; a bad one: its reason under the grid for five
@@ -43,6 +46,17 @@ private:
 class ShareButton final : public AppElement {
 public:
     ShareButton(Context& c, double x, double y);
+    void on_press() override;
+    void on_timer(int i) override;
+    void on_draw(Canvas& canvas) override;
+
+private:
+    std::string said_;
+};
+
+class ExportButton final : public AppElement {
+public:
+    ExportButton(Context& c, double x, double y);
     void on_press() override;
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;

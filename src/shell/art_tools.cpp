@@ -1,5 +1,5 @@
-// The pictures of the rhythm tools: UNDO, the share button (at rest, with its captions,
-// and while it says what happened, without them), and the backing of a message under
+// The pictures of the rhythm tools: UNDO, the share and export buttons (at rest, with
+// their captions, and while they say what happened, without them), and the backing of a message under
 // the grid.
 #include <cmath>
 
@@ -31,13 +31,14 @@ void undo_button(Raster& r) {
     r.polygon({{cx - rad - 7, cy - 1}, {cx - rad + 7, cy - 1}, {cx - rad, cy + 8}}, hex(0x1B1208));
 }
 
-void share_button(Raster& r, Captions& caps, bool with_captions) {
+// Share and export: one look, two captions.
+void tool_button(Raster& r, Captions& caps, const char* title, const char* line) {
     const double w = r.w_units(), h = r.h_units();
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
-    if (!with_captions) return;
-    caps.push_back(Caption{"Share this beat", Font::f0, 26, w / 2, 12, Align::centre, kInk});
-    caps.push_back(Caption{"a link that plays it", Font::f1, 18, w / 2, h - 32, Align::centre, kAccentLight});
+    if (!title) return;
+    caps.push_back(Caption{title, Font::f0, 26, w / 2, 12, Align::centre, kInk});
+    caps.push_back(Caption{line, Font::f1, 18, w / 2, h - 32, Align::centre, kAccentLight});
 }
 
 }  // namespace
@@ -45,9 +46,14 @@ void share_button(Raster& r, Captions& caps, bool with_captions) {
 void add_tool_images(std::vector<ImageDef>& d) {
     using namespace layout;
     d.push_back({"btn_undo", centred_at(kUndoW, kUndoH), [](Raster& r, Captions&) { undo_button(r); }});
-    d.push_back({"btn_share", centred_at(kShare.w, kShare.h), [](Raster& r, Captions& c) { share_button(r, c, true); }});
-    d.push_back(
-        {"btn_share_said", centred_at(kShare.w, kShare.h), [](Raster& r, Captions& c) { share_button(r, c, false); }});
+    d.push_back({"btn_share", centred_at(kShare.w, kShare.h),
+                 [](Raster& r, Captions& c) { tool_button(r, c, "Share this beat", "a link that plays it"); }});
+    d.push_back({"btn_share_said", centred_at(kShare.w, kShare.h),
+                 [](Raster& r, Captions& c) { tool_button(r, c, nullptr, nullptr); }});
+    d.push_back({"btn_export", centred_at(kExport.w, kExport.h),
+                 [](Raster& r, Captions& c) { tool_button(r, c, "Export this beat", "as WAV and MIDI files"); }});
+    d.push_back({"btn_export_said", centred_at(kExport.w, kExport.h),
+                 [](Raster& r, Captions& c) { tool_button(r, c, nullptr, nullptr); }});
     // Under a message on the hint line: the screen's own colour, covering the hint and no
     // more (the buttons either side stand 8 units beyond it).
     d.push_back({"notice_bg", ImageInfo{kHint.w + 12, kHint.h + 4, (kHint.w + 12) / 2, 0, kBg, 1}, nullptr});

@@ -75,6 +75,7 @@ void build_saves_screen(Context& c, World& w) {
         put<PromoButton>(w, c, n, kSavesScreenX + p.cx(), p.cy());
     }
     put<ShareButton>(w, c, kSavesScreenX + kShare.cx(), kShare.cy());
+    put<ExportButton>(w, c, kSavesScreenX + kExport.cx(), kExport.cy());
 }
 
 void build_main_r(Context& c, World& w) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "platform/file_storage.hpp"
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
+#include "saves/beat_code.hpp"
 #include "saves/rhythms.hpp"
 #include "support/harness.hpp"
 
@@ -107,7 +109,7 @@ struct Export : ::testing::Test {
     std::string sound(int index) { return data() + "/sounds/snd" + std::to_string(index + 1) + ".wav"; }
     void SetUp() override { std::filesystem::create_directories(data() + "/sounds"); }
 
-    void save(const Rhythm& r, int slot) {
+    void save(const Rhythm& r, int slot, std::string* code = nullptr) {
         test::NoImages images;
         World w(images);
         test::add_cells(w);
@@ -123,6 +125,7 @@ struct Export : ::testing::Test {
         }
         FileStorage storage(data());
         ASSERT_TRUE(write_slot_file(storage, g, w, slot));
+        if (code) *code = encode_beat(g, w);
     }
 
     // Exports; the status, and what it said.
@@ -328,6 +331,58 @@ TEST_F(Export, ALengthOfLessThanOneFrameIsRefusedAndOneFrameIsWritten) {
             EXPECT_EQ(err.str().find("warning"), std::string::npos) << err.str();
         }
     }
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A beat code is loaded as a slot's tap loads its slot: the export of a rhythm's code,
+// or of its link, is the export of the slot that holds it, byte for byte, as WAV
+// (seamless too) and as MIDI.
+TEST_F(Export, ABeatCodeExportsAsItsSlotDoes) {
+    int slot = 0;
+    for (const Rhythm* r : {&kChoby, &kZafa, &kEarly}) {
+        SCOPED_TRACE(r->name);
+        std::string code;
+        save(*r, ++slot, &code);
+        for (const char* name : {"a.wav", "a.mid"}) {
+            for (bool seamless : {false, true}) {
+                ExportOptions from_slot = slot_export(std::string("slot-") + name, slot);
+                from_slot.seamless = seamless;
+                ASSERT_EQ(run(from_slot), 0);
+                ExportOptions from_code = from_slot;
+                from_code.out = dir.path() + "/code-" + name;
+                from_code.source = ExportSource::code;
+                from_code.code = slot % 2 ? code : beat_link("https://example.org/b/", code);
+                ASSERT_EQ(run(from_code), 0);
+                EXPECT_TRUE(file_bytes(from_code.out) == file_bytes(from_slot.out)) << name << " seamless " << seamless;
+            }
+        }
+    }
+}
+
+// A code that does not read is one line and status 2; nothing is written.
+TEST_F(Export, ABadBeatCodeIsRefusedAndWritesNothing) {
+    std::string code;
+    save(kChoby, 1, &code);
+    std::string altered = code;
+    altered[altered.size() / 2] = altered[altered.size() / 2] == 'A' ? 'B' : 'A';
+    std::vector<uint8_t> later = {kBeatCodeVersion + 1, 0};
+    for (const std::string& bad : {code.substr(0, code.size() - 3), altered, beat_detail::seal(later), std::string()}) {
+        ExportOptions o;
+        o.out = dir.path() + "/bad.wav";
+        o.source = ExportSource::code;
+        o.code = bad;
+        std::ostringstream out, err;
+        EXPECT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, out, err), 2) << bad;
+        const std::string said = err.str();
+        EXPECT_EQ(said.rfind("stepbeat: --code takes a beat code or its link: ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(std::filesystem::exists(o.out));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // data/ alone
 }
 
 TEST(PresetButtonKind, FindsAPresetByItsNameInAnyCaseAndListsTheFiveOtherwise) {

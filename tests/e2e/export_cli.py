@@ -17,6 +17,9 @@ usage: export_cli.py STEPBEAT CASE
   step-one      the file begins on step 1: an outside onset detector (aubio-tools'
                 aubioonset) hears it at the first sample, and the MIDI file's first note is
                 on tick 0, its steps on the beat grid
+  code          --code CODE-or-LINK: the code the app's share button makes of a slot's rhythm
+                exports byte for byte as that slot does (WAV, seamless WAV, MIDI), its link
+                too; a bad code (a table) is one line, status 2, nothing written
   lossy-peak    the lossy formats, decoded by ffmpeg, stay below full scale: their true
                 peak is left about 1 dB of headroom (the WAV is not lowered)
 """
@@ -414,9 +417,54 @@ def lossy_peak(tmp):
         check(true_peak is not None and true_peak <= -0.1, f"{name}: decoded true peak {true_peak} dBTP")
 
 
+def shared_code(tmp, d, slot):
+    """The code the saves screen's share button makes of slot `slot`'s rhythm, loaded by a tap."""
+    script = os.path.join(tmp, "share.txt")
+    with open(script, "w") as f:
+        f.write(f"60 tap goto_training_o\n64 tap save{slot}_o\n80 tap share_o\n")
+    trace = os.path.join(tmp, "share.jsonl")
+    subprocess.run([binary, "--headless", "--script", script, "--trace", trace, "--data", d], check=True, timeout=60)
+    import json
+    with open(trace) as f:
+        links = [c[len("share "):] for line in f for c in json.loads(line)["platform"] if c.startswith("share ")]
+    check(len(links) == 1, f"the share button made {links}")
+    return links[0]
+
+
+def code(tmp):
+    d = os.path.join(tmp, "data")
+    os.makedirs(d)
+    slot_file(os.path.join(d, "save5.ini"), CHOBY, 1102, [KICK1, SNARE, 34], level=7)
+    link = shared_code(tmp, d, 5)
+    c = link.split("#beat=")[1]
+    for out, extra in (("a.wav", []), ("s.wav", ["--seamless", "--loops", "4"]), ("m.mid", [])):
+        r = run([out, "--slot", "5", "--data", d] + extra, tmp)
+        check(r.returncode == 0, f"{out} of the slot: {r.stderr}")
+        for source in (c, link):
+            r = run(["code-" + out, "--code", source, "--data", d] + extra, tmp)
+            check(r.returncode == 0, f"{out} of {source}: {r.stderr}")
+            with open(os.path.join(tmp, out), "rb") as a, open(os.path.join(tmp, "code-" + out), "rb") as b:
+                check(a.read() == b.read(), f"{out}: the export of {source} is not the slot's")
+    cases = [
+        (c[:-4], "--code takes a beat code or its link: "),
+        (c[:10] + ("A" if c[10] != "A" else "B") + c[11:], "--code takes a beat code or its link: "),
+        ("https://example.org/#beat=", "--code takes a beat code or its link: "),
+        ("not a code!", "--code takes a beat code or its link: "),
+    ]
+    before = listing(tmp)
+    for bad, want in cases:
+        r = run(["bad.wav", "--code", bad, "--data", d], tmp)
+        lines = r.stderr.splitlines()
+        check(r.returncode == 2, f"{bad!r}: status {r.returncode}")
+        check(len(lines) == 1 and lines[0].startswith("stepbeat: " + want), f"{bad!r}: {r.stderr!r}")
+        check(listing(tmp) == before, f"{bad!r}: the directory changed")
+    r = run(["bad.wav", "--code", c, "--slot", "5", "--data", d], tmp)
+    check(r.returncode == 2 and "cannot be combined" in r.stderr, f"--code with --slot: {r.stderr!r}")
+
+
 with tempfile.TemporaryDirectory() as tmp:
     {"bad-input": bad_input, "midi": midi, "failed-write": failed_write, "summary": summary, "links": links,
-     "signals": signals, "step-one": step_one, "lossy-peak": lossy_peak}[case](tmp)
+     "signals": signals, "step-one": step_one, "lossy-peak": lossy_peak, "code": code}[case](tmp)
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)

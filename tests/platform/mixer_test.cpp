@@ -118,3 +118,20 @@ TEST(Mixer, TheLimiterHasNoStepAtItsKnee) {
 
 }  // namespace
 }  // namespace sb
+
+namespace sb {
+namespace {
+
+// The limiter's curve is tanh's, to a float's precision, computed without the C library
+// (whose tanhf differs between the desktop and the page).
+TEST(SoftLimit, FollowsTanhToAFloatsPrecision) {
+    for (float x = kKnee; x < 30; x += 0.001f) {
+        const double want = kKnee + (1 - kKnee) * std::tanh(static_cast<double>((x - kKnee) / (1.0f - kKnee)));
+        ASSERT_NEAR(soft_limit(x), want, 2e-7) << x;
+        ASSERT_EQ(soft_limit(-x), -soft_limit(x));
+    }
+    EXPECT_EQ(soft_limit(1e30f), 1.0f);
+}
+
+}  // namespace
+}  // namespace sb

@@ -9,12 +9,16 @@
 #include <cmath>
 #include <cstdint>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
+#include "platform/wav_reader.hpp"
+#include "platform/wav_writer.hpp"
 #include "support/harness.hpp"
 
 namespace sb {
@@ -277,6 +281,136 @@ TEST(SndfileWriter, ADiskThatFillsUpMidFileFailsTheWrite) {
     ASSERT_TRUE(opened) << why;
     EXPECT_FALSE(wrote && closed);
     EXPECT_FALSE((wrote ? close_why : why).empty());
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The core's WAV writer, which the page uses too, writes exactly the bytes libsndfile
+// writes for 16-bit WAV: header and samples, whatever the rate, the channels, the
+// block sizes, and the samples beyond full scale, at ties of rounding, or NaN.
+TEST(PcmWavWriter, WritesTheBytesLibsndfileWrites) {
+    test::TempDir dir;
+    std::vector<float> wild = {1.5f, -1.5f, 1.0f, -1.0f, 0.5f / 32768, 1.5f / 32768, -0.5f / 32768, -2.5f / 32768,
+                               std::nanf(""), 32767.5f / 32768, -32768.5f / 32768, 1e-9f, 0.0f, -0.0f, 0.999f, -0.3f};
+    std::vector<float> tone(2 * 70001);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 1.2f * std::sin(static_cast<float>(i) * 0.01f);
+    struct Case {
+        int rate, channels;
+        const std::vector<float>* samples;
+        std::vector<std::size_t> blocks;  // frames a write
+    };
+    const Case cases[] = {
+        {48000, 2, &wild, {8}},          {44100, 1, &wild, {3, 0, 13}}, {96000, 2, &tone, {70001}},
+        {48000, 2, &tone, {8192, 8192, 53617}}, {22050, 1, &tone, {1, 140001}}, {48000, 2, &wild, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string ours = dir.path() + "/ours.wav", theirs = dir.path() + "/theirs.wav";
+        PcmWavWriter a;
+        SndfileWriter b;
+        std::string why;
+        ASSERT_TRUE(a.open(ours, c.rate, c.channels, AudioFileFormat::wav16, why)) << why;
+        ASSERT_TRUE(b.open(theirs, c.rate, c.channels, AudioFileFormat::wav16, why)) << why;
+        std::size_t at = 0;
+        for (std::size_t n : c.blocks) {
+            const float* p = c.samples->data() + at * static_cast<std::size_t>(c.channels);
+            ASSERT_TRUE(a.write(p, n, why)) << why;
+            ASSERT_TRUE(b.write(p, n, why)) << why;
+            at += n;
+        }
+        ASSERT_TRUE(a.close(why)) << why;
+        ASSERT_TRUE(b.close(why)) << why;
+        const std::string x = file_bytes(ours), y = file_bytes(theirs);
+        EXPECT_EQ(x.size(), 44 + 2 * at * static_cast<std::size_t>(c.channels)) << c.rate << " Hz";
+        EXPECT_TRUE(x == y) << c.rate << " Hz, " << c.channels << " channels: the files differ";
+    }
+}
+
+TEST(PcmWavWriter, RefusesWhatItCannotWriteAndSaysWhy) {
+    test::TempDir dir;
+    std::string why;
+    PcmWavWriter w;
+    EXPECT_FALSE(w.open(dir.path() + "/a.wav", 48000, 2, AudioFileFormat::flac, why));
+    EXPECT_FALSE(w.open(dir.path() + "/a.wav", 48000, 3, AudioFileFormat::wav16, why));
+    EXPECT_FALSE(w.open(dir.path() + "/no/such/dir/a.wav", 48000, 2, AudioFileFormat::wav16, why));
+    EXPECT_EQ(why, "No such file or directory");
+    // A write past a file-size limit fails with the system's reason.
+    ASSERT_TRUE(w.open(dir.path() + "/big.wav", 48000, 2, AudioFileFormat::wav16, why)) << why;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::vector<float> block(2 * 48000, 0.25f);
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i) ok = w.write(block.data(), 48000, why);
+    if (ok) ok = w.close(why);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(why, "File too large");
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+#ifdef STEPBEAT_SOUNDS_DIR
+// The page's decoder of the built-in sounds gives exactly the desktop's samples.
+TEST(PcmWavDecoder, ReadsEveryBuiltInSoundAsLibsndfileDoes) {
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(STEPBEAT_SOUNDS_DIR)) {
+        if (e.path().extension() != ".wav") continue;
+        ++files;
+        DecodedSound a, b;
+        std::string why;
+        ASSERT_EQ(PcmWavDecoder().decode(e.path().string(), DecodeLimit{}, a, why), DecodeResult::ok) << why;
+        ASSERT_EQ(SndfileDecoder().decode(e.path().string(), DecodeLimit{}, b, why), DecodeResult::ok) << why;
+        EXPECT_EQ(a.rate, b.rate);
+        EXPECT_EQ(a.channels, b.channels);
+        EXPECT_TRUE(a.samples == b.samples) << e.path();
+        EXPECT_EQ(a.cut, b.cut);
+    }
+    EXPECT_GE(files, 51);
+}
+#endif
+
+// Stereo, a limit that cuts, another encoding, no file.
+TEST(PcmWavDecoder, AgreesWithLibsndfileOnStereoAndLimitsAndRefusesOtherEncodings) {
+    test::TempDir dir;
+    const std::string p = dir.path() + "/st.wav";
+    std::vector<float> tone(2 * 9000);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * std::sin(static_cast<float>(i) * 0.37f);
+    PcmWavWriter w;
+    std::string why;
+    ASSERT_TRUE(w.open(p, 8000, 2, AudioFileFormat::wav16, why));
+    ASSERT_TRUE(w.write(tone.data(), 9000, why));
+    ASSERT_TRUE(w.close(why));
+    for (double seconds : {30.0, 1.0}) {
+        DecodeLimit limit;
+        limit.seconds = seconds;
+        DecodedSound a, b;
+        ASSERT_EQ(PcmWavDecoder().decode(p, limit, a, why), DecodeResult::ok) << why;
+        ASSERT_EQ(SndfileDecoder().decode(p, limit, b, why), DecodeResult::ok) << why;
+        EXPECT_TRUE(a.samples == b.samples);
+        EXPECT_EQ(a.cut, b.cut);
+        EXPECT_EQ(a.cut, seconds == 1.0);
+    }
+    write_file(dir.path() + "/float.wav", 8000, 1, {0.5f, 0.25f});
+    DecodedSound s;
+    EXPECT_EQ(PcmWavDecoder().decode(dir.path() + "/float.wav", DecodeLimit{}, s, why), DecodeResult::unreadable);
+    EXPECT_EQ(PcmWavDecoder().decode(dir.path() + "/none.wav", DecodeLimit{}, s, why), DecodeResult::missing);
 }
 
 }  // namespace

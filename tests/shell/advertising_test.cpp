@@ -230,6 +230,7 @@ std::vector<Row> counted_taps_table() {
         {"promo_1_o", C::never},
         {"promo_2_o", C::never},
         {"share_o", C::never},
+        {"export_o", C::never},
         // UNDO has no touch area until a rhythm is replaced, and then counts nothing.
         {"undo_o", C::no_touch_area},
         {"opened_beat_o", C::no_touch_area},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/ads.hpp"
 #include "platform/audio.hpp"
 #include "platform/display.hpp"
+#include "platform/exports.hpp"
 #include "platform/headless/call_log.hpp"
 #include "platform/links.hpp"
 #include "platform/prompt.hpp"
@@ -78,6 +80,24 @@ private:
     Links* next_;
 };
 
+// Logs each export with the files it wrote ("export a.wav a.mid", or "export failed"),
+// passing it on to the host's.
+class RecordingExports final : public Exports {
+public:
+    RecordingExports(CallLog& log, Exports& next) : log_(log), next_(next) {}
+    ExportResult export_beat(const std::string& code) override {
+        ExportResult r = next_.export_beat(code);
+        std::string call = "export";
+        for (const std::string& f : r.written) call += " " + f;
+        log_.calls.push_back(r.written.empty() ? "export failed" : call);
+        return r;
+    }
+
+private:
+    CallLog& log_;
+    Exports& next_;
+};
+
 // Every prompt opened stays open until it is answered, so several can wait at once
 // (as a platform that queues its dialogs would have them).
 class ScriptedPrompt final : public Prompt {
@@ -120,7 +140,14 @@ private:
 // Everything a run without a window needs but its sound and its files, with the
 // calls kept in one log.
 struct HeadlessServices {
-    HeadlessServices(Audio& audio, Storage& storage) : services{audio, storage, prompt, links, ads, display} {}
+    // exports: the host's, recorded in the log; none, and the run exports nothing.
+    HeadlessServices(Audio& audio, Storage& storage, Exports* exports = nullptr)
+        : services{audio, storage, prompt, links, ads, display} {
+        if (exports) {
+            recorded_exports.emplace(log, *exports);
+            services.exports = &*recorded_exports;
+        }
+    }
     HeadlessServices(const HeadlessServices&) = delete;
     HeadlessServices& operator=(const HeadlessServices&) = delete;
 
@@ -129,6 +156,7 @@ struct HeadlessServices {
     RecordingLinks links{log};
     RecordingAds ads{log};
     FixedDisplay display{1280, 720};
+    std::optional<RecordingExports> recorded_exports;
     Services services;
 };
 

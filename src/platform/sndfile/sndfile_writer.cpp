@@ -1,13 +1,12 @@
 #include "platform/sndfile/sndfile_writer.hpp"
 
+#include "platform/wav_writer.hpp"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace sb {
 
@@ -36,27 +35,6 @@ int sf_format_of(AudioFileFormat f) {
         case AudioFileFormat::mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     }
     return 0;
-}
-
-// A NaN becomes -32768 on either path; the mixer never makes one.
-void to_pcm16(const float* in, short* out, std::size_t count) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128 scale = _mm_set1_ps(32768.0f), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
-    for (; i + 8 <= count; i += 8) {
-        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i), scale), lo), hi);
-        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale), lo), hi);
-        // cvtps rounds to nearest, ties to even, as lrintf does.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
-    }
-#endif
-    for (; i < count; ++i) {
-        float v = in[i] * 32768.0f;
-        v = v > -32768.0f ? v : -32768.0f;
-        v = v < 32767.0f ? v : 32767.0f;
-        // Adding and taking away 1.5 x 2^23 rounds to the nearest integer, ties to even.
-        out[i] = static_cast<short>((v + 12582912.0f) - 12582912.0f);
-    }
 }
 
 }  // namespace
@@ -103,9 +81,9 @@ bool SndfileWriter::write(const float* interleaved, std::size_t frames, std::str
         }
         return true;
     }
-    // libsndfile's own conversion (scaled by 32768, clipped, rounded to even), here in a
-    // loop over whole blocks: its per-sample conversion and many small writes were most
-    // of the cost of writing a WAV.
+    // libsndfile's own conversion (scaled by 32768, clipped, rounded to even), the core's
+    // loop over whole blocks (platform/wav_writer.hpp): its per-sample conversion and many
+    // small writes were most of the cost of writing a WAV.
     const auto ch = static_cast<std::size_t>(file_->channels);
     constexpr std::size_t kChunk = 16384;
     file_->pcm.resize(kChunk * ch);

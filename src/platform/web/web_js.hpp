@@ -27,6 +27,9 @@ void sbw_link_open(const char* url);
 // 1: handed to the share sheet; 0: put on the clipboard.
 int sbw_link_share(const char* url);
 void sbw_storage_sync();
+// The files of an export (paths in the page's memory), offered to the user: 1 to the
+// share sheet, 0 as downloads; the page removes them once taken.
+int sbw_export_offer(const char* wav, const char* mid);
 double sbw_display_width();
 double sbw_display_height();
 void sbw_power_saving(int on);

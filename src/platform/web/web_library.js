@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
   sbw_link_open: function (url) { Module.page.linkOpen(UTF8ToString(url)); },
   sbw_link_share: function (url) { return Module.page.linkShare(UTF8ToString(url)); },
   sbw_storage_sync: function () { Module.page.storageSync(); },
+  sbw_export_offer: function (wav, mid) { return Module.page.exportOffer(UTF8ToString(wav), UTF8ToString(mid)); },
   sbw_display_width: function () { return Module.page.displayWidth(); },
   sbw_display_height: function () { return Module.page.displayHeight(); },
   sbw_power_saving: function (on) { Module.page.powerSaving(on); },

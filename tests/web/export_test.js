@@ -1,0 +1,122 @@
+#!/usr/bin/env node
+// export_test.js: the saves screen's export in the built page, against the desktop binary.
+//
+// usage: node export_test.js PAGE_DIR STEPBEAT    (NODE_PATH must reach playwright-core)
+//
+//   - without a share sheet for files, a tap on export_o downloads a WAV and a MIDI file
+//     equal byte for byte to the desktop's headless export of the same rhythm (the files
+//     its trace lists), and the button says so;
+//   - where the browser can share files, the same two files go to the share sheet.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const S = require('./support');
+
+const [pageDir, stepbeat] = process.argv.slice(2).map((a) => path.resolve(a));
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+// The desktop's headless export of Zafa from the saves screen: the two files' bytes.
+function desktopExport() {
+  const dir = S.tempDir('stepbeat-export');
+  fs.writeFileSync(path.join(dir, 'script'), '52 tap zafa\n60 tap goto_training_o\n64 tap export_o\n');
+  const run = spawnSync(stepbeat, ['--headless', '--script', 'script', '--frames', '68', '--trace', 'trace',
+    '--data', 'data'], { cwd: dir });
+  const calls = run.status === 0 ? fs.readFileSync(path.join(dir, 'trace'), 'utf8').split('\n').filter(Boolean)
+    .flatMap((l) => JSON.parse(l).platform).filter((c) => c.startsWith('export ')) : [];
+  const out = {
+    calls,
+    wav: fs.readFileSync(path.join(dir, 'data/exports/stepbeat beat 1.wav')),
+    mid: fs.readFileSync(path.join(dir, 'data/exports/stepbeat beat 1.mid')),
+  };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out;
+}
+
+async function tap(page, line, kind) {
+  const p = await S.aim(page, line, kind);
+  await page.mouse.click(p.x, p.y);
+}
+
+async function exportZafa(browser, server, share) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  await context.addInitScript((withShare) => {
+    window.__sheet = [];
+    if (withShare) {
+      navigator.canShare = (data) => !!(data && data.files && data.files.length);
+      navigator.share = (data) => { window.__sheet.push(data.files.map((f) => f.name)); return Promise.resolve(); };
+    } else {
+      delete Navigator.prototype.canShare;
+    }
+  }, share);
+  const page = await context.newPage();
+  const downloads = [];
+  page.on('download', (d) => downloads.push(d));
+  await page.goto(server.url + 'index.html?trace');
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+  // The exporter reads the sound files as fetched: they are in once the sounds are.
+  await page.waitForFunction(() => performance.getEntriesByName('stepbeat:sounds').length > 0);
+  const live = new S.LiveTrace(page);
+  let line = await live.until((l) => l.world === 'main_r' && l.frame > 52, 'the sequencer screen');
+  await tap(page, line, 'zafa');
+  line = await live.until((l) => l.state.ending === 1210, 'Zafa loaded');
+  await tap(page, line, 'goto_training_o');
+  line = await live.until((l) => l.camera_x === 3840, 'the saves screen');
+  await tap(page, line, 'export_o');
+  const word = share ? 'Shared ' : 'Downloaded ';
+  await live.until((l) => l.texts.some((t) => t[2] === word + 'stepbeat beat 1.wav'), `the button says ${word}`);
+  const bytes = await page.evaluate(async () => {
+    const files = window.stepbeatExports[window.stepbeatExports.length - 1];
+    return Promise.all(files.map(async (f) => Array.from(new Uint8Array(await f.arrayBuffer()))));
+  });
+  const sheet = await page.evaluate(() => window.__sheet);
+  const files = [];
+  if (!share) {
+    for (const d of downloads) files.push([d.suggestedFilename(), fs.readFileSync(await d.path())]);
+  }
+  await context.close();
+  return { bytes: bytes.map((b) => Buffer.from(b)), sheet, files };
+}
+
+(async () => {
+  const server = await S.serve(pageDir);
+  const browser = await S.launch();
+  try {
+    const want = desktopExport();
+    check(want.calls.length === 1, `the desktop's trace lists its export (${want.calls})`);
+    {
+      const got = await exportZafa(browser, server, false);
+      const names = got.files.map((f) => f[0]).sort();
+      check(JSON.stringify(names) === JSON.stringify(['stepbeat beat 1.mid', 'stepbeat beat 1.wav']),
+        `two downloads: ${names}`);
+      const wav = got.files.find((f) => f[0].endsWith('.wav')), mid = got.files.find((f) => f[0].endsWith('.mid'));
+      check(wav && wav[1].equals(want.wav), `the downloaded WAV is the desktop's byte for byte (${wav && wav[1].length} / ${want.wav.length} bytes)`);
+      check(mid && mid[1].equals(want.mid), 'the downloaded MIDI file is the desktop\'s byte for byte');
+    }
+    {
+      const got = await exportZafa(browser, server, true);
+      check(got.sheet.length === 1 && got.sheet[0].join() === 'stepbeat beat 1.wav,stepbeat beat 1.mid',
+        `the share sheet gets the two files (${JSON.stringify(got.sheet)})`);
+      check(got.bytes.length === 2 && got.bytes[0].equals(want.wav) && got.bytes[1].equals(want.mid),
+        "the shared files are the desktop's byte for byte");
+    }
+  } catch (e) {
+    const text = String(e && e.stack ? e.stack : e);
+    failures.push(text.slice(0, 2000));
+    console.log('FAIL', text.slice(0, 2000));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} failed`);
+    process.exit(1);
+  }
+  console.log('all passed');
+})();
