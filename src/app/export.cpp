@@ -28,6 +28,7 @@
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/mixer.hpp"
+#include "platform/quote.hpp"
 #include "platform/wav_writer.hpp"
 #include "saves/beat_code.hpp"
 #include "saves/rhythm_tools.hpp"
@@ -203,12 +204,14 @@ public:
     int run();
 
 private:
+    // The messages repeat paths and names as the user gave them: control bytes escaped
+    // and a long one shortened on the way out, as every message of the command line.
     int bad(const std::string& what) {
-        err_ << "stepbeat: " << what << "\n";
+        err_ << "stepbeat: " << printable(what, kShownMessage) << "\n";
         return 2;
     }
     int failed(const std::string& what) {
-        err_ << "stepbeat: " << what << "\n";
+        err_ << "stepbeat: " << printable(what, kShownMessage) << "\n";
         return 1;
     }
     std::string check_paths();
@@ -603,7 +606,7 @@ int Exporter::render(Storage& storage, std::ostream& log, AudioFileWriter* write
 void Exporter::summarise(const Rendered& r, float gain) {
     const bool midi = format_ == ExportFormat::mid;
     std::ostringstream line;
-    line << "stepbeat: wrote " << opt_.out << ": ";
+    line << "stepbeat: wrote " << printable(opt_.out) << ": ";
     const std::string fps_text = decimal(r.fps, 3) + " fps";
     if (r.by_loops) {
         line << r.loops << (r.loops == 1 ? " loop of " : " loops of ") << r.loop_len << " frames (" << r.frames
@@ -642,10 +645,10 @@ void Exporter::summarise(const Rendered& r, float gain) {
     }
     out_ << line.str();
     if (r.started == 0) {
-        err_ << "stepbeat: warning: nothing sounds in " << opt_.out << ": "
+        err_ << "stepbeat: warning: nothing sounds in " << printable(opt_.out) << ": "
              << (r.paused ? "the rhythm is paused" : "no step that is on lies before the loop end") << "\n";
     } else if (!midi && !r.heard) {
-        err_ << "stepbeat: warning: nothing sounds in " << opt_.out << ": every sound it starts is silent\n";
+        err_ << "stepbeat: warning: nothing sounds in " << printable(opt_.out) << ": every sound it starts is silent\n";
     }
 }
 
@@ -686,7 +689,7 @@ int run_export(const ExportOptions& opt, const std::string& data_dir, const std:
         return Exporter(opt, data_dir, builtin_sounds, decoder, writer, out, err).run();
     } catch (const std::bad_alloc&) {
         // The temporary file went with the unwinding.
-        err << "stepbeat: out of memory while exporting " << opt.out << "; nothing was written\n";
+        err << "stepbeat: out of memory while exporting " << printable(opt.out) << "; nothing was written\n";
         return 1;
     }
 }

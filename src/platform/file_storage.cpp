@@ -23,6 +23,8 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include "platform/quote.hpp"
+
 namespace sb {
 namespace {
 
@@ -244,7 +246,8 @@ FileStorage::FileStorage(std::string dir, std::ostream& log, Mode mode) : dir_(s
 }
 
 void FileStorage::say(const std::string& line) {
-    log_ << "stepbeat: " << line << "\n";
+    // Lines name files of the user's directory, whatever their names hold.
+    log_ << "stepbeat: " << printable(line, kShownMessage) << "\n";
     log_.flush();
 }
 

@@ -13,6 +13,8 @@ namespace sb {
 // Enough of a value to find it in its file; enough of a path to know it.
 constexpr size_t kShownValue = 40;
 constexpr size_t kShownPath = 240;
+// A whole message that holds a path or two.
+constexpr size_t kShownMessage = 1000;
 
 // s with control bytes (C0, DEL and the C1 range), bytes that are not UTF-8 and the
 // backslash written as \xNN and \\; past `limit` bytes, cut at a whole character and

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/quote.hpp"
 #include "platform/value.hpp"
 #include "sounds/resample.hpp"
 #include "sounds/sound_table.hpp"
@@ -73,12 +74,12 @@ std::vector<float> SoundLoader::load(int asset) {
             if (r == DecodeResult::ok) {
                 // Said as the length really kept: a decoder may stop short of the limit.
                 if (snd.cut)
-                    log_ << "sounds: user sound " << path << " is longer than " << seconds_kept(snd) << " s; cut there"
+                    log_ << "sounds: user sound " << printable(path) << " is longer than " << seconds_kept(snd) << " s; cut there"
                          << (seconds_kept(snd) == format_number(kLimit.seconds) ? "" : " by its decoder") << "\n";
                 have = true;
                 break;
             }
-            log_ << "sounds: cannot read user sound " << path << " (" << why << "), ignoring it\n";
+            log_ << "sounds: cannot read user sound " << printable(path) << " (" << why << "), ignoring it\n";
         }
     }
     if (!have) {
@@ -86,7 +87,8 @@ std::vector<float> SoundLoader::load(int asset) {
         std::string why;
         if (checked(decoder_.decode(path, kLimit, snd, why), snd, why) != DecodeResult::ok) {
             // That one sound stays silent; every other still plays.
-            log_ << "sounds: built-in sound " << path << " is missing or unreadable (" << why << "); it stays silent\n";
+            log_ << "sounds: built-in sound " << printable(path) << " is missing or unreadable (" << why
+                 << "); it stays silent\n";
             return {};
         }
     }
@@ -107,7 +109,8 @@ std::vector<float> SoundLoader::load(int asset) {
             ++bad;
         }
     if (bad > 0)
-        log_ << "sounds: " << name << " has " << bad << " samples that are not finite numbers; they play as silence\n";
+        log_ << "sounds: " << printable(name) << " has " << bad
+             << " samples that are not finite numbers; they play as silence\n";
     return m;
 }
 
