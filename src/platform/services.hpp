@@ -6,6 +6,7 @@
 #include "platform/audio.hpp"
 #include "platform/display.hpp"
 #include "platform/links.hpp"
+#include "platform/own_sounds.hpp"
 #include "platform/prompt.hpp"
 #include "platform/storage.hpp"
 
@@ -18,6 +19,8 @@ struct Services {
     Links& links;
     Ads& ads;
     Display& display;
+    // The user's own sounds; null where the host has no files for them.
+    OwnSounds* own_sounds = nullptr;
 };
 
 }  // namespace sb

@@ -13,6 +13,7 @@
 #include "platform/display.hpp"
 #include "platform/headless/call_log.hpp"
 #include "platform/links.hpp"
+#include "platform/own_sounds.hpp"
 #include "platform/prompt.hpp"
 #include "platform/services.hpp"
 #include "platform/storage.hpp"
@@ -78,6 +79,27 @@ private:
     Links* next_;
 };
 
+// Logs each request and each outcome the app takes; with a next backend (a window's or
+// the page's), passes the requests on and its outcomes back. Alone it says what the
+// desktop says and gets no file, and a test hands it outcomes with answer().
+class RecordingOwnSounds final : public OwnSounds {
+public:
+    explicit RecordingOwnSounds(CallLog& log, OwnSounds* next = nullptr) : log_(log), next_(next) {}
+    std::string request(int asset) override;
+    void restore(int asset) override;
+    bool poll(OwnSoundOutcome& out) override;
+    // Alone: the outcome the next poll gives.
+    void answer(OwnSoundOutcome o) { ready_.push_back(std::move(o)); }
+    // The asset asked for last, -1 before any.
+    int last_request() const { return last_request_; }
+
+private:
+    CallLog& log_;
+    OwnSounds* next_;
+    int last_request_ = -1;
+    std::deque<OwnSoundOutcome> ready_;
+};
+
 // Every prompt opened stays open until it is answered, so several can wait at once
 // (as a platform that queues its dialogs would have them).
 class ScriptedPrompt final : public Prompt {
@@ -120,7 +142,8 @@ private:
 // Everything a run without a window needs but its sound and its files, with the
 // calls kept in one log.
 struct HeadlessServices {
-    HeadlessServices(Audio& audio, Storage& storage) : services{audio, storage, prompt, links, ads, display} {}
+    HeadlessServices(Audio& audio, Storage& storage)
+        : services{audio, storage, prompt, links, ads, display, &own_sounds} {}
     HeadlessServices(const HeadlessServices&) = delete;
     HeadlessServices& operator=(const HeadlessServices&) = delete;
 
@@ -129,6 +152,7 @@ struct HeadlessServices {
     RecordingLinks links{log};
     RecordingAds ads{log};
     FixedDisplay display{1280, 720};
+    RecordingOwnSounds own_sounds{log};
     Services services;
 };
 
