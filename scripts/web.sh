@@ -63,6 +63,7 @@ test_web() {
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
     "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
+  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/own_sound_test.js" "$out"
 }
 
 measure_web() {
