@@ -111,10 +111,10 @@ constexpr double kOwnSoundTop = kSoundTop + (kSoundCount / kSoundColumns - 1) * 
 constexpr double kOwnSoundH = kBanner.bottom() - kOwnSoundTop - 12;
 constexpr Rect kOwnSound{kToSaves.x, kOwnSoundTop, kToSaves.w, kOwnSoundH};         // own_sound_o
 constexpr Rect kBuiltinSound{kToSounds.x, kOwnSoundTop, kToSounds.w, kOwnSoundH};  // builtin_sound_o
-// What they are doing or did, in two lines over the screen's subtitle, between the
-// transport chip and the track selectors.
-constexpr Rect kOwnSoundNotice{kTransportChip.right() + 8, kTransportChip.y + 22,
-                               kSelectorX[0] - kSelectorW / 2 - 8 - (kTransportChip.right() + 8), 50};
+// What they are doing or did, in two lines over the screen's subtitle (under its title),
+// between the transport chip and the track selectors.
+constexpr Rect kOwnSoundNotice{kTransportChip.right() + 8, kTransportChip.y + 32,
+                               kSelectorX[0] - kSelectorW / 2 - 8 - (kTransportChip.right() + 8), 46};
 // The ring round the sound tapped last.
 constexpr double kSelectedRing = 6;
 

@@ -24,8 +24,7 @@ void own_button(Raster& r, Captions& caps, const char* title, bool selected, Col
 // A ring just outside a sound button's face.
 void selected_ring(Raster& r) {
     const double w = r.w_units(), h = r.h_units();
-    r.glow(2, 2, w - 4, h - 4, kRadius + 4, 4, with_alpha(kAccentLight, 0.5f), true);
-    r.rrect_stroke(2, 2, w - 4, h - 4, kRadius + 4, 3, kAccentLight);
+    r.rrect_stroke(1, 1, w - 2, h - 2, kRadius + 4, 4, kAccentLight);
 }
 
 }  // namespace
