@@ -14,7 +14,7 @@ PACKAGES=(cmake g++ make pkg-config python3 help2man
 # detector (aubio-tools) to check the audio export against, Emscripten for the browser
 # build and Chromium to run it.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils xclip imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
-  appstream-util man-db groff-base python3-mido ffmpeg aubio-tools emscripten chromium)
+  appstream-util man-db groff-base python3-mido python3-xlib ffmpeg aubio-tools emscripten chromium)
 
 install_missing() {
   local missing=()

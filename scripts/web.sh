@@ -64,6 +64,7 @@ test_web() {
     "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/export_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
+  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/own_sound_test.js" "$out"
 }
 
 measure_web() {

@@ -765,7 +765,8 @@
       Module._free(p);
       history.replaceState(null, '', location.pathname + location.search);
     }
-    sounds.then(() => {
+    // With the user's own sounds the data directory keeps (web/own_sounds.js).
+    Promise.all([sounds, window.stepbeatOwnSounds.loadStored()]).then(() => {
       soundsReady();
       performance.mark('stepbeat:sounds');
     });

@@ -14,6 +14,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -60,6 +63,115 @@ constexpr long long kPageMaxFrames = 7500;
 // to lie (the page fetches sounds/<name>.wav beside index.html).
 constexpr const char* kDataDir = "/data";
 constexpr const char* kSoundsDir = "/sounds";
+// The user's own sounds, beside the slots in the IndexedDB directory: sndN.<the picked
+// file's own extension>. The page decodes each at start-up and hands it over as
+// sndN.wav, the name the sound folder reads first.
+constexpr const char* kUserSoundsDir = "/data/sounds";
+
+// The user's own sounds in the page: a request opens the file picker; the file the user
+// picks comes back decoded by the browser (sb_own_sound_file) and is checked by the sound
+// folder's rules (load_own_sound), kept in the data directory under the sound's name
+// (written whole, then renamed) and handed to the mixer; the data directory is written
+// back to IndexedDB as after a save. A restore removes the file and has the page fetch
+// the built-in sound again. A file that is refused changes nothing.
+class PageOwnSounds final : public OwnSounds {
+public:
+    PageOwnSounds(Mixer& mixer, std::function<void()> stored) : mixer_(mixer), stored_(std::move(stored)) {}
+    std::string request(int asset) override {
+        if (asset < 0 || asset >= kSoundCount) return "no sound to replace";
+        asked_ = asset;
+        sbw_own_sound_pick(asset);
+        return "choose a sound file";
+    }
+    void restore(int asset) override {
+        if (asset < 0 || asset >= kSoundCount) return;
+        const std::string name(asset_name(asset));
+        std::error_code ec;
+        bool removed = false;
+        for (const auto& e : std::filesystem::directory_iterator(kUserSoundsDir, ec))
+            if (e.path().stem() == name) removed = std::filesystem::remove(e.path(), ec) || removed;
+        if (removed && stored_) stored_();
+        sbw_own_sound_builtin(asset);
+    }
+    bool poll(OwnSoundOutcome& out) override {
+        mixer_.collect();
+        if (outcomes_.empty()) return false;
+        out = std::move(outcomes_.front());
+        outcomes_.pop_front();
+        return true;
+    }
+
+    // The file the user picked for `asset`: its name, its bytes (null when not read: too
+    // large or empty) and its samples as the browser decoded them (channels 0: it could
+    // not).
+    void picked(int asset, const std::string& file, const uint8_t* bytes, std::uintmax_t size, DecodedSound sound) {
+        if (asset != asked_) return;  // a pick for a request replaced since
+        asked_ = -1;
+        DecodedFiles one;
+        one.add("/picked", std::move(sound));
+        std::vector<float> samples;
+        std::string why;
+        if (!load_own_sound(one, "/picked", size, mixer_.sample_rate(), samples, why) || !bytes)
+            return refuse(asset, file, why.empty() ? "it cannot be read" : why);
+        const std::string name(asset_name(asset));
+        const std::string ext = extension_of(file);
+        std::error_code ec;
+        std::filesystem::create_directories(kUserSoundsDir, ec);
+        const std::string final_path = std::string(kUserSoundsDir) + "/" + name + ext;
+        const std::string temp = std::string(kUserSoundsDir) + "/." + name + ext + ".tmp";
+        {
+            std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+            o.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+            o.flush();
+            if (!o) {
+                std::filesystem::remove(temp, ec);
+                return refuse(asset, file, "it could not be kept in the page's storage");
+            }
+        }
+        std::filesystem::rename(temp, final_path, ec);
+        if (ec) {
+            std::filesystem::remove(temp, ec);
+            return refuse(asset, file, "it could not be kept in the page's storage");
+        }
+        // Only the file just kept is the sound's.
+        for (const auto& e : std::filesystem::directory_iterator(kUserSoundsDir, ec))
+            if (e.path().stem() == name && e.path().string() != final_path) std::filesystem::remove(e.path(), ec);
+        if (stored_) stored_();
+        mixer_.replace_sound(asset, std::move(samples));
+        outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::own, file, {}});
+    }
+
+    // The built-in sound of `asset`, fetched and decoded again (channels 0: it could not be).
+    void builtin(int asset, DecodedSound sound) {
+        DecodedFiles one;
+        one.add(std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav", std::move(sound));
+        std::ostringstream log;
+        SoundLoader loader(one, kSoundsDir, "", mixer_.sample_rate(), log);
+        mixer_.replace_sound(asset, loader.load(asset));
+        outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::builtin, {}, {}});
+    }
+
+private:
+    // The picked file's extension as the stored name keeps it: lower case letters and
+    // digits, or ".audio".
+    static std::string extension_of(const std::string& file) {
+        const size_t dot = file.rfind('.');
+        std::string ext = dot == std::string::npos || dot == 0 ? "" : file.substr(dot + 1);
+        for (char& ch : ext)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        const bool plain = !ext.empty() && ext.size() <= 5 &&
+                           std::all_of(ext.begin(), ext.end(), [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'); });
+        return "." + (plain ? ext : std::string("audio"));
+    }
+    void refuse(int asset, const std::string& file, const std::string& why) {
+        outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::refused, file, why});
+    }
+
+    Mixer& mixer_;
+    std::function<void()> stored_;
+    int asked_ = -1;
+    std::deque<OwnSoundOutcome> outcomes_;
+};
 
 // How much later than its ideal start a frame may run: the page runs frames on animation
 // frames, up to one display refresh after their start (60 Hz).
@@ -146,7 +258,8 @@ public:
           recording_(canvas_),
           tapped_(&audio_),
           answered_(prompt_),
-          services_{tapped_, storage_, answered_, links_, ads_, display_, &exports_},
+          own_sounds_(audio_.mixer(), [] { sbw_storage_sync(); }),
+          services_{tapped_, storage_, answered_, links_, ads_, display_, &exports_, &own_sounds_},
           session_(services_, Script{}, "", [this](bool ok, const std::string& text) {
               return prompt_.answered(prompt_.open_id(), ok, text);
           }),
@@ -166,7 +279,7 @@ public:
     // kept for the page to hand to its worklet (bank()), then dropped; before the audio starts.
     void load_sounds(SoundDecoder& sounds, bool keep) {
         bank_ = SoundBank();
-        if (!load_sound_bank(sounds, kSoundsDir, "", audio_.mixer().sample_rate(), bank_, std::cerr)) {
+        if (!load_sound_bank(sounds, kSoundsDir, kUserSoundsDir, audio_.mixer().sample_rate(), bank_, std::cerr)) {
             std::cerr << "stepbeat: the sound bank could not be loaded; playing silently\n";
             bank_ = SoundBank();
             return;
@@ -218,6 +331,7 @@ public:
 
     WebCanvas& canvas() { return canvas_; }
     WebAudio& audio() { return audio_; }
+    PageOwnSounds& own_sounds() { return own_sounds_; }
     WebInput& input() { return input_; }
     WebPrompt& prompt() { return prompt_; }
     AnsweredPrompt& answered() { return answered_; }
@@ -244,6 +358,7 @@ private:
     TappedAudio tapped_;
     WebPrompt prompt_;
     AnsweredPrompt answered_;
+    PageOwnSounds own_sounds_;
     WebLinks links_;
     NoAds ads_;
     WebDisplay display_;
@@ -270,6 +385,15 @@ int g_runs = 0;
 const char* hand_out(std::string s) {
     g_text = std::move(s);
     return g_text.c_str();
+}
+
+// Samples the page decoded (null, or no frames: it could not).
+DecodedSound decoded(const float* samples, int frames, int channels, int rate) {
+    DecodedSound s;
+    s.channels = samples && frames > 0 ? channels : 0;
+    s.rate = rate;
+    if (s.channels > 0) s.samples.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    return s;
 }
 
 }  // namespace
@@ -392,6 +516,23 @@ EMSCRIPTEN_KEEPALIVE void sb_sound_release() {
 EMSCRIPTEN_KEEPALIVE void sb_sound_to_mixer() {
     if (g_page) g_page->sounds_to_mixer();
 }
+
+// The file the user picked for asset's sound (web/own_sounds.js): its name, its bytes
+// (null when not read), its size, and the samples the browser decoded (null: it could not).
+EMSCRIPTEN_KEEPALIVE void sb_own_sound_file(int asset, const char* name, const uint8_t* bytes, double size,
+                                            const float* samples, int frames, int channels, int rate) {
+    if (!g_page) return;
+    g_page->own_sounds().picked(asset, name ? name : "", bytes, size > 0 ? static_cast<std::uintmax_t>(size) : 0,
+                                decoded(samples, frames, channels, rate));
+}
+
+// The built-in sound of asset, fetched and decoded again (null: it could not be).
+EMSCRIPTEN_KEEPALIVE void sb_own_sound_builtin(int asset, const float* samples, int frames, int channels, int rate) {
+    if (g_page) g_page->own_sounds().builtin(asset, decoded(samples, frames, channels, rate));
+}
+
+// Where the user's own sounds are kept, for the page's start-up to read them.
+EMSCRIPTEN_KEEPALIVE const char* sb_own_sounds_dir() { return kUserSoundsDir; }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {
     if (g_page) g_page->set_view(scale, ox, oy);

@@ -83,7 +83,8 @@ Element kinds a script can tap or hold, by screen:
               go_left_o, go_right_o (nudge), spd_minus, spd_plus (tempo),
               choby_o, rock_o, house_o, balady_o, zafa (built-in rhythms),
               go_to_snd_room (to the sounds), goto_training_o (to the saved rhythms)
-  sounds:     choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o, go_to_main_room (back)
+  sounds:     choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o, go_to_main_room (back),
+              own_sound_o (your own file for the sound tapped last), builtin_sound_o (its built-in one back)
   saves:      save1_o ... save10_o (hold to save, tap to load), promo_1_o, promo_2_o,
               go_to_main_o (back), share_o (a link to the rhythm),
               export_o (the rhythm as a WAV of four loops and a MIDI file)

@@ -49,9 +49,17 @@ bool WindowFrame::operator()(double start) {
                 }
                 break;
             }
+            case sdl::SdlInput::Outcome::dropped: {
+                const std::string path = input_.take_dropped();
+                if (own_sounds_) own_sounds_->dropped(path);
+                break;
+            }
             case sdl::SdlInput::Outcome::none: break;
         }
     }
+    // A dropped file is checked, copied and handed to the mixer here, between frames;
+    // the app hears of it in this frame.
+    if (own_sounds_) own_sounds_->work();
     audio_.set_frame_onset(onset_sample(start, audio_.latency()));
     if (!session_.frame(app_canvas_)) {
         err_ << "stepbeat: " << session_.error() << "\n";

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "app/own_sound_folder.hpp"
 #include "app/session.hpp"
 #include "platform/sdl/sdl_ads.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -23,10 +24,14 @@ namespace sb {
 class WindowFrame {
 public:
     // app_canvas: what the app draws through, the window's canvas or a recorder over it.
+    // own_sounds: where a file dropped on the window goes, and whose file work is done
+    // between frames; none: drops are ignored.
     WindowFrame(Session& session, sdl::SdlCanvas& canvas, Canvas& app_canvas, sdl::SdlPrompt& prompt,
-                sdl::StandInAds& ads, sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err)
+                sdl::StandInAds& ads, sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err,
+                FolderOwnSounds* own_sounds = nullptr)
         : session_(session), input_(session.app().engine(), {&ads, &prompt}), canvas_(canvas),
-          app_canvas_(app_canvas), prompt_(prompt), ads_(ads), audio_(audio), renderer_(renderer), err_(err) {}
+          app_canvas_(app_canvas), prompt_(prompt), ads_(ads), audio_(audio), renderer_(renderer), err_(err),
+          own_sounds_(own_sounds) {}
 
     // Runs one frame whose ideal start is `start` on the audio clock (samples). False
     // when the app is to stop: the window was closed, or the script failed (status 1).
@@ -49,6 +54,7 @@ private:
     sdl::SdlAudio& audio_;
     SDL_Renderer* renderer_;
     std::ostream& err_;
+    FolderOwnSounds* own_sounds_;
     int status_ = 0;
     std::chrono::steady_clock::time_point first_present_{};
 };

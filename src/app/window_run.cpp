@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/beat_exports.hpp"
+#include "app/own_sound_folder.hpp"
 #include "app/paths.hpp"
 #include "app/trace.hpp"
 #include "app/window_frame.hpp"
@@ -155,9 +156,9 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     // The sounds are loaded once, at the device's rate; a user's own sample in
     // <data>/sounds replaces the built-in one of the same name.
     SdlAudio audio;
+    SndfileDecoder decoder;
     if (audio.open()) {
         SoundBank bank;
-        SndfileDecoder decoder;
         if (load_sound_bank(decoder, assets_dir() + "/sounds", storage.dir() + "/sounds", audio.sample_rate(),
                             bank, err)) {
             for (int asset = 0; asset < kAssetCount; ++asset)
@@ -192,11 +193,15 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     SndfileWriter export_writer;
     BeatExports exports([&storage] { return desktop_export_place(storage.dir()); }, storage.dir(),
                         assets_dir() + "/sounds", export_decoder, export_writer, err);
+    // A file dropped on the window becomes the user's own sound, in their sound folder.
+    FolderOwnSounds own_sounds(decoder, assets_dir() + "/sounds", storage.dir() + "/sounds",
+                               audio.running() ? &audio.mixer() : nullptr, err);
     TappedAudio tapped(&audio);
     CallLog calls;
     RecordingAds traced_ads(calls, &ads);
     RecordingLinks traced_links(calls, &links);
     RecordingExports traced_exports(calls, exports);
+    RecordingOwnSounds traced_own_sounds(calls, &own_sounds);
     RecordingCanvas recording(canvas);
     Services services{trace ? static_cast<Audio&>(tapped) : audio,
                       storage,
@@ -204,11 +209,12 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
                       trace ? static_cast<Links&>(traced_links) : links,
                       trace ? static_cast<Ads&>(traced_ads) : ads,
                       display,
-                      trace ? static_cast<Exports*>(&traced_exports) : &exports};
+                      trace ? static_cast<Exports*>(&traced_exports) : &exports,
+                      storage.usable() ? (trace ? static_cast<OwnSounds*>(&traced_own_sounds) : &own_sounds) : nullptr};
     Session session(services, script, opt.script,
                     [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
     WindowFrame frame(session, canvas, trace ? static_cast<Canvas&>(recording) : canvas, prompt, ads, audio,
-                      renderer.get(), err);
+                      renderer.get(), err, storage.usable() ? &own_sounds : nullptr);
     DeviceClock device_clock(audio);
     CounterClock counter_clock(kSampleRate);
     LoopClock& clock = audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ads.hpp"
+#include "platform/audio.hpp"
 
 namespace sb {
 
@@ -104,6 +105,18 @@ constexpr double kSoundPitchX = 124, kSoundPitchY = 88;
 constexpr double kSoundLeft = 20 + kSoundPitchX / 2, kSoundTop = 236;  // the first button's centre
 constexpr double kFamilyLegendY = 178;
 constexpr double kSoundW = 116, kSoundH = 76;
+// The user's own sound for the sound tapped last, and the built-in one back: under the
+// sounds, either side of the banner, where the sequencer screen has its ways out.
+constexpr double kOwnSoundTop = kSoundTop + (kSoundCount / kSoundColumns - 1) * kSoundPitchY + kSoundH / 2 + 8;
+constexpr double kOwnSoundH = kBanner.bottom() - kOwnSoundTop - 12;
+constexpr Rect kOwnSound{kToSaves.x, kOwnSoundTop, kToSaves.w, kOwnSoundH};         // own_sound_o
+constexpr Rect kBuiltinSound{kToSounds.x, kOwnSoundTop, kToSounds.w, kOwnSoundH};  // builtin_sound_o
+// What they are doing or did, in two lines over the screen's subtitle (under its title),
+// between the transport chip and the track selectors.
+constexpr Rect kOwnSoundNotice{kTransportChip.right() + 8, kTransportChip.y + 32,
+                               kSelectorX[0] - kSelectorW / 2 - 8 - (kTransportChip.right() + 8), 46};
+// The ring round the sound tapped last.
+constexpr double kSelectedRing = 6;
 
 // The saves screen.
 constexpr Rect kSavesBack{16, 20, 196, 68};  // go_to_main_o; "Back  " is drawn at 170, 40

@@ -37,15 +37,89 @@ float soft_limit(float x) {
     return x < 0 ? -y : y;
 }
 
+template <class T>
+bool Mixer::Ring<T>::push(T v) {
+    const size_t t = tail.load(std::memory_order_relaxed);
+    const size_t next = (t + 1) % slots.size();
+    if (next == head.load(std::memory_order_acquire)) return false;
+    slots[t] = v;
+    tail.store(next, std::memory_order_release);
+    return true;
+}
+
+template <class T>
+bool Mixer::Ring<T>::pop(T& v) {
+    const size_t h = head.load(std::memory_order_relaxed);
+    if (h == tail.load(std::memory_order_acquire)) return false;
+    v = slots[h];
+    head.store((h + 1) % slots.size(), std::memory_order_release);
+    return true;
+}
+
 Mixer::Mixer(int sample_rate, int channels) : rate_(sample_rate), channels_(channels) {
     voices_.reserve(kMaxVoices);
     sum_.resize(4096);
 }
 
+// The device is closed by now: whatever either side still holds goes.
+Mixer::~Mixer() {
+    for (Samples* s : sounds_) delete s;
+    Swap w{};
+    while (swaps_.pop(w)) delete w.data;
+    Samples* s = nullptr;
+    while (freed_.pop(s)) delete s;
+    for (size_t i = 0; i < retired_count_; ++i) delete retired_[i];
+}
+
 void Mixer::set_sound(int id, std::vector<float> samples) {
     if (id < 0) return;
-    if (static_cast<size_t>(id) >= sounds_.size()) sounds_.resize(static_cast<size_t>(id) + 1);
-    sounds_[static_cast<size_t>(id)] = std::move(samples);
+    if (static_cast<size_t>(id) >= sounds_.size()) sounds_.resize(static_cast<size_t>(id) + 1, nullptr);
+    Samples*& slot = sounds_[static_cast<size_t>(id)];
+    delete slot;
+    slot = new Samples(std::move(samples));
+}
+
+bool Mixer::replace_sound(int id, std::vector<float> samples) {
+    collect();
+    // Only ids the table has: growing it would move it under the callback.
+    if (id < 0 || static_cast<size_t>(id) >= sounds_.size() || swaps_out_ >= kSwapSlots) return false;
+    auto data = std::make_unique<Samples>(std::move(samples));
+    if (!swaps_.push(Swap{id, data.get()})) return false;
+    data.release();
+    ++swaps_out_;
+    return true;
+}
+
+void Mixer::collect() {
+    Samples* s = nullptr;
+    while (freed_.pop(s)) {
+        delete s;
+        --swaps_out_;
+    }
+}
+
+// Callback side. At most kSwapSlots replacements are out at once (replace_sound counts
+// them until their old data is freed), so retired_ always has room for the old data.
+void Mixer::take_swaps() {
+    Swap w{};
+    while (retired_count_ < retired_.size() && swaps_.pop(w)) {
+        Samples*& slot = sounds_[static_cast<size_t>(w.id)];
+        retired_[retired_count_++] = slot;  // may be null: nothing to free then, but it still counts
+        slot = w.data;
+    }
+}
+
+// Callback side, after the voices that ended are gone: old data that no voice plays
+// goes back to the frame loop.
+void Mixer::give_back_unplayed() {
+    size_t keep = 0;
+    for (size_t i = 0; i < retired_count_; ++i) {
+        Samples* s = retired_[i];
+        const bool playing =
+            s && std::any_of(voices_.begin(), voices_.end(), [s](const Voice& v) { return v.data == s; });
+        if (playing || !freed_.push(s)) retired_[keep++] = s;
+    }
+    retired_count_ = keep;
 }
 
 bool Mixer::play(int id, int64_t start) {
@@ -65,8 +139,9 @@ void Mixer::take_plays(int64_t now) {
     const size_t tail = tail_.load(std::memory_order_acquire);
     for (; head != tail; head = (head + 1) % kQueueSize) {
         const Play p = queue_[head];
-        if (p.id < 0 || static_cast<size_t>(p.id) >= sounds_.size() || sounds_[static_cast<size_t>(p.id)].empty())
-            continue;
+        if (p.id < 0 || static_cast<size_t>(p.id) >= sounds_.size()) continue;
+        const Samples* data = sounds_[static_cast<size_t>(p.id)];
+        if (!data || data->empty()) continue;
         int64_t start = p.start;
         if (start < now) {
             late_.fetch_add(1, std::memory_order_relaxed);
@@ -76,7 +151,7 @@ void Mixer::take_plays(int64_t now) {
             voices_.erase(voices_.begin());
             dropped_.fetch_add(1, std::memory_order_relaxed);
         }
-        voices_.push_back(Voice{&sounds_[static_cast<size_t>(p.id)], start});
+        voices_.push_back(Voice{data, start});
         started_.fetch_add(1, std::memory_order_relaxed);
     }
     head_.store(head, std::memory_order_release);
@@ -84,6 +159,8 @@ void Mixer::take_plays(int64_t now) {
 
 void Mixer::mix(float* out, size_t frames) {
     const int64_t t0 = time_.load(std::memory_order_relaxed);
+    // Replacements first: a play handed over after a replacement uses the new data.
+    take_swaps();
     take_plays(t0);
     // Large device buffers are rendered in pieces that fit the scratch buffer.
     size_t done = 0;
@@ -118,6 +195,7 @@ void Mixer::mix(float* out, size_t frames) {
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [t1](const Voice& v) { return v.start + static_cast<int64_t>(v.data->size()) <= t1; }),
                   voices_.end());
+    if (retired_count_ > 0) give_back_unplayed();
     voice_count_.store(voices_.size(), std::memory_order_relaxed);
     time_.store(t1, std::memory_order_release);
 }

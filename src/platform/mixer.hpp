@@ -1,17 +1,23 @@
 // mixer.hpp: the voice mixer behind the audio device. Sound data (mono float samples
-// at the output rate, loaded once before the device starts) is kept apart from voices
+// at the output rate, loaded before the device starts) is kept apart from voices
 // (one play of a sound from a given stream sample). The device callback pulls mix();
 // the frame loop hands plays over through a single-producer single-consumer queue,
 // so neither side ever blocks the other. Stream time is counted in samples.
+// A sound can be replaced while the device plays (a user's own sample): the new data
+// goes to the callback through a second such queue, and the callback hands the old data
+// back through a third once no voice plays it, for the frame loop to free: the callback
+// never allocates or frees, and a voice of the old data plays out.
 // Limits: one producer thread and one consumer thread; a voice whose start has already
 // been rendered when it arrives starts at once (counted as late); at most kMaxVoices
-// sound together, the oldest is dropped first.
+// sound together, the oldest is dropped first; at most kSwapSlots replacements wait to
+// be taken or freed at once.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sb {
@@ -27,10 +33,25 @@ public:
     static constexpr size_t kMaxVoices = 256;
     static constexpr size_t kQueueSize = 1024;  // plays in flight between two callbacks
 
+    static constexpr size_t kSwapSlots = 64;    // replacements in flight or waiting to be freed
+
     Mixer(int sample_rate, int channels);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
     // Before the device starts: the samples of sound `id` (mono, at the output rate).
     void set_sound(int id, std::vector<float> samples);
+    // While the device may play, frame loop side: new samples for sound `id`, which the
+    // callback takes at its next mix(); plays from then on use them, voices already
+    // sounding play the old ones to their end. False when too many replacements wait
+    // (try again after a few callbacks); the samples are then not taken.
+    bool replace_sound(int id, std::vector<float> samples);
+    // Frame loop side: frees the replaced samples the callback has given back (no voice
+    // plays them any more). replace_sound() does it too.
+    void collect();
+    // Replacements handed over whose old data is not freed yet.
+    size_t swaps_pending() const { return swaps_out_; }
     int sample_rate() const { return rate_; }
     int channels() const { return channels_; }
 
@@ -63,10 +84,31 @@ private:
         const std::vector<float>* data;
         int64_t start;
     };
+    using Samples = std::vector<float>;
+    struct Swap {
+        int id;
+        Samples* data;  // owned by whoever holds the slot
+    };
+    // A single-producer single-consumer ring of owned buffers.
+    template <class T>
+    struct Ring {
+        std::array<T, kSwapSlots + 1> slots{};
+        std::atomic<size_t> head{0}, tail{0};
+        bool push(T v);
+        bool pop(T& v);
+    };
     void take_plays(int64_t now);
+    void take_swaps();
+    void give_back_unplayed();
 
     int rate_, channels_;
-    std::vector<std::vector<float>> sounds_;
+    // Owned; only the callback changes an entry once the device runs (set_sound before).
+    std::vector<Samples*> sounds_;
+    Ring<Swap> swaps_;                           // frame loop -> callback: new data
+    Ring<Samples*> freed_;                       // callback -> frame loop: old data no voice plays
+    std::array<Samples*, kSwapSlots> retired_{};  // callback only: old data voices may still play
+    size_t retired_count_ = 0;
+    size_t swaps_out_ = 0;                       // frame loop only: handed over, not yet freed
     std::array<Play, kQueueSize> queue_{};
     std::atomic<size_t> head_{0}, tail_{0};  // head: next to read (callback), tail: next to write
     std::vector<Voice> voices_;              // oldest first; only the callback touches it

@@ -7,6 +7,7 @@
 #include "platform/display.hpp"
 #include "platform/exports.hpp"
 #include "platform/links.hpp"
+#include "platform/own_sounds.hpp"
 #include "platform/prompt.hpp"
 #include "platform/storage.hpp"
 
@@ -21,6 +22,8 @@ struct Services {
     Display& display;
     // Where the saves screen's export goes; none: the platform exports nothing.
     Exports* exports = nullptr;
+    // The user's own sounds; null where the host has no files for them.
+    OwnSounds* own_sounds = nullptr;
 };
 
 }  // namespace sb

@@ -674,6 +674,7 @@ std::vector<ImageDef> make_images() {
     add_slot_images(d);
     add_ad_images(d);
     add_tool_images(d);
+    add_own_sound_images(d);
     return d;
 }
 

@@ -97,6 +97,10 @@ void add_slot_images(std::vector<ImageDef>& defs);
 // UNDO, the share button and the message backing (art_tools.cpp).
 void add_tool_images(std::vector<ImageDef>& defs);
 
+// The sound screen's own-sound controls, the selected sound's ring and their messages'
+// backing (art_own_sounds.cpp).
+void add_own_sound_images(std::vector<ImageDef>& defs);
+
 // Every image of the app, in a fixed order: the one table of names, sizes and painters.
 const std::vector<ImageDef>& image_defs();
 // Appends the promotion buttons' and the advertising stand-in's images (art_ads.cpp).

@@ -17,6 +17,7 @@
 #include "shell/backdrops.hpp"
 #include "shell/navigation.hpp"
 #include "sounds/families.hpp"
+#include "sounds/own_sound_controls.hpp"
 #include "sounds/picker.hpp"
 #include "shell/startup.hpp"
 
@@ -51,8 +52,8 @@ void build_sequencer_screen(Context& c, World& w) {
     put<Playhead>(w, c, kPlayheadStartX, kPlayheadY);
 }
 
-// The sound screen: the way back, the three track selectors and the fifty sounds,
-// grouped by family.
+// The sound screen: the way back, the three track selectors, the fifty sounds, grouped
+// by family, and the user's own sound for the one tapped last.
 void build_sound_screen(Context& c, World& w) {
     using namespace layout;
     const double ox = kSoundScreenX;
@@ -63,6 +64,8 @@ void build_sound_screen(Context& c, World& w) {
         const double col = static_cast<double>(p % kSoundColumns), row = static_cast<double>(p / kSoundColumns);
         put<SoundButton>(w, c, order[p], ox + kSoundLeft + col * kSoundPitchX, kSoundTop + row * kSoundPitchY);
     }
+    put<OwnSoundButton>(w, c, ox + kOwnSound.cx(), kOwnSound.cy());
+    put<BuiltinSoundButton>(w, c, ox + kBuiltinSound.cx(), kBuiltinSound.cy());
 }
 
 void build_saves_screen(Context& c, World& w) {

@@ -4,6 +4,7 @@
 #include "model/text.hpp"
 #include "platform/canvas.hpp"
 #include "sounds/families.hpp"
+#include "sounds/own_sound_controls.hpp"
 
 namespace sb {
 namespace {
@@ -66,6 +67,8 @@ void SoundButton::on_press() {
         g().sndd(track) = row_;
         g().snddb(track) = std::string(kSoundTable[static_cast<size_t>(row_)].label);
     }
+    // The sound a user's own file would replace.
+    if (OwnSoundButton* own = own_sound_button(world())) own->select(row_);
     image = "sprt1";
     set_timer(0, 5);
 }

@@ -8,7 +8,8 @@
 //   j != k                                 t2: choice k, k hidden, the others shown
 //
 // A hidden selector still takes presses. A sound button plays its sound, assigns it
-// (index and label together) when choice is 1..3, and flashes sprt1 for 5 frames.
+// (index and label together) when choice is 1..3, flashes sprt1 for 5 frames and is the
+// selected sound of own_sound_o (own_sound_controls.hpp).
 #pragma once
 
 #include "model/context.hpp"

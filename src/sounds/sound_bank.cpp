@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include "platform/quote.hpp"
@@ -52,7 +53,84 @@ std::vector<float> mono(DecodedSound&& s) {
     return m;
 }
 
+// Mono at `rate`, every sample a finite number; the filter table kept in `resampler`
+// for the next sound at the same rates.
+std::vector<float> bank_samples(DecodedSound&& snd, int rate, std::unique_ptr<Resampler>& resampler,
+                                const std::string& name, std::ostream& log) {
+    const int from = snd.rate;
+    std::vector<float> m = mono(std::move(snd));
+    if (from != rate) {
+        // User files usually share one rate: the filter table is built once for it.
+        if (!resampler || resampler->from_rate() != from || resampler->to_rate() != rate)
+            resampler = std::make_unique<Resampler>(from, rate);
+        m = resampler->run(m);
+    }
+    // A sample that is not a finite number (in the file, or from summing the extremes of
+    // many channels) would poison the whole mix: it plays as silence.
+    std::size_t bad = 0;
+    for (float& v : m)
+        if (!std::isfinite(v)) {
+            v = 0;
+            ++bad;
+        }
+    if (bad > 0)
+        log << "sounds: " << printable(name) << " has " << bad
+            << " samples that are not finite numbers; they play as silence\n";
+    return m;
+}
+
 }  // namespace
+
+std::string sound_folder_extension(const std::string& file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string ext = file_name.substr(dot);
+    for (char& ch : ext)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    for (const char* e : kSoundFolderExtensions)
+        if (ext == e) return ext;
+    return {};
+}
+
+bool load_own_sound(SoundDecoder& decoder, const std::string& path, std::uintmax_t bytes, int target_rate,
+                    std::vector<float>& out, std::string& why) {
+    if (bytes == 0) {
+        why = "it is empty";
+        return false;
+    }
+    if (bytes > kOwnSoundMaxBytes) {
+        why = "it is larger than " + std::to_string(kOwnSoundMaxBytes >> 20) + " MB";
+        return false;
+    }
+    if (target_rate <= 0) {
+        why = "there is no sound output";
+        return false;
+    }
+    DecodedSound snd;
+    std::string said;
+    const DecodeResult r = checked(decoder.decode(path, kLimit, snd, said), snd, said);
+    if (r == DecodeResult::missing) {
+        why = "it cannot be opened";
+        return false;
+    }
+    if (r != DecodeResult::ok) {
+        // The rate's refusal says more than that; any other fault is the same to the user.
+        why = said.rfind("its sample rate", 0) == 0 ? said : "it is not a sound file stepbeat can read";
+        return false;
+    }
+    if (snd.cut) {
+        why = "it lasts longer than " + format_number(kLimit.seconds) + " s";
+        return false;
+    }
+    std::unique_ptr<Resampler> resampler;
+    std::ostringstream quiet;
+    out = bank_samples(std::move(snd), target_rate, resampler, path, quiet);
+    if (out.empty()) {
+        why = "it holds no sound";
+        return false;
+    }
+    return true;
+}
 
 SoundLoader::SoundLoader(SoundDecoder& decoder, std::string builtin_dir, std::string user_dir, int target_rate,
                          std::ostream& log)
@@ -92,26 +170,7 @@ std::vector<float> SoundLoader::load(int asset) {
             return {};
         }
     }
-    const int rate = snd.rate;
-    std::vector<float> m = mono(std::move(snd));
-    if (rate != rate_) {
-        // User files usually share one rate: the filter table is built once for it.
-        if (!resampler_ || resampler_->from_rate() != rate || resampler_->to_rate() != rate_)
-            resampler_ = std::make_unique<Resampler>(rate, rate_);
-        m = resampler_->run(m);
-    }
-    // A sample that is not a finite number (in the file, or from summing the extremes of
-    // many channels) would poison the whole mix: it plays as silence.
-    std::size_t bad = 0;
-    for (float& v : m)
-        if (!std::isfinite(v)) {
-            v = 0;
-            ++bad;
-        }
-    if (bad > 0)
-        log_ << "sounds: " << printable(name) << " has " << bad
-             << " samples that are not finite numbers; they play as silence\n";
-    return m;
+    return bank_samples(std::move(snd), rate_, resampler_, name, log_);
 }
 
 bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, const std::string& user_dir,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -39,6 +40,22 @@ bool load_sound_bank(SoundDecoder& decoder, const std::string& builtin_dir, cons
                      int target_rate, SoundBank& out, std::ostream& log);
 
 class Resampler;
+
+// A file the user gives as their own sound, at the moment they give it. The sound
+// folder's rules above, except that the user is there to be told: a file that would be
+// cut is refused instead. Refused, with one reason in a few words: an empty file, one
+// over kOwnSoundMaxBytes (asked before a byte is read), one the decoder cannot read or
+// whose rate is outside 8 to 384 kHz, one longer than 30 s, one with no samples.
+constexpr std::uintmax_t kOwnSoundMaxBytes = std::uintmax_t{64} << 20;
+// The extensions the sound folder reads, in the order it tries them.
+inline constexpr std::array<const char*, 3> kSoundFolderExtensions = {".wav", ".flac", ".ogg"};
+// The folder's extension of a file name, lower case ("beat.WAV": ".wav"); "" when the
+// folder would not read a file of that name.
+std::string sound_folder_extension(const std::string& file_name);
+// The file at `path` (of `bytes` bytes) decoded, mono at target_rate, into out; or false
+// and why not.
+bool load_own_sound(SoundDecoder& decoder, const std::string& path, std::uintmax_t bytes, int target_rate,
+                    std::vector<float>& out, std::string& why);
 
 // The same, one sound at a time, for a host that needs only a few: an export plays at
 // most its rhythm's three track sounds.

@@ -1,10 +1,13 @@
-// mixer_test.cpp: the voice mixer: overlapping voices, the voice cap, the limiter and
-// sample-exact onsets whatever the device's buffer size.
+// mixer_test.cpp: the voice mixer: overlapping voices, the voice cap, the limiter,
+// sample-exact onsets whatever the device's buffer size, and sounds replaced while the
+// callback plays.
 #include "platform/mixer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace sb {
@@ -114,6 +117,103 @@ TEST(Mixer, TheLimiterHasNoStepAtItsKnee) {
     const float e = 1e-4f;
     EXPECT_NEAR(soft_limit(kKnee + e) - soft_limit(kKnee - e), 2 * e, 1e-6);
     for (float x = 0; x < 50; x += 0.01f) ASSERT_LE(std::fabs(soft_limit(x + 0.01f) - soft_limit(x)), 0.0100001f);
+}
+
+TEST(Mixer, AReplacedSoundPlaysOutItsVoiceWhileNewPlaysUseTheNewData) {
+    // Old: 1000 samples of 1/64; new: 300 of 1/16. Pulled in a buffer size that puts
+    // the replacement and the new play in the middle of pulls.
+    for (size_t buffer : {1u, 64u, 512u}) {
+        Mixer m(kRate, 1);
+        m.set_sound(0, std::vector<float>(1000, 1.0f / 64));
+        ASSERT_TRUE(m.play(0, 0));
+        std::vector<float> out = render(m, 256, buffer);
+        ASSERT_TRUE(m.replace_sound(0, std::vector<float>(300, 1.0f / 16)));
+        ASSERT_TRUE(m.play(0, 400));
+        const std::vector<float> rest = render(m, 1200, buffer);
+        out.insert(out.end(), rest.begin(), rest.end());
+        for (size_t i = 0; i < out.size(); ++i) {
+            const float old_voice = i < 1000 ? 1.0f / 64 : 0;
+            const float new_voice = i >= 400 && i < 700 ? 1.0f / 16 : 0;
+            ASSERT_NEAR(out[i], kMixGain * (old_voice + new_voice), 1e-6) << "buffer " << buffer << " sample " << i;
+        }
+        m.collect();
+        EXPECT_EQ(m.swaps_pending(), 0u);
+    }
+}
+
+TEST(Mixer, TheOldDataIsGivenBackOnlyOnceNoVoicePlaysIt) {
+    Mixer m(kRate, 1);
+    m.set_sound(2, std::vector<float>(600, 0.01f));
+    ASSERT_TRUE(m.play(2, 0));
+    render(m, 100, 100);
+    ASSERT_TRUE(m.replace_sound(2, std::vector<float>(50, 0.02f)));
+    // A voice of the old data sounds until sample 600: its data stays out until then.
+    while (m.time() < 500) {
+        render(m, 100, 100);
+        m.collect();
+        ASSERT_EQ(m.swaps_pending(), 1u) << "at " << m.time();
+    }
+    render(m, 100, 100);  // to 600: the voice ends in this pull
+    m.collect();
+    EXPECT_EQ(m.swaps_pending(), 0u);
+    // With nothing sounding, the next pull gives it back.
+    ASSERT_TRUE(m.replace_sound(2, std::vector<float>(50, 0.03f)));
+    EXPECT_EQ(m.swaps_pending(), 1u);
+    render(m, 10, 10);
+    m.collect();
+    EXPECT_EQ(m.swaps_pending(), 0u);
+    ASSERT_TRUE(m.play(2, m.time()));
+    EXPECT_NEAR(render(m, 10, 10)[5], kMixGain * 0.03f, 1e-6);
+}
+
+TEST(Mixer, ReplacementsBeyondTheSlotsOrTheTableAreRefusedUntilTaken) {
+    Mixer m(kRate, 1);
+    m.set_sound(0, std::vector<float>(10, 0.1f));
+    EXPECT_FALSE(m.replace_sound(1, std::vector<float>(10, 0.2f)));  // not in the table
+    EXPECT_FALSE(m.replace_sound(-1, std::vector<float>(10, 0.2f)));
+    for (size_t i = 0; i < Mixer::kSwapSlots; ++i)
+        ASSERT_TRUE(m.replace_sound(0, std::vector<float>(10, 0.001f * static_cast<float>(i + 1)))) << i;
+    EXPECT_FALSE(m.replace_sound(0, std::vector<float>(10, 0.5f)));
+    // One pull takes them all, in order: the last one plays.
+    render(m, 1, 1);
+    ASSERT_TRUE(m.replace_sound(0, std::vector<float>(10, 0.25f)));
+    EXPECT_EQ(m.swaps_pending(), 1u);
+    ASSERT_TRUE(m.play(0, m.time()));
+    EXPECT_NEAR(render(m, 4, 4)[2], kMixGain * 0.25f, 1e-6);
+}
+
+TEST(Mixer, ReplacingWhileAnotherThreadMixesLosesNoBufferAndFreesEveryOld) {
+    // Run under the sanitizers: a buffer freed while a voice reads it, or never freed,
+    // is reported there. Every replacement is a constant level k/1024, so each output
+    // sample must be a sum of such levels (through the gain).
+    Mixer m(kRate, 1);
+    m.set_sound(0, std::vector<float>(64, 1.0f / 1024));
+    std::atomic<bool> done{false};
+    std::atomic<bool> bad{false};
+    std::thread callback([&] {
+        std::vector<float> out(128);
+        while (!done.load()) {
+            m.mix(out.data(), out.size());
+            for (float v : out)
+                if (!(v >= 0 && v < 1)) bad = true;
+        }
+    });
+    int replaced = 0;
+    for (int k = 1; replaced < 2000; ++k) {
+        if (m.replace_sound(0, std::vector<float>(static_cast<size_t>(32 + k % 200), static_cast<float>(k % 8 + 1) / 1024)))
+            ++replaced;
+        if (k % 4 == 0) m.play(0, m.time() + k % 300);
+        if (k % 16 == 0) std::this_thread::yield();
+    }
+    // Until every old buffer is back: the callback frees none itself.
+    while (m.swaps_pending() > 0) {
+        std::this_thread::yield();
+        m.collect();
+    }
+    done = true;
+    callback.join();
+    EXPECT_FALSE(bad.load());
+    EXPECT_GT(m.stats().voices, 0u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ namespace sb::sdl {
             : o == SdlInput::Outcome::play_pause ? "play_pause"
             : o == SdlInput::Outcome::suspend    ? "suspend"
             : o == SdlInput::Outcome::resume     ? "resume"
+            : o == SdlInput::Outcome::dropped    ? "dropped"
                                                  : "none");
 }
 
@@ -183,6 +184,15 @@ SDL_Event text(const char* t) {
     SDL_Event ev{};
     ev.type = SDL_TEXTINPUT;
     std::strncpy(ev.text.text, t, sizeof ev.text.text - 1);
+    return ev;
+}
+
+// A drop as SDL hands it over: the name is the taker's to free (with SDL_free).
+SDL_Event drop(Uint32 type, const char* name) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.drop.file = name ? SDL_strdup(name) : nullptr;
+    ev.drop.windowID = 1;
     return ev;
 }
 
@@ -451,6 +461,37 @@ SDL_Event app_event(Uint32 type) {
     SDL_Event ev{};
     ev.type = type;
     return ev;
+}
+
+TEST(SdlInput, AFileDroppedOnTheWindowGivesItsPathOverAnyPanelAndMidGesture) {
+    // Under the sanitizers, a name not freed is a leak and one freed twice an error.
+    struct Case {
+        const char* what;
+        bool prompt_open, pointer_down;
+        SDL_Event ev;
+        Outcome outcome;
+        std::string path;
+    };
+    const std::string odd = "/tmp/my sounds/Ã©tÃ© #1.wav";
+    const Case cases[] = {
+        {"a file", false, false, drop(SDL_DROPFILE, "/home/u/beat.wav"), Outcome::dropped, "/home/u/beat.wav"},
+        {"a name with spaces, '#' and UTF-8", false, false, drop(SDL_DROPFILE, odd.c_str()), Outcome::dropped, odd},
+        {"over the prompt", true, false, drop(SDL_DROPFILE, "/a.flac"), Outcome::dropped, "/a.flac"},
+        {"with the button down", false, true, drop(SDL_DROPFILE, "/b.ogg"), Outcome::dropped, "/b.ogg"},
+        {"a dropped text", false, false, drop(SDL_DROPTEXT, "some words"), Outcome::none, ""},
+        {"the drop's begin and end", false, false, drop(SDL_DROPBEGIN, nullptr), Outcome::none, ""},
+        {"no name", false, false, drop(SDL_DROPFILE, nullptr), Outcome::none, ""},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        if (c.prompt_open) r.prompt.open("Name?", "");
+        if (c.pointer_down) r.feed(down(150, 150));
+        EXPECT_EQ(r.feed(c.ev), c.outcome) << c.what;
+        EXPECT_EQ(r.input.take_dropped(), c.path) << c.what;
+        EXPECT_EQ(r.input.take_dropped(), "") << c.what << ": taken once";
+        EXPECT_EQ(r.prompt.active(), c.prompt_open) << c.what << ": the prompt stays as it was";
+        EXPECT_EQ(r.input.down(), c.pointer_down) << c.what << ": the gesture goes on";
+    }
 }
 
 TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {

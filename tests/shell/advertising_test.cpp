@@ -224,6 +224,8 @@ std::vector<Row> counted_taps_table() {
         {"choice_1_o", C::never},
         {"choice_2_o", C::never},
         {"choice_3_o", C::never},
+        {"own_sound_o", C::never},
+        {"builtin_sound_o", C::never},
         // The saves screen.
         {"bg_load_o", C::never},
         {"go_to_main_o", C::on_press},

@@ -31,6 +31,29 @@ void RecordingAds::move_banner(double x, double y) {
     if (next_) next_->move_banner(x, y);
 }
 
+std::string RecordingOwnSounds::request(int asset) {
+    log_.calls.push_back("own_sound.request snd" + std::to_string(asset + 1));
+    last_request_ = asset;
+    return next_ ? next_->request(asset) : "drop a sound file on the window";
+}
+
+void RecordingOwnSounds::restore(int asset) {
+    log_.calls.push_back("own_sound.restore snd" + std::to_string(asset + 1));
+    if (next_) next_->restore(asset);
+    // Alone there is no file of the user's: the built-in sound plays already.
+    else ready_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::builtin, {}, {}});
+}
+
+bool RecordingOwnSounds::poll(OwnSoundOutcome& out) {
+    if (next_ ? !next_->poll(out) : ready_.empty()) return false;
+    if (!next_) {
+        out = std::move(ready_.front());
+        ready_.pop_front();
+    }
+    log_.calls.push_back(describe(out));
+    return true;
+}
+
 int ScriptedPrompt::open(const std::string& question, const std::string& default_answer) {
     log_.calls.push_back("prompt " + question);
     last_id_ = next_id_++;

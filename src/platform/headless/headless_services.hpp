@@ -15,6 +15,7 @@
 #include "platform/exports.hpp"
 #include "platform/headless/call_log.hpp"
 #include "platform/links.hpp"
+#include "platform/own_sounds.hpp"
 #include "platform/prompt.hpp"
 #include "platform/services.hpp"
 #include "platform/storage.hpp"
@@ -98,6 +99,27 @@ private:
     Exports& next_;
 };
 
+// Logs each request and each outcome the app takes; with a next backend (a window's or
+// the page's), passes the requests on and its outcomes back. Alone it says what the
+// desktop says and gets no file, and a test hands it outcomes with answer().
+class RecordingOwnSounds final : public OwnSounds {
+public:
+    explicit RecordingOwnSounds(CallLog& log, OwnSounds* next = nullptr) : log_(log), next_(next) {}
+    std::string request(int asset) override;
+    void restore(int asset) override;
+    bool poll(OwnSoundOutcome& out) override;
+    // Alone: the outcome the next poll gives.
+    void answer(OwnSoundOutcome o) { ready_.push_back(std::move(o)); }
+    // The asset asked for last, -1 before any.
+    int last_request() const { return last_request_; }
+
+private:
+    CallLog& log_;
+    OwnSounds* next_;
+    int last_request_ = -1;
+    std::deque<OwnSoundOutcome> ready_;
+};
+
 // Every prompt opened stays open until it is answered, so several can wait at once
 // (as a platform that queues its dialogs would have them).
 class ScriptedPrompt final : public Prompt {
@@ -143,6 +165,7 @@ struct HeadlessServices {
     // exports: the host's, recorded in the log; none, and the run exports nothing.
     HeadlessServices(Audio& audio, Storage& storage, Exports* exports = nullptr)
         : services{audio, storage, prompt, links, ads, display} {
+        services.own_sounds = &own_sounds;
         if (exports) {
             recorded_exports.emplace(log, *exports);
             services.exports = &*recorded_exports;
@@ -157,6 +180,7 @@ struct HeadlessServices {
     RecordingAds ads{log};
     FixedDisplay display{1280, 720};
     std::optional<RecordingExports> recorded_exports;
+    RecordingOwnSounds own_sounds{log};
     Services services;
 };
 

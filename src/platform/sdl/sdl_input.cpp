@@ -4,6 +4,14 @@ namespace sb::sdl {
 
 SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
     if (ev.type == SDL_QUIT) return Outcome::quit;
+    // SDL hands the name over to be freed by whoever takes the event; a dropped text is
+    // not used.
+    if (ev.type == SDL_DROPFILE || ev.type == SDL_DROPTEXT) {
+        const bool file = ev.type == SDL_DROPFILE && ev.drop.file;
+        if (file) dropped_ = ev.drop.file;
+        SDL_free(ev.drop.file);
+        return file ? Outcome::dropped : Outcome::none;
+    }
     // Ctrl+Q is the keyboard's way to close the window, over any panel as the close
     // button works; never on a repeat, so a held key quits once.
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL) &&

@@ -14,6 +14,7 @@
 //   a panel that holds the pointer     -                        as focus lost, after the
 //     comes up (an advertisement)                                 frame that showed it
 //   background, minimised              suspend                  suspend; the gesture as focus lost
+//   a file dropped on the window       dropped (its path)       dropped (its path)
 //
 // Panels (modals: a full-screen advertisement, the name prompt) are asked first, in the
 // order given, the one drawn on top first. A cancelled gesture (focus lost, a finger
@@ -24,6 +25,8 @@
 #include <SDL.h>
 
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.hpp"
@@ -39,8 +42,13 @@ public:
     // the play/pause control.
     // suspend / resume: the app went to the background (a phone's home button, a call) or
     // its window was minimised, and came back.
-    enum class Outcome { none, quit, resized, play_pause, suspend, resume };
+    // dropped: a file was dropped on the window (over any panel: it is no pointer
+    // event); its path is in take_dropped().
+    enum class Outcome { none, quit, resized, play_pause, suspend, resume, dropped };
+    // Takes the event's own memory too: a drop's file name is freed here.
     Outcome handle(const SDL_Event& ev);
+    // The path of the file dropped last.
+    std::string take_dropped() { return std::exchange(dropped_, {}); }
     // After each frame: a panel that came up in it and holds the pointer ends the app's
     // gesture at once, as if the finger slid off everything.
     void after_frame();
@@ -54,6 +62,7 @@ private:
     Engine& engine_;
     std::vector<Modal*> modals_;
     bool down_ = false;
+    std::string dropped_;
 };
 
 }  // namespace sb::sdl

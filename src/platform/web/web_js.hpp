@@ -36,4 +36,9 @@ void sbw_power_saving(int on);
 // The scripted run's trace: a device at `path` whose writes go to the page as they come;
 // false when it could not be made.
 int sbw_trace_sink(const char* path);
+// The user's own sounds (web/own_sounds.js): opens the file picker for asset's sound; the
+// file comes back through sb_own_sound_file(). Fetches and decodes the built-in sound of
+// asset again; it comes back through sb_own_sound_builtin().
+void sbw_own_sound_pick(int asset);
+void sbw_own_sound_builtin(int asset);
 }

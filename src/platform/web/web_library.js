@@ -27,5 +27,8 @@ mergeInto(LibraryManager.library, {
   sbw_display_width: function () { return Module.page.displayWidth(); },
   sbw_display_height: function () { return Module.page.displayHeight(); },
   sbw_power_saving: function (on) { Module.page.powerSaving(on); },
-  sbw_trace_sink: function (path) { return Module.page.traceSink(UTF8ToString(path)) ? 1 : 0; }
+  sbw_trace_sink: function (path) { return Module.page.traceSink(UTF8ToString(path)) ? 1 : 0; },
+  // The user's own sounds: web/own_sounds.js.
+  sbw_own_sound_pick: function (asset) { window.stepbeatOwnSounds.pick(asset); },
+  sbw_own_sound_builtin: function (asset) { window.stepbeatOwnSounds.builtin(asset); }
 });
