@@ -14,6 +14,7 @@
 //   a panel that holds the pointer     -                        as focus lost, after the
 //     comes up (an advertisement)                                 frame that showed it
 //   background, minimised              suspend                  suspend; the gesture as focus lost
+//   window uncovered                   exposed                  exposed
 //
 // Panels (modals: a full-screen advertisement, the name prompt) are asked first, in the
 // order given, the one drawn on top first. A cancelled gesture (focus lost, a finger
@@ -39,7 +40,8 @@ public:
     // the play/pause control.
     // suspend / resume: the app went to the background (a phone's home button, a call) or
     // its window was minimised, and came back.
-    enum class Outcome { none, quit, resized, play_pause, suspend, resume };
+    // exposed: the window's pixels must be shown again (it was uncovered).
+    enum class Outcome { none, quit, resized, play_pause, suspend, resume, exposed };
     Outcome handle(const SDL_Event& ev);
     // After each frame: a panel that came up in it and holds the pointer ends the app's
     // gesture at once, as if the finger slid off everything.
