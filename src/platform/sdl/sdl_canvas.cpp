@@ -112,12 +112,25 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
     if (auto it = images_.find(name); it != images_.end()) return &it->second;
     const ImageInfo* info = table_.find(name);
     if (!info) return nullptr;
-    ImageTex im{nullptr, info, false, next_id_++};
+    ImageTex im;
+    im.info = info;
+    im.id = next_id_++;
     if (!info->solid) {
         const Picture p = table_.paint(name, scale_);
         im.opaque = !p.rgba.empty();
         for (size_t i = 3; i < p.rgba.size() && im.opaque; i += 4) im.opaque = p.rgba[i] == 255;
         im.tex = picture_texture(p);
+        im.w = p.w;
+        im.h = p.h;
+        im.tiles_x = (p.w + kTile - 1) / kTile;
+        im.tiles_y = (p.h + kTile - 1) / kTile;
+        im.tiles.assign(static_cast<size_t>(im.tiles_x) * static_cast<size_t>(im.tiles_y), p.rgba.empty() ? 1 : 0);
+        if (!p.rgba.empty())
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    if (p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x)) * 4 + 3] != 0)
+                        im.tiles[static_cast<size_t>(y / kTile) * static_cast<size_t>(im.tiles_x) +
+                                 static_cast<size_t>(x / kTile)] = 1;
     }
     return &images_.emplace(name, std::move(im)).first->second;
 }
@@ -165,11 +178,29 @@ void SdlCanvas::image(const std::string& name, double x, double y, double opacit
     // An opaque picture drawn fully opaque is copied, not blended: the full-screen
     // backdrops are most of every frame's pixels.
     copy(im->tex.get(), im->id, dst, im->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-         static_cast<Uint8>(std::lround(alpha * 255)));
+         static_cast<Uint8>(std::lround(alpha * 255)), im);
 }
 
-void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha) {
+bool SdlCanvas::ImageTex::reaches(const SDL_FRect& dst, double scale, const SDL_Rect& r) const {
+    if (tiles.empty() || w <= 0 || h <= 0) return true;
+    // The place in the picture's pixels, a pixel wider all round for the renderer's
+    // rounding and filtering.
+    const double x0 = dst.x * scale, y0 = dst.y * scale;
+    const double sx = w / (dst.w * scale), sy = h / (dst.h * scale);
+    const int tx0 = std::max(0, static_cast<int>(std::floor((r.x - x0) * sx)) - 1);
+    const int ty0 = std::max(0, static_cast<int>(std::floor((r.y - y0) * sy)) - 1);
+    const int tx1 = std::min(w - 1, static_cast<int>(std::ceil((r.x + r.w - x0) * sx)) + 1);
+    const int ty1 = std::min(h - 1, static_cast<int>(std::ceil((r.y + r.h - y0) * sy)) + 1);
+    for (int ty = ty0 / kTile; ty <= ty1 / kTile; ++ty)
+        for (int tx = tx0 / kTile; tx <= tx1 / kTile; ++tx)
+            if (tiles[static_cast<size_t>(ty) * static_cast<size_t>(tiles_x) + static_cast<size_t>(tx)]) return true;
+    return false;
+}
+
+void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha,
+                     const ImageTex* image) {
     Op op;
+    op.image = image;
     op.tex = tex;
     op.tex_id = id;
     op.dst = dst;
@@ -621,7 +652,7 @@ void SdlCanvas::present_ops() {
             SDL_RenderFillRect(renderer_, &r);
             for (const Op& op : ops_) {
                 const SDL_Rect reach = pixels(op.dst);
-                if (SDL_HasIntersection(&reach, &r)) run(op, &r);
+                if (SDL_HasIntersection(&reach, &r) && (!op.image || op.image->reaches(op.dst, scale_, r))) run(op, &r);
             }
         }
         SDL_RenderSetClipRect(renderer_, nullptr);

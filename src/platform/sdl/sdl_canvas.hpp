@@ -116,7 +116,14 @@ private:
         const ImageInfo* info = nullptr;
         bool opaque = false;  // every pixel fully opaque
         uint64_t id = 0;
+        // Which squares of kTile pixels hold a pixel that is not fully transparent, row
+        // by row: a place that only empty squares reach is left alone when redrawn (a
+        // hollow halo around a card, the clear sides of a line).
+        int w = 0, h = 0, tiles_x = 0, tiles_y = 0;
+        std::vector<uint8_t> tiles;
+        bool reaches(const SDL_FRect& dst, double scale, const SDL_Rect& r) const;
     };
+    static constexpr int kTile = 16;
     // One drawing call as retained mode keeps it; equal calls draw equal pixels.
     struct Op {
         SDL_Texture* tex = nullptr;  // nullptr: a filled rectangle of `colour`
@@ -127,12 +134,14 @@ private:
         SDL_Rect clip{};             // in layer pixels; w = 0: none
         bool window = false;         // a fill that covers the letterbox bars too
         bool mark = false;           // a host's mark, not the app's frame
+        const ImageTex* image = nullptr;  // the picture drawn, for its empty squares
         bool operator==(const Op& o) const;
     };
     struct OpHash {
         size_t operator()(const Op& o) const;
     };
-    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha);
+    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha,
+              const ImageTex* image = nullptr);
     // id: the solid image's, so that its drawings can be found again; 0: none.
     void fill(const SDL_FRect& dst, SDL_Color c, uint64_t id = 0);
     void present_ops();
