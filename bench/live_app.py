@@ -8,7 +8,9 @@ usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL]   (default 2
 A script taps the thirty cells on and the tempo to LEVEL (from 5) in the first 2.5 s; the
 CPU time of the process (user + system, every thread) is read from /proc at 6 s and at
 the end of the run, and divided by the wall time between: the share of one core. The peak
-memory is the kernel's high-water mark of the process's resident set (VmHWM). The app's
+memory is the kernel's high-water mark of the process's resident set (VmHWM). The X
+server's CPU time over the same span is given beside it: showing the window's pixels is
+mostly its work. The app's
 own --stats lines say which renderer it chose and how many frames it ran. A figure,
 never a test.
 """
@@ -47,6 +49,21 @@ def status(pid, key):
     return 0
 
 
+def x_server():
+    """The pid of the Xvfb serving this DISPLAY, or None."""
+    number = os.environ.get("DISPLAY", "").lstrip(":").split(".")[0]
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if args and os.path.basename(args[0]) == b"Xvfb" and f":{number}".encode() in args:
+            return int(pid)
+    return None
+
+
+server = x_server()
 ids = [t * 20 + s for t in range(3) for s in range(1, 11)]
 with tempfile.TemporaryDirectory() as tmp:
     script = os.path.join(tmp, "full.txt")
@@ -61,11 +78,13 @@ with tempfile.TemporaryDirectory() as tmp:
                          text=True)
     time.sleep(6)
     c0, t0 = cpu_seconds(p.pid), time.monotonic()
+    x0 = cpu_seconds(server) if server else 0
     peak, threads = 0.0, 0
     while True:
         time.sleep(0.25)
         try:
             c1, t1 = cpu_seconds(p.pid), time.monotonic()
+            x1 = cpu_seconds(server) if server else 0
             peak = max(peak, status(p.pid, "VmHWM") / 1024)  # kB to MB
             threads = max(threads, status(p.pid, "Threads"))
         except (FileNotFoundError, ProcessLookupError):
@@ -78,4 +97,5 @@ with tempfile.TemporaryDirectory() as tmp:
 print(err.strip())
 fps = 10 + 5 * (level - 1)
 print(f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
-      f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads")
+      f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads; the X server "
+      f"{100 * (x1 - x0) / (t1 - t0):.1f} % meanwhile")
