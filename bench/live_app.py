@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """CPU and memory of the live app: the real window under Xvfb, the renderer the app picks
 by itself, SDL's dummy audio driver (its callback still mixes every buffer), all 30 steps
-on and the tempo at level 10 (55 frames per second).
+on and the tempo at level 10 (55 frames per second) or another.
 
-usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT]   (default 20 s, 1280x720)
+usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL]   (default 20 s, 1280x720, 10)
 
-A script taps the thirty cells on and the tempo up to level 10 in the first 2.5 s; the
+A script taps the thirty cells on and the tempo to LEVEL (from 5) in the first 2.5 s; the
 CPU time of the process (user + system, every thread) is read from /proc at 6 s and at
 the end of the run, and divided by the wall time between: the share of one core. The peak
-memory is the kernel's high-water mark of the process's resident set (VmHWM). The app's
+memory is the kernel's high-water mark of the process's resident set (VmHWM). The X
+server's CPU time over the same span is given beside it: showing the window's pixels is
+mostly its work. The app's
 own --stats lines say which renderer it chose and how many frames it ran. A figure,
 never a test.
 """
@@ -22,6 +24,7 @@ import time
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
 size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
+level = int(sys.argv[4]) if len(sys.argv) > 4 else 10
 binary = os.path.abspath(os.path.join(build, "stepbeat"))
 w, h = (int(v) for v in size.split("x"))
 
@@ -46,25 +49,42 @@ def status(pid, key):
     return 0
 
 
+def x_server():
+    """The pid of the Xvfb serving this DISPLAY, or None."""
+    number = os.environ.get("DISPLAY", "").lstrip(":").split(".")[0]
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if args and os.path.basename(args[0]) == b"Xvfb" and f":{number}".encode() in args:
+            return int(pid)
+    return None
+
+
+server = x_server()
 ids = [t * 20 + s for t in range(3) for s in range(1, 11)]
 with tempfile.TemporaryDirectory() as tmp:
     script = os.path.join(tmp, "full.txt")
     with open(script, "w") as f:
         for i, step in enumerate(ids):
             f.write(f"{52 + 2 * i} tap obj{step}\n")
-        for i in range(5):  # level 5 to 10
-            f.write(f"{120 + 2 * i} tap spd_plus\n")
+        for i in range(abs(level - 5)):  # from level 5
+            f.write(f"{120 + 2 * i} tap {'spd_plus' if level > 5 else 'spd_minus'}\n")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=tmp)
     p = subprocess.Popen([binary, "--script", script, "--seconds", str(seconds), "--stats", "--size", size, "--data",
                           os.path.join(tmp, "data")], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          text=True)
     time.sleep(6)
     c0, t0 = cpu_seconds(p.pid), time.monotonic()
+    x0 = cpu_seconds(server) if server else 0
     peak, threads = 0.0, 0
     while True:
         time.sleep(0.25)
         try:
             c1, t1 = cpu_seconds(p.pid), time.monotonic()
+            x1 = cpu_seconds(server) if server else 0
             peak = max(peak, status(p.pid, "VmHWM") / 1024)  # kB to MB
             threads = max(threads, status(p.pid, "Threads"))
         except (FileNotFoundError, ProcessLookupError):
@@ -75,5 +95,7 @@ with tempfile.TemporaryDirectory() as tmp:
     if p.returncode != 0:
         sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
 print(err.strip())
-print(f"live app at {size}, 55 fps, all 30 steps on: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
-      f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads")
+fps = 10 + 5 * (level - 1)
+print(f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
+      f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads; the X server "
+      f"{100 * (x1 - x0) / (t1 - t0):.1f} % meanwhile")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/between_frames.hpp"
 #include "app/script_driver.hpp"
 #include "platform/pacer.hpp"
 
@@ -22,17 +23,19 @@ bool WindowFrame::wait_for_resume() {
         const auto o = input_.handle(ev);
         if (o == sdl::SdlInput::Outcome::quit) return false;
         if (o == sdl::SdlInput::Outcome::resized) canvas_.set_scale(view_scale(renderer_));
+        if (o == sdl::SdlInput::Outcome::exposed) canvas_.expose();
         if (o == sdl::SdlInput::Outcome::resume) break;
     }
     audio_.start();
     return true;
 }
 
-bool WindowFrame::operator()(double start) {
+bool WindowFrame::take_events() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (input_.handle(ev)) {
             case sdl::SdlInput::Outcome::quit: return false;
+            case sdl::SdlInput::Outcome::exposed: canvas_.expose(); break;
             case sdl::SdlInput::Outcome::suspend:
                 if (!wait_for_resume()) return false;
                 break;
@@ -57,6 +60,53 @@ bool WindowFrame::operator()(double start) {
             case sdl::SdlInput::Outcome::none: break;
         }
     }
+    return true;
+}
+
+bool WindowFrame::mark_waiting_press() {
+    App& app = session_.app();
+    double x = 0, y = 0;
+    if (!app.engine().press_waiting(x, y)) {
+        pressed_.waiting = false;
+        return false;
+    }
+    const bool same = pressed_.frames > 0 && x == pressed_.x && y == pressed_.y;
+    pressed_.waiting = true;
+    pressed_.frames = 2;
+    if (same) return false;
+    pressed_.x = x;
+    pressed_.y = y;
+    pressed_.boxes = pressed_boxes(app.world(), x, y);
+    pressed_.world = app.world().name();
+    pressed_.camera_x = app.world().camera_x;
+    pressed_.camera_y = app.world().camera_y;
+    return !pressed_.boxes.empty();
+}
+
+const std::vector<Box>& WindowFrame::marks() {
+    const World& w = session_.app().world();
+    if (pressed_.frames <= 0 || w.name() != pressed_.world || w.camera_x != pressed_.camera_x ||
+        w.camera_y != pressed_.camera_y)
+        pressed_.boxes.clear();
+    return pressed_.boxes;
+}
+
+bool WindowFrame::between(double start, double period, double now, bool refresh) {
+    if (!take_events()) return false;
+    const bool lit = mark_waiting_press();
+    if (!refresh && !lit) return true;
+    if (refresh) {
+        const BetweenFrames b = between_frames(session_.app(), period > 0 ? (now - start) / period : 0);
+        moved_ = b.moved;
+        shift_ = b.dx;
+    }
+    canvas_.present_between(moved_, shift_, marks(), kPressMark);
+    return true;
+}
+
+bool WindowFrame::operator()(double start) {
+    if (!take_events()) return false;
+    mark_waiting_press();
     // A dropped file is checked, copied and handed to the mixer here, between frames;
     // the app hears of it in this frame.
     if (own_sounds_) own_sounds_->work();
@@ -67,8 +117,15 @@ bool WindowFrame::operator()(double start) {
         return false;
     }
     input_.after_frame();
+    // The press taken in this frame stays lit through it and the refreshes after it.
+    double x = 0, y = 0;
+    pressed_.waiting = session_.app().engine().press_waiting(x, y);
+    if (!pressed_.waiting && pressed_.frames > 0) --pressed_.frames;
+    moved_.clear();
+    shift_ = 0;
     prompt_.draw(canvas_, static_cast<double>(SDL_GetTicks64()) / 1000);
     ads_.draw(canvas_);
+    canvas_.mark(marks(), kPressMark);
     canvas_.present();
     if (first_present_.time_since_epoch().count() == 0) first_present_ = std::chrono::steady_clock::now();
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,6 +62,20 @@ ExportPlace desktop_export_place(const std::string& data_dir) {
     const char* home = std::getenv("HOME");
     const std::string h = home && *home ? std::string(home) + "/" : "";
     return {dir, !h.empty() && dir.rfind(h, 0) == 0 ? dir.substr(h.size()) : dir};
+}
+
+// Seconds between the display's refreshes: its mode's rate, 60 Hz when it gives none.
+// STEPBEAT_REFRESH_HZ sets another (0: nothing drawn between the app's frames).
+double refresh_seconds(SDL_Window* window) {
+    if (const char* hz = SDL_getenv("STEPBEAT_REFRESH_HZ"); hz && *hz) {
+        const double v = std::atof(hz);
+        return v > 0 ? 1 / std::min(v, 1000.0) : 0;
+    }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
 }
 
 void no_display(std::ostream& err, const char* what) {
@@ -244,7 +259,19 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         if (clock.now() - start < 0.5 * clock.ticks_per_second() / session.app().frame_rate()) canvas.warm_up();
         return true;
     };
-    const LoopStats loop = run_paced(clock, [&session] { return session.app().frame_rate(); }, paced);
+    // The display's refreshes between the app's frames move the playhead on and show a
+    // press at once; what the app's frames show, and the trace, stay as they are.
+    // The waits end on input where the video driver can wait for it; elsewhere SDL would
+    // poll every millisecond, and a press shows at the next refresh instead.
+    Refreshes refreshes;
+    refreshes.seconds = refresh_seconds(window.get());
+    if (refreshes.seconds > 0)
+        refreshes.draw = [&](double start, double period, bool refresh) {
+            return frame.between(start, period, clock.now(), refresh);
+        };
+    refreshes.on_input = video_driver == "x11" || video_driver == "wayland" || video_driver == "windows" ||
+                         video_driver == "cocoa";
+    const LoopStats loop = run_paced(clock, [&session] { return session.app().frame_rate(); }, paced, refreshes);
 
     if (opt.stats) {
         // The steady clock's own reading too, so a bench can measure from before exec.
@@ -254,7 +281,12 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
             << " ms after start, at steady clock " << std::chrono::duration<double>(shown.time_since_epoch()).count()
             << " s, " << canvas.scale() << " px per unit, renderer " << renderer_name(renderer.get()) << "\n";
         const Mixer::Stats m = audio.mixer().stats();
-        err << "stepbeat: frames " << loop.frames << ", resyncs " << loop.resyncs;
+        const SdlCanvas::PresentStats& presents = canvas.present_stats();
+        err << "stepbeat: frames " << loop.frames << ", resyncs " << loop.resyncs << ", refreshes between frames "
+            << loop.refreshes << " (display " << std::round(refreshes.seconds > 0 ? 1 / refreshes.seconds : 0)
+            << " Hz), presents " << presents.presents << " of which " << presents.idle << " showed nothing, "
+            << std::round(presents.presents > 0 ? presents.pushed / static_cast<double>(presents.presents) * 1e4 : 0) / 100
+            << " % of the window's pixels shown a present";
         if (audio.running())
             err << "; audio " << audio.sample_rate() << " Hz f32 stereo, buffer " << audio.buffer_frames()
                 << ", latency " << audio.latency() << " samples, voices " << m.voices << ", late " << m.late

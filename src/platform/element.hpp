@@ -50,6 +50,10 @@ public:
     virtual void on_draw(Canvas& c);  // default: the image at the element's opacity
     virtual void on_prompt(int /*id*/, bool /*ok*/, const std::string& /*text*/) {}
     virtual Vars vars() const { return {}; }
+    // A control a finger presses (a pad, a button, a slot): a host may show a press on
+    // its touch area before the element's own frame takes it. A look only, which input
+    // never consults.
+    virtual bool pressable() const { return false; }
     // Drawn above the elements of lower layers, in layout order within its own; a look
     // only, which input never consults (it reaches every element under the pointer).
     virtual int draw_layer() const { return 0; }

@@ -40,6 +40,17 @@ public:
     // frame, so a press and a release that arrive together are both seen.
     void queue(const PointerEvent& ev) { pending_.push_back(ev); }
     bool input_pending() const { return !pending_.empty(); }
+    // Where the first press waiting for a frame went down, screen coordinates; false
+    // when none waits. A host drawing between frames shows it at once.
+    bool press_waiting(double& x, double& y) const {
+        for (const PointerEvent& ev : pending_)
+            if (ev.type == PointerEvent::Type::press) {
+                x = ev.x;
+                y = ev.y;
+                return true;
+            }
+        return false;
+    }
 
     void step(Canvas& canvas);
 

@@ -26,6 +26,7 @@ class PresetButton final : public AppElement {
 public:
     PresetButton(Context& c, const Preset& preset, double x, double y);
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
 

@@ -36,6 +36,7 @@ public:
     void on_create() override { place(); }
     void on_update() override;
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_draw(Canvas& canvas) override;
     int draw_layer() const override;
 
@@ -47,6 +48,7 @@ class ShareButton final : public AppElement {
 public:
     ShareButton(Context& c, double x, double y);
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
 

@@ -58,6 +58,7 @@ public:
     int number() const { return n_; }
     void on_create() override;
     void on_hold() override;
+    bool pressable() const override { return true; }
     void on_release() override;
     void on_leave() override;
     void on_timer(int i) override;

@@ -16,6 +16,7 @@ public:
     PlusMinus(Context& c, Kind kind, double x, double y);
     void on_create() override;
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
 
@@ -30,6 +31,7 @@ public:
     HoldToReset(Context& c, double x, double y) : AppElement(c, "hold_to_reset", x, y, "pad_reset") {}
     void on_create() override;
     void on_hold() override;
+    bool pressable() const override { return true; }
     void on_release() override;
     void on_leave() override;
     void on_draw(Canvas& canvas) override;

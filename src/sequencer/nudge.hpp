@@ -20,6 +20,7 @@ public:
     NudgeButton(Context& c, Side side, double x, double y);
     void on_create() override;
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
 

@@ -24,6 +24,7 @@ public:
     StepCell(Context& c, int id, double y);
     int id() const { return id_; }
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
     int draw_layer() const override;

@@ -18,6 +18,7 @@ public:
     StopPlay(Context& c, double x, double y) : AppElement(c, "stop_play_o", x, y, "btn_play") {}
     void on_create() override;
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_update() override;
     void on_draw(Canvas& canvas) override;

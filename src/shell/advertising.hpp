@@ -54,6 +54,7 @@ public:
     // n: 1 or 2.
     PromoButton(Context& c, int n, double x, double y);
     void on_release() override;
+    bool pressable() const override { return true; }
 
 private:
     int n_;

@@ -21,6 +21,7 @@ public:
     enum class Kind { to_sounds, sounds_back, to_saves, saves_back };
     NavButton(Context& c, Kind kind, double x, double y);
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_draw(Canvas& canvas) override;
 
 private:

@@ -21,6 +21,7 @@ public:
     TrackSelector(Context& c, int track, double x, double y);
     void on_create() override { opacity = 1; }
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
 
@@ -33,6 +34,7 @@ class SoundButton final : public AppElement {
 public:
     SoundButton(Context& c, int row, double x, double y);
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
 

@@ -533,9 +533,12 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
         {"the background and back", false, {app_event(SDL_APP_WILLENTERBACKGROUND), app_event(SDL_APP_DIDENTERFOREGROUND)},
          {Outcome::suspend, Outcome::resume}, After::closed},
         // SDL follows every RESIZED with SIZE_CHANGED; one is enough.
-        {"other window events", false,
-         {window(SDL_WINDOWEVENT_RESIZED), window(SDL_WINDOWEVENT_EXPOSED), window(SDL_WINDOWEVENT_FOCUS_LOST)},
-         {Outcome::none, Outcome::none, Outcome::none}, After::closed},
+        {"other window events", false, {window(SDL_WINDOWEVENT_RESIZED), window(SDL_WINDOWEVENT_FOCUS_LOST)},
+         {Outcome::none, Outcome::none}, After::closed},
+        // Uncovered, the window's pixels are shown again: a present of nothing new would
+        // otherwise leave it blank.
+        {"uncovered", false, {window(SDL_WINDOWEVENT_EXPOSED)}, {Outcome::exposed}, After::closed},
+        {"uncovered under the prompt", true, {window(SDL_WINDOWEVENT_EXPOSED)}, {Outcome::exposed}, After::open},
         {"Escape over the prompt cancels it", true, {key(SDLK_ESCAPE)}, {Outcome::none}, After::cancelled},
         {"the back key over the prompt cancels it", true, {key(SDLK_AC_BACK)}, {Outcome::none}, After::cancelled},
         // Escape twice, or held: the first press cancels, the rest find nothing open and

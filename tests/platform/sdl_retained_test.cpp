@@ -1,7 +1,9 @@
 // The window's retained canvas redraws only what changed, and what it shows is, pixel for
 // pixel, what drawing the whole frame afresh shows: the real app, frame after frame, on
 // two canvases at once, one drawing directly and one retained; and with the window's
-// overlays (the name prompt, the advertisement card) over it, at two window sizes.
+// overlays (the name prompt, the advertisement card) over it, at two window sizes; with
+// drawings between the frames (the playhead moved on, a press lit), which no frame
+// after them shows; and a present with nothing new hands the display nothing.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/between_frames.hpp"
 #include "app/script_driver.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/sdl/sdl_ads.hpp"
@@ -166,6 +169,146 @@ TEST(RetainedCanvas, ShowsWhatDrawingEveryFrameAfreshShows) {
     TTF_Quit();
 }
 
+
+std::string differs(SDL_Surface* a, SDL_Surface* b);
+
+// The bytes of a surface's pixels.
+std::vector<Uint8> pixels_of(SDL_Surface* s) {
+    const auto* p = static_cast<const Uint8*>(s->pixels);
+    return std::vector<Uint8>(p, p + static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+}
+
+// The columns in which two pictures of one size differ: [first, last], or {-1, -1}.
+std::pair<int, int> differing_columns(const std::vector<Uint8>& a, const std::vector<Uint8>& b, int w, int pitch) {
+    int first = -1, last = -1;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            const int x = static_cast<int>((i % static_cast<size_t>(pitch)) / 4);
+            if (x >= w) continue;
+            first = first < 0 ? x : std::min(first, x);
+            last = std::max(last, x);
+        }
+    return {first, last};
+}
+
+// The real app frame after frame on a canvas drawing directly and a retained one; the
+// retained one also shows the display's refreshes between the frames: the playhead
+// moved on by a share of the frame, and, now and then, a press lit on a pad. Every
+// frame after them is, pixel for pixel, the frame drawn afresh; a refresh shows only
+// the playhead's move and the lit pad, hands the display only those places, and one
+// with nothing new hands it nothing.
+void check_between(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
+    Target direct(shown->format->format);
+    ASSERT_NE(direct.renderer, nullptr) << SDL_GetError();
+    SdlCanvas a(direct.renderer, STEPBEAT_FONT_DIR, app_images());
+    SdlCanvas b(renderer, STEPBEAT_FONT_DIR, app_images());
+    for (SdlCanvas* c : {&a, &b}) {
+        c->set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(c->set_scale(1.0)) << c->error();
+    }
+    b.set_retained(true);
+    Both both(a, b);
+
+    test::TempDir dir;
+    RecordingAudio audio;
+    FileStorage storage(dir.path() + "/data");
+    HeadlessServices hs(audio, storage);
+    App app(hs.services);
+    app.start();
+    const Rgba mark = kPressMark;
+    int moves = 0, lit = 0, idle = 0;
+    for (long long f = 0; f < 120; ++f) {
+        if (f == 60 || f == 61 || f == 90) {
+            double sx = 0, sy = 0;
+            ASSERT_TRUE(screen_centre(app.world(), f == 90 ? "stop_play_o" : "obj5", sx, sy));
+            app.engine().queue({PointerEvent::Type::press, sx, sy});
+            app.engine().queue({PointerEvent::Type::release, 0, 0});
+        }
+        app.frame(both);
+        a.present();
+        b.present();
+        SDL_RenderFlush(direct.renderer);
+        SDL_RenderFlush(renderer);
+        ASSERT_EQ(differs(direct.surface, shown), "") << "frame " << f << ", after the drawings between frames";
+        if (f < 52) continue;
+        const std::vector<Uint8> frame = pixels_of(shown);
+        // Nothing new since the frame: nothing is handed over, and nothing drawn.
+        ASSERT_TRUE(b.present_between("playhead", 0, {}, mark));
+        EXPECT_EQ(b.pushed_rects(), 0) << "frame " << f;
+        EXPECT_EQ(b.redrawn(), 0) << "frame " << f;
+        ++idle;
+        const Element* head = app.world().find("player_o");
+        ASSERT_NE(head, nullptr);
+        double last_dx = 0;
+        size_t last_marks = 0;
+        for (double share : {0.3, 0.7}) {
+            const BetweenFrames between = between_frames(app, share);
+            // A press waits for the next frame: light the pad it will reach.
+            std::vector<Box> marks;
+            if (f % 9 == 0) {
+                const Box cell = app.world().box(*app.world().find("obj25"));
+                marks.push_back(Box{cell.left - app.world().camera_x, cell.top, cell.right - app.world().camera_x, cell.bottom});
+            }
+            ASSERT_TRUE(b.present_between(between.moved, between.dx, marks, mark));
+            SDL_RenderFlush(renderer);
+            if (between.dx == 0 && marks.empty()) continue;
+            // The same as the refresh before: again nothing is handed over.
+            const bool same = between.dx == last_dx && marks.size() == last_marks;
+            last_dx = between.dx;
+            last_marks = marks.size();
+            if (same) {
+                EXPECT_EQ(b.pushed_rects(), 0) << "frame " << f;
+                ++idle;
+            } else {
+                EXPECT_GT(b.pushed_rects(), 0) << "frame " << f;
+            }
+            // The window's pixels go to the display a rectangle at a time; a layer goes whole.
+            if (on_window) {
+                EXPECT_LT(b.pushed(), 0.25) << "frame " << f << ": only the places that changed go";
+            }
+            // What changed lies where the playhead was and went, and on the lit pad.
+            const auto [first, last] = differing_columns(frame, pixels_of(shown), 1280, shown->pitch);
+            ASSERT_GE(first, 0) << "frame " << f << ": the refresh showed nothing new";
+            double lo = head->x - 13, hi = head->x + 13;
+            const double to = head->x + between.dx;
+            lo = std::min(lo, to - 13);
+            hi = std::max(hi, to + 13);
+            for (const Box& m : marks) {
+                lo = std::min(lo, m.left - 1);
+                hi = std::max(hi, m.right + 1);
+            }
+            if (between.dx < 0) {
+                // Through the loop end: both ends of the grid.
+                lo = 0;
+                hi = 1280;
+            }
+            EXPECT_GE(first, lo - 1) << "frame " << f;
+            EXPECT_LE(last, hi + 1) << "frame " << f;
+            if (between.dx != 0) ++moves;
+            if (!marks.empty()) ++lit;
+        }
+    }
+    EXPECT_GT(moves, 50) << "the playhead never moved between frames";
+    EXPECT_GT(lit, 5) << "no press was ever lit";
+    EXPECT_GT(idle, 50);
+}
+
+TEST(RetainedCanvas, DrawingBetweenFramesNeverChangesWhatAFrameShows) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        SCOPED_TRACE("on a layer");
+        Target kept(SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+        check_between(kept.surface, kept.renderer, false);
+    }
+    {
+        SCOPED_TRACE("on the window's pixels");
+        WindowTarget window;
+        ASSERT_NE(window.renderer, nullptr) << SDL_GetError();
+        check_between(window.surface(), window.renderer, true);
+    }
+    TTF_Quit();
+}
 
 SDL_Event key_down(SDL_Keycode k) {
     SDL_Event ev{};

@@ -1,5 +1,6 @@
 #include "platform/sdl/frame_loop.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sb::sdl {
@@ -15,9 +16,11 @@ void wait_until(LoopClock& clock, double t) {
 }
 
 LoopStats run_paced(LoopClock& clock, const std::function<double()>& rate,
-                    const std::function<bool(double start)>& frame, double max_lag_seconds) {
+                    const std::function<bool(double start)>& frame, const Refreshes& between,
+                    double max_lag_seconds) {
     LoopStats stats;
     const double max_lag = max_lag_seconds * clock.ticks_per_second();
+    const double refresh = between.draw ? between.seconds * clock.ticks_per_second() : 0;
     double deadline = clock.now();
     for (;;) {
         wait_until(clock, deadline);
@@ -26,8 +29,33 @@ LoopStats run_paced(LoopClock& clock, const std::function<double()>& rate,
         if (!frame(p.start)) break;
         ++stats.frames;
         deadline = p.next;
+        if (!between.draw) continue;
+        // Refreshes count from when the frame was shown; one due less than half a
+        // refresh before the next frame is left to that frame.
+        double at = refresh > 0 ? clock.now() + refresh : deadline;
+        for (;;) {
+            const bool refreshing = at + refresh / 2 < deadline;
+            const double until = refreshing ? at : deadline;
+            const bool input = between.on_input ? wait_until_input(clock, until) : (wait_until(clock, until), false);
+            // Input just as the frame is due is the frame's to take.
+            if (clock.now() >= deadline || (!input && !refreshing)) break;
+            if (!between.draw(p.start, p.next - p.start, !input)) return stats;
+            if (input) continue;
+            ++stats.refreshes;
+            // After a slow drawing, the next refresh from now rather than a catch-up.
+            at = std::max(at + refresh, clock.now() + refresh / 2);
+        }
     }
     return stats;
+}
+
+bool wait_until_input(LoopClock& clock, double t) {
+    for (;;) {
+        const double left = (t - clock.now()) / clock.ticks_per_second();
+        if (left <= 0) return false;
+        const double ms = left * 1000;
+        if (SDL_WaitEventTimeout(nullptr, ms > 2 ? static_cast<int>(ms - 1) : 1) == 1) return true;
+    }
 }
 
 }  // namespace sb::sdl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/text_metrics.hpp"
 #include "platform/utf8.hpp"
@@ -100,6 +101,8 @@ bool SdlCanvas::set_scale(double scale) {
     warm_next_ = 0;
     layer_.reset();
     layer_valid_ = false;
+    // Its calls name textures that are gone now.
+    frame_ops_.clear();
     for (Font f : {Font::f0, Font::f1, Font::f15, Font::small})
         if (!font(f, font_size(f))) return false;
     return true;
@@ -109,12 +112,25 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
     if (auto it = images_.find(name); it != images_.end()) return &it->second;
     const ImageInfo* info = table_.find(name);
     if (!info) return nullptr;
-    ImageTex im{nullptr, info, false, next_id_++};
+    ImageTex im;
+    im.info = info;
+    im.id = next_id_++;
     if (!info->solid) {
         const Picture p = table_.paint(name, scale_);
         im.opaque = !p.rgba.empty();
         for (size_t i = 3; i < p.rgba.size() && im.opaque; i += 4) im.opaque = p.rgba[i] == 255;
         im.tex = picture_texture(p);
+        im.w = p.w;
+        im.h = p.h;
+        im.tiles_x = (p.w + kTile - 1) / kTile;
+        im.tiles_y = (p.h + kTile - 1) / kTile;
+        im.tiles.assign(static_cast<size_t>(im.tiles_x) * static_cast<size_t>(im.tiles_y), p.rgba.empty() ? 1 : 0);
+        if (!p.rgba.empty())
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    if (p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x)) * 4 + 3] != 0)
+                        im.tiles[static_cast<size_t>(y / kTile) * static_cast<size_t>(im.tiles_x) +
+                                 static_cast<size_t>(x / kTile)] = 1;
     }
     return &images_.emplace(name, std::move(im)).first->second;
 }
@@ -155,18 +171,36 @@ void SdlCanvas::image(const std::string& name, double x, double y, double opacit
     if (info.solid) {
         Rgba c = *info.solid;
         c.a = static_cast<float>(c.a * alpha);
-        fill(dst, sdl_colour(c));
+        fill(dst, sdl_colour(c), im->id);
         return;
     }
     if (!im->tex) return;
     // An opaque picture drawn fully opaque is copied, not blended: the full-screen
     // backdrops are most of every frame's pixels.
     copy(im->tex.get(), im->id, dst, im->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-         static_cast<Uint8>(std::lround(alpha * 255)));
+         static_cast<Uint8>(std::lround(alpha * 255)), im);
 }
 
-void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha) {
+bool SdlCanvas::ImageTex::reaches(const SDL_FRect& dst, double scale, const SDL_Rect& r) const {
+    if (tiles.empty() || w <= 0 || h <= 0) return true;
+    // The place in the picture's pixels, a pixel wider all round for the renderer's
+    // rounding and filtering.
+    const double x0 = dst.x * scale, y0 = dst.y * scale;
+    const double sx = w / (dst.w * scale), sy = h / (dst.h * scale);
+    const int tx0 = std::max(0, static_cast<int>(std::floor((r.x - x0) * sx)) - 1);
+    const int ty0 = std::max(0, static_cast<int>(std::floor((r.y - y0) * sy)) - 1);
+    const int tx1 = std::min(w - 1, static_cast<int>(std::ceil((r.x + r.w - x0) * sx)) + 1);
+    const int ty1 = std::min(h - 1, static_cast<int>(std::ceil((r.y + r.h - y0) * sy)) + 1);
+    for (int ty = ty0 / kTile; ty <= ty1 / kTile; ++ty)
+        for (int tx = tx0 / kTile; tx <= tx1 / kTile; ++tx)
+            if (tiles[static_cast<size_t>(ty) * static_cast<size_t>(tiles_x) + static_cast<size_t>(tx)]) return true;
+    return false;
+}
+
+void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha,
+                     const ImageTex* image) {
     Op op;
+    op.image = image;
     op.tex = tex;
     op.tex_id = id;
     op.dst = dst;
@@ -177,8 +211,9 @@ void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_Bl
     else run(op, nullptr);
 }
 
-void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c) {
+void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c, uint64_t id) {
     Op op;
+    op.tex_id = id;
     op.dst = dst;
     op.colour = c;
     op.clip = clip_;
@@ -366,7 +401,7 @@ bool SdlCanvas::Op::operator==(const Op& o) const {
     return tex == o.tex && tex_id == o.tex_id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && blend == o.blend && colour.r == o.colour.r && colour.g == o.colour.g &&
            colour.b == o.colour.b && colour.a == o.colour.a && clip.x == o.clip.x && clip.y == o.clip.y &&
-           clip.w == o.clip.w && clip.h == o.clip.h && window == o.window;
+           clip.w == o.clip.w && clip.h == o.clip.h && window == o.window && mark == o.mark;
 }
 
 size_t SdlCanvas::OpHash::operator()(const Op& o) const {
@@ -378,6 +413,7 @@ size_t SdlCanvas::OpHash::operator()(const Op& o) const {
         static_cast<size_t>(o.colour.b) << 8 | o.colour.a);
     mix(static_cast<size_t>(o.clip.x) * 31 + static_cast<size_t>(o.clip.y) * 17 + static_cast<size_t>(o.clip.w));
     mix(o.window);
+    mix(o.mark);
     return h;
 }
 
@@ -395,6 +431,7 @@ void SdlCanvas::set_retained(bool on) {
     layer_valid_ = false;
     ops_.clear();
     shown_.clear();
+    frame_ops_.clear();
 }
 
 bool SdlCanvas::make_layer() {
@@ -417,10 +454,97 @@ bool SdlCanvas::make_layer() {
 }
 
 void SdlCanvas::present() {
+    ++stats_.presents;
     if (!retained_) {
         SDL_RenderPresent(renderer_);
+        pushed_rects_ = 1;
+        pushed_ = 1;
+        stats_.pushed += 1;
         return;
     }
+    // An app frame's calls are kept, to be drawn again between frames; a host's marks
+    // are not the frame's.
+    if (!between_) {
+        frame_ops_.clear();
+        std::copy_if(ops_.begin(), ops_.end(), std::back_inserter(frame_ops_), [](const Op& op) { return !op.mark; });
+    }
+    between_ = false;
+    present_ops();
+}
+
+void SdlCanvas::mark(const std::vector<Box>& boxes, Rgba colour) {
+    const SDL_Color c = sdl_colour(colour);
+    for (const Box& b : boxes) {
+        Op op;
+        op.dst = SDL_FRect{static_cast<float>(b.left), static_cast<float>(b.top), static_cast<float>(b.right - b.left),
+                           static_cast<float>(b.bottom - b.top)};
+        op.colour = c;
+        op.mark = true;
+        if (retained_) ops_.push_back(op);
+        else run(op, nullptr);
+    }
+}
+
+bool SdlCanvas::present_between(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour) {
+    if (!retained_ || frame_ops_.empty()) return false;
+    ops_ = frame_ops_;
+    if (dx != 0)
+        if (auto it = images_.find(moved); it != images_.end())
+            for (Op& op : ops_)
+                if (op.tex_id == it->second.id) op.dst.x += static_cast<float>(dx);
+    mark(marks, colour);
+    between_ = true;
+    present();
+    return true;
+}
+
+void SdlCanvas::push(const std::vector<SDL_Rect>& rects, bool all, const SDL_Rect& view) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    push_all_ = false;
+    const double out_area = std::max(1.0, static_cast<double>(out_w) * out_h);
+    if (!all && rects.empty()) {
+        // Nothing changed: the display keeps what it shows.
+        pushed_rects_ = 0;
+        pushed_ = 0;
+        ++stats_.idle;
+        return;
+    }
+    if (!on_window_) {
+        SDL_RenderPresent(renderer_);
+        pushed_rects_ = 1;
+        pushed_ = 1;
+        stats_.pushed += 1;
+        return;
+    }
+    // The drawing calls are queued: carried out first, then only those rectangles of
+    // the window's pixels go to the display.
+    SDL_RenderFlush(renderer_);
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    double area = out_area;
+    if (all) {
+        SDL_UpdateWindowSurface(window);
+        pushed_rects_ = 1;
+    } else {
+        std::vector<SDL_Rect> out;
+        out.reserve(rects.size());
+        area = 0;
+        const SDL_Rect bounds{0, 0, out_w, out_h};
+        for (const SDL_Rect& r : rects) {
+            SDL_Rect o{r.x + view.x, r.y + view.y, r.w, r.h};
+            if (!SDL_IntersectRect(&o, &bounds, &o)) continue;
+            area += static_cast<double>(o.w) * o.h;
+            out.push_back(o);
+        }
+        pushed_rects_ = static_cast<int>(out.size());
+        if (!out.empty()) SDL_UpdateWindowSurfaceRects(window, out.data(), static_cast<int>(out.size()));
+        else ++stats_.idle;
+    }
+    pushed_ = area / out_area;
+    stats_.pushed += pushed_;
+}
+
+void SdlCanvas::present_ops() {
     const SDL_Rect all{0, 0, layer_w_, layer_h_};
     if (!layer_ && !on_window_ && !make_layer()) {
         // No layer at this density: this frame goes straight to the window.
@@ -431,6 +555,9 @@ void SdlCanvas::present() {
         for (const Op& op : ops_) run(op, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderPresent(renderer_);
+        pushed_rects_ = 1;
+        pushed_ = 1;
+        stats_.pushed += 1;
         return;
     }
 
@@ -442,6 +569,8 @@ void SdlCanvas::present() {
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (out_w != out_w_ || out_h != out_h_) {
         if (on_window_) layer_valid_ = false;
+        // New pixels around the layer too: all of them go to the display.
+        push_all_ = true;
         out_w_ = out_w;
         out_h_ = out_h;
     }
@@ -499,6 +628,7 @@ void SdlCanvas::present() {
 
     double area = 0;
     const SDL_Color bars = sdl_colour(clear_);
+    const SDL_Rect view{(out_w - layer_w_) / 2, (out_h - layer_h_) / 2, layer_w_, layer_h_};
     if (!dirty.empty()) {
         if (on_window_) {
             // In the window's pixels: the logical size off, the letterbox's place as the
@@ -509,7 +639,6 @@ void SdlCanvas::present() {
                 SDL_RenderClear(renderer_);
                 cover_output(ops_);
             }
-            const SDL_Rect view{(out_w - layer_w_) / 2, (out_h - layer_h_) / 2, layer_w_, layer_h_};
             SDL_RenderSetViewport(renderer_, &view);
         } else {
             SDL_SetRenderTarget(renderer_, layer_.get());
@@ -523,7 +652,7 @@ void SdlCanvas::present() {
             SDL_RenderFillRect(renderer_, &r);
             for (const Op& op : ops_) {
                 const SDL_Rect reach = pixels(op.dst);
-                if (SDL_HasIntersection(&reach, &r)) run(op, &r);
+                if (SDL_HasIntersection(&reach, &r) && (!op.image || op.image->reaches(op.dst, scale_, r))) run(op, &r);
             }
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -534,23 +663,21 @@ void SdlCanvas::present() {
         }
     }
     redrawn_ = area / (static_cast<double>(layer_w_) * layer_h_);
-    if (on_window_) {
-        SDL_RenderPresent(renderer_);
-        shown_.swap(ops_);
-        layer_valid_ = true;
-        return;
+    if (on_window_ || (dirty.empty() && !push_all_)) {
+        // A full redraw on the window cleared its bars as well: every pixel goes.
+        push(dirty, full || push_all_, view);
+    } else {
+        // The letterbox bars, if the window has any: the layer covers all the rest.
+        if (out_w != layer_w_ || out_h != layer_h_) {
+            SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+            SDL_RenderClear(renderer_);
+            cover_output(ops_);
+        }
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+        const SDL_FRect screen{0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
+        SDL_RenderCopyF(renderer_, layer_.get(), nullptr, &screen);
+        push({}, true, view);
     }
-
-    // The letterbox bars, if the window has any: the layer covers all the rest.
-    if (out_w != layer_w_ || out_h != layer_h_) {
-        SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-        SDL_RenderClear(renderer_);
-        cover_output(ops_);
-    }
-    SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
-    const SDL_FRect screen{0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
-    SDL_RenderCopyF(renderer_, layer_.get(), nullptr, &screen);
-    SDL_RenderPresent(renderer_);
     shown_.swap(ops_);
     layer_valid_ = true;
 }

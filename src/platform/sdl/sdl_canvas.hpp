@@ -17,6 +17,9 @@
 // screen is never redrawn. A cover of the whole window (the prompt's dimmer) is a call
 // like any other: it is kept, and its coming or going redraws everything, the letterbox
 // bars included, so a dimmer is laid once over what is under it, never over itself.
+// Only the redrawn rectangles go to the display (the window's surface takes a list of
+// them), and a present in which nothing changed shows nothing: drawing at the display's
+// rate between the app's frames then costs what moves, not the window's size.
 // Relies on SDL2, SDL2_ttf; fonts found in a directory given at construction.
 #pragma once
 
@@ -30,6 +33,7 @@
 #include "platform/canvas.hpp"
 #include "platform/sdl/handles.hpp"
 #include "platform/images.hpp"
+#include "platform/world.hpp"
 
 namespace sb::sdl {
 
@@ -60,10 +64,34 @@ public:
     // Keeps the calls and draws them at present(); falls back to drawing directly when
     // the renderer has no render targets.
     void set_retained(bool on);
-    // Shows the frame: in retained mode, redraws what changed and copies the layer first.
+    // Shows the frame: in retained mode, redraws what changed and hands the display only
+    // that (on the window's own pixels, just those rectangles; on a layer, the layer),
+    // and nothing at all when nothing changed.
     void present();
+    // A host's mark over the frame (a press shown before the app's own look of it): a
+    // fill of `colour` over each box, screen units. Not part of the app's frame: drawings
+    // between frames leave it out unless given it again.
+    void mark(const std::vector<Box>& boxes, Rgba colour);
+    // Between the app's frames (retained only; false otherwise): the last frame's calls
+    // once more, every drawing of image `moved` shifted by dx world units, and `marks`
+    // on top; shown as present() shows a frame. The app's next frame is measured against
+    // it like any other, so what an app frame shows never depends on what was drawn
+    // between.
+    bool present_between(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour);
+    // The next present hands the display every pixel (the window was uncovered).
+    void expose() { push_all_ = true; }
     // The share of the layer's pixels redrawn by the last present(), 0 to 1.
     double redrawn() const { return redrawn_; }
+    // What the last present handed the display: rectangles (0: nothing was shown), and
+    // the share of the output's pixels in them.
+    int pushed_rects() const { return pushed_rects_; }
+    double pushed() const { return pushed_; }
+    struct PresentStats {
+        long long presents = 0;  // calls of present() and present_between()
+        long long idle = 0;      // of them, those that showed nothing
+        double pushed = 0;       // the shares of the output's pixels shown, summed
+    };
+    const PresentStats& present_stats() const { return stats_; }
 
     // For overlays drawn outside the app (the name prompt), in screen units; call
     // screen_space() first to leave the app's camera.
@@ -88,7 +116,14 @@ private:
         const ImageInfo* info = nullptr;
         bool opaque = false;  // every pixel fully opaque
         uint64_t id = 0;
+        // Which squares of kTile pixels hold a pixel that is not fully transparent, row
+        // by row: a place that only empty squares reach is left alone when redrawn (a
+        // hollow halo around a card, the clear sides of a line).
+        int w = 0, h = 0, tiles_x = 0, tiles_y = 0;
+        std::vector<uint8_t> tiles;
+        bool reaches(const SDL_FRect& dst, double scale, const SDL_Rect& r) const;
     };
+    static constexpr int kTile = 16;
     // One drawing call as retained mode keeps it; equal calls draw equal pixels.
     struct Op {
         SDL_Texture* tex = nullptr;  // nullptr: a filled rectangle of `colour`
@@ -98,13 +133,20 @@ private:
         SDL_Color colour{};          // the fill, or (alpha) the texture's modulation
         SDL_Rect clip{};             // in layer pixels; w = 0: none
         bool window = false;         // a fill that covers the letterbox bars too
+        bool mark = false;           // a host's mark, not the app's frame
+        const ImageTex* image = nullptr;  // the picture drawn, for its empty squares
         bool operator==(const Op& o) const;
     };
     struct OpHash {
         size_t operator()(const Op& o) const;
     };
-    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha);
-    void fill(const SDL_FRect& dst, SDL_Color c);
+    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha,
+              const ImageTex* image = nullptr);
+    // id: the solid image's, so that its drawings can be found again; 0: none.
+    void fill(const SDL_FRect& dst, SDL_Color c, uint64_t id = 0);
+    void present_ops();
+    // Hands the window's pixels to the display: the rectangles given, or all of them.
+    void push(const std::vector<SDL_Rect>& rects, bool all, const SDL_Rect& view);
     void run(const Op& op, const SDL_Rect* within);
     // The calls that cover the whole window, over all of the output's pixels.
     void cover_output(const std::vector<Op>& ops);
@@ -133,6 +175,8 @@ private:
 
     bool retained_ = false;
     std::vector<Op> ops_, shown_;  // this frame's calls, and those the layer shows
+    std::vector<Op> frame_ops_;    // the app's last frame's calls, drawn again between frames
+    bool between_ = false;         // ops_ are a drawing between frames
     Texture layer_;
     int layer_w_ = 0, layer_h_ = 0;
     bool layer_valid_ = false;  // the layer shows shown_
@@ -140,6 +184,10 @@ private:
     int out_w_ = 0, out_h_ = 0;  // the output's size at the last present
     SDL_Rect clip_{};           // the clip() in force, layer pixels
     double redrawn_ = 0;
+    bool push_all_ = false;
+    int pushed_rects_ = 0;
+    double pushed_ = 0;
+    PresentStats stats_;
 };
 
 }  // namespace sb::sdl

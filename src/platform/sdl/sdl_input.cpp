@@ -27,6 +27,7 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
         (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_RESTORED))
         return Outcome::resume;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return Outcome::resized;
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED) return Outcome::exposed;
     // The app lost the pointer with the button down (another window, a call on a phone).
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         cancel_gesture();

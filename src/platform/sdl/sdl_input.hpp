@@ -15,6 +15,7 @@
 //     comes up (an advertisement)                                 frame that showed it
 //   background, minimised              suspend                  suspend; the gesture as focus lost
 //   a file dropped on the window       dropped (its path)       dropped (its path)
+//   window uncovered                   exposed                  exposed
 //
 // Panels (modals: a full-screen advertisement, the name prompt) are asked first, in the
 // order given, the one drawn on top first. A cancelled gesture (focus lost, a finger
@@ -43,8 +44,9 @@ public:
     // suspend / resume: the app went to the background (a phone's home button, a call) or
     // its window was minimised, and came back.
     // dropped: a file was dropped on the window (over any panel: it is no pointer
-    // event); its path is in take_dropped().
-    enum class Outcome { none, quit, resized, play_pause, suspend, resume, dropped };
+    // event); its path is in take_dropped(). exposed: the window's pixels must be shown
+    // again (it was uncovered).
+    enum class Outcome { none, quit, resized, play_pause, suspend, resume, dropped, exposed };
     // Takes the event's own memory too: a drop's file name is freed here.
     Outcome handle(const SDL_Event& ev);
     // The path of the file dropped last.
