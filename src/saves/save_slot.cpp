@@ -186,7 +186,7 @@ void SaveSlot::on_draw(Canvas& canvas) {
         const bool above = n_ <= kSlotCount / 2;
         const double top = above ? y - kH / 2 - kTipGap - kTipH : y + kH / 2 + kTipGap;
         canvas.image(std::string(loads ? "slot_tip_load" : "slot_tip_save") + (above ? "_above" : "_below"), x, top, 1);
-        const char* say = loads ? "release now to load" : hold > kPromptAt ? "keep holding to save" : "name your rhythm";
+        const char* say = loads ? "release now to load" : hold > kPromptAt ? "hold on to save" : "name your rhythm";
         canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, x, top + kTipTextY + (above ? 0 : kTipPointer),
                     say);
     }

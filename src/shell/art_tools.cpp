@@ -36,8 +36,8 @@ void share_button(Raster& r, Captions& caps, bool with_captions) {
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
     if (!with_captions) return;
-    caps.push_back(Caption{"Share this beat", Font::f0, 26, w / 2, 12, Align::centre, kInk});
-    caps.push_back(Caption{"a link that plays it", Font::f1, 18, w / 2, h - 32, Align::centre, kAccentLight});
+    // The title alone: what the link does is said once it is made.
+    caps.push_back(Caption{"Share this beat", Font::f0, 28, w / 2, h / 2 - 17, Align::centre, kInk});
 }
 
 }  // namespace

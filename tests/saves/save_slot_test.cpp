@@ -519,7 +519,7 @@ TEST_F(Slots, WhileHeldTheSlotSaysWhatLettingGoDoesNow) {
     hold_for(6, 1);
     int held = 1;
     for (const Expect& e : {Expect{5, ""}, Expect{6, "release now to load"}, Expect{29, "release now to load"},
-                            Expect{30, "keep holding to save"}, Expect{58, "keep holding to save"},
+                            Expect{30, "hold on to save"}, Expect{58, "hold on to save"},
                             Expect{59, "name your rhythm"}}) {
         h.step(e.held - held);
         held = e.held;
