@@ -94,8 +94,12 @@ constexpr double kUndoW = 260, kUndoH = kMinTouch;
 constexpr Rect kUndoOnSequencer{640 - kUndoW / 2, kRowY[2] + kCellH / 2, kUndoW, kUndoH};
 constexpr Rect kUndoOnSaves{1004, 16, kUndoW, kUndoH};
 static_assert(kUndoOnSequencer.bottom() <= kBanner.y, "UNDO stays above the banner's place");
-// Where a message about the rhythm stands on the sequencer screen: the hint line's place.
-constexpr double kNoticeY = kHint.y;
+// Where a message about the rhythm stands on the sequencer screen: its two lines of the
+// small face (a line is 1.17 em), the first over the step numbers, the second where the
+// hint line's text stands; its backing covers both rows from kNoticeTop.
+constexpr double kNoticeLine = 28, kNoticeW = kHint.w;
+constexpr double kNoticeY = kHint.y + 1 - kNoticeLine;
+constexpr double kNoticeTop = kGridBottom;
 
 // A screen's places are given from its own left edge; add the screen's origin.
 // The sound screen.

@@ -51,6 +51,9 @@ void add_tool_images(std::vector<ImageDef>& d) {
     // Under a message on the hint line: the screen's own colour, covering the hint and no
     // more (the buttons either side stand 8 units beyond it).
     d.push_back({"notice_bg", ImageInfo{kHint.w + 12, kHint.h + 4, (kHint.w + 12) / 2, 0, kBg, 1}, nullptr});
+    // Under a message of two lines: the hint line and the step numbers over it.
+    const double two_h = kHint.bottom() + 2 - kNoticeTop;
+    d.push_back({"notice_bg_two", ImageInfo{kNoticeW + 12, two_h, (kNoticeW + 12) / 2, 0, kBg, 1}, nullptr});
 }
 
 }  // namespace sb::art
