@@ -22,58 +22,63 @@ struct Rect {
 // A rectangle of size w x h centred on (cx, cy).
 constexpr Rect centred(double cx, double cy, double w, double h) { return Rect{cx - w / 2, cy - h / 2, w, h}; }
 
+// The least a control's touch area measures on its smaller side, and the least em
+// size of a text a user reads (see below).
+constexpr double kMinTouch = 76, kMinText = 24;
+
 // The sequencer screen. The bar of controls along its top.
-// Every control is a comfortable finger's width or more: about 88 units, 8 mm and up
-// on a phone held sideways.
+// Every control is at least kMinTouch on its smaller side and every text at least
+// kMinText tall: on a 6.4-inch 2400 x 1080 phone held sideways the 720-unit world is
+// 360 CSS px, one unit 0.0925 mm, so these are 7 mm and 12 CSS px.
 // stop_play_o stands at the centre of its place, as tall as every pad; its label PAUSE /
 // PLAY stands at (105, 99), under the sign that says the same.
-constexpr Rect kPlayPause{15, 52, 180, 88};
+constexpr double kPadSize = 80;                  // every - / + and nudge pad, and play/pause's height
+constexpr Rect kPlayPause{15, 56, 180, kPadSize};
 constexpr double kTransportSignY = 82, kTransportSignH = 22;  // the sign's centre and height
 constexpr double kBrandY = 18;                                // the app's name above it
-constexpr Rect kHoldToReset{284, 20, 142, 120};  // hold_to_reset: a light pad under its countdown (355, 50)
-constexpr double kResetRingY = 61, kResetRingR = 25;  // the ring that fills while it is held
+constexpr Rect kHoldToReset{284, 12, 142, 128};  // hold_to_reset: a light pad under its countdown (355, 50)
+constexpr double kResetRingY = 60, kResetRingR = 24;  // the ring that fills while it is held
 constexpr int kResetRingSegments = 10;
-constexpr double kPadSize = 88;                  // every - / + and nudge pad
 constexpr double kPadY = 70;                     // the pads' centre line
-constexpr double kGroupTop = 14, kGroupHeight = 132;
-constexpr double kUnitsY = 96;                   // the readouts' units, under their wells
+constexpr double kGroupTop = 12, kGroupHeight = 128;
+constexpr double kUnitsY = 108;                  // the readouts' units, under their wells and pads
 
-// A captioned group of two pads around a readout well.
+// A group of two pads around a readout well (the units under the readout name it).
 struct PadGroup {
     double x0, x1;          // the group's frame
     double left_x, right_x; // the pads' centres
-    const char* title;
     char left_symbol, right_symbol;
     constexpr double mid() const { return (left_x + right_x) / 2; }
 };
 // Their readouts stand at the groups' mids: 560, 830 and 1110, y 55.
-constexpr PadGroup kLength{430, 690, 476, 644, "LENGTH", '-', '+'};          // end_plus, end_minus
-constexpr PadGroup kNudge{700, 960, 746, 914, "NUDGE / POSITION", '<', '>'};  // go_left_o, go_right_o
-constexpr PadGroup kTempo{980, 1240, 1026, 1194, "TEMPO", '-', '+'};         // spd_minus, spd_plus
+constexpr PadGroup kLength{430, 690, 476, 644, '-', '+'};   // end_plus, end_minus
+constexpr PadGroup kNudge{700, 960, 746, 914, '<', '>'};    // go_left_o, go_right_o
+constexpr PadGroup kTempo{980, 1240, 1026, 1194, '-', '+'};  // spd_minus, spd_plus
 constexpr Rect kReadoutWell{-38, 48, 76, 44};  // x relative to a group's mid
 
 // The preset row under the bar: five buttons, each with its name on it (the name's top
-// is 12 above the button's centre).
-constexpr double kPresetY = 180;
-constexpr double kPresetW = 216, kPresetH = 60;
+// is kNameRise above the button's centre, presets/preset_button.hpp).
+constexpr double kPresetY = 182;
+constexpr double kPresetW = 216, kPresetH = 76;
 constexpr double kPresetX[5] = {144, 392, 640, 888, 1136};
 
 // The step grid: three rows of cells (a cell's x is the centre of its image, and its
-// place in the rhythm: columns 128 apart from 64).
-constexpr double kRowY[3] = {276, 396, 516};
+// place in the rhythm: columns 128 apart from 64), the lanes close together so that
+// UNDO fits under the grid, clear of the cells, at a finger's height.
 constexpr double kCellW = 112, kCellH = 104;
-constexpr double kLaneHeight = 120;
-constexpr double kLabelTagW = 96, kLabelTagH = 34;  // under a track label, on a row's first cell
+constexpr double kLaneHeight = 112;
+constexpr double kRowY[3] = {278, 278 + kLaneHeight, 278 + 2 * kLaneHeight};
+constexpr double kLabelTagW = 100, kLabelTagH = 38;  // under a track label, on a row's first cell
 constexpr double kPlayheadStartX = 0;
-constexpr double kGridTop = 216, kGridBottom = 576;
+constexpr double kGridTop = kRowY[0] - kLaneHeight / 2, kGridBottom = kRowY[2] + kLaneHeight / 2;
 constexpr double kPlayheadY = kGridTop;  // top of the playhead line
 constexpr double kLoopEndX = 1280;       // where the loop-end marker is laid out
-constexpr double kStepNumberY = 578;
+constexpr double kStepNumberY = kGridBottom;
 // Where a lit cell nudged off the screen is shown, at the screen's edge in its row.
 constexpr double kEdgeMarkerW = 34, kEdgeMarkerH = 60;
 
 // The line under the grid saying what a tap on a pad does now.
-constexpr Rect kHint = centred(640, 608, 600, 22);
+constexpr Rect kHint = centred(640, 610, 600, 28);
 
 // The bottom of every screen: the banner's place in the middle stays free of controls
 // (a phone banner of 320 x 50 density-independent pixels takes about this much).
@@ -86,24 +91,29 @@ constexpr Rect kToSounds{948, 604, 308, 80};  // go_to_snd_room
 // UNDO, for a few seconds after the rhythm was replaced whole: under the grid over the
 // hint line and the step numbers (no control stands there), and on the saves screen at
 // the top right (from that screen's left edge).
-constexpr double kUndoW = 260, kUndoH = 52;
-constexpr Rect kUndoOnSequencer = centred(640, 603, kUndoW, kUndoH);
-constexpr Rect kUndoOnSaves{1004, 26, kUndoW, kUndoH};
-// Where a message about the rhythm stands on the sequencer screen: the hint line's place.
-constexpr double kNoticeY = kHint.y;
+constexpr double kUndoW = 260, kUndoH = kMinTouch;
+constexpr Rect kUndoOnSequencer{640 - kUndoW / 2, kRowY[2] + kCellH / 2, kUndoW, kUndoH};
+constexpr Rect kUndoOnSaves{1004, 16, kUndoW, kUndoH};
+static_assert(kUndoOnSequencer.bottom() <= kBanner.y, "UNDO stays above the banner's place");
+// Where a message about the rhythm stands on the sequencer screen: its two lines of the
+// small face (a line is 1.17 em), the first over the step numbers, the second where the
+// hint line's text stands; its backing covers both rows from kNoticeTop.
+constexpr double kNoticeLine = 28, kNoticeW = kHint.w;
+constexpr double kNoticeY = kHint.y + 1 - kNoticeLine;
+constexpr double kNoticeTop = kGridBottom;
 
 // A screen's places are given from its own left edge; add the screen's origin.
 // The sound screen.
 constexpr Rect kSoundsBack{16, 80, 160, 80};      // go_to_main_room
 constexpr Rect kTransportChip{196, 88, 156, 64};  // behind the second play/pause label (2834, 110)
-constexpr double kSelectorY = 126;                // their labels' tops are 112
-constexpr double kSelectorW = 144, kSelectorH = 76;
+constexpr double kSelectorY = 128;                // their labels' tops are 112
+constexpr double kSelectorW = 144, kSelectorH = 84;
 constexpr double kSelectorX[3] = {830, 985, 1140};  // 3390, 3545, 3700 on the world
 // Fifty sound buttons, ten a row, grouped by family in the sound table's families.
 constexpr int kSoundColumns = 10;
-constexpr double kSoundPitchX = 124, kSoundPitchY = 88;
-constexpr double kSoundLeft = 20 + kSoundPitchX / 2, kSoundTop = 236;  // the first button's centre
-constexpr double kFamilyLegendY = 178;
+constexpr double kSoundPitchX = 124, kSoundPitchY = 84;
+constexpr double kSoundLeft = 20 + kSoundPitchX / 2, kSoundTop = 252;  // the first button's centre
+constexpr double kFamilyLegendY = 178;  // the families' names, over the first row
 constexpr double kSoundW = 116, kSoundH = 76;
 // The user's own sound for the sound tapped last, and the built-in one back: under the
 // sounds, either side of the banner, where the sequencer screen has its ways out.
@@ -119,8 +129,8 @@ constexpr Rect kOwnSoundNotice{kTransportChip.right() + 8, kTransportChip.y + 32
 constexpr double kSelectedRing = 6;
 
 // The saves screen.
-constexpr Rect kSavesBack{16, 20, 196, 68};  // go_to_main_o; "Back  " is drawn at 170, 40
-constexpr Rect kPromo[2] = {{40, 112, 560, 150}, {680, 112, 560, 150}};  // promo_1_o, promo_2_o
+constexpr Rect kSavesBack{16, 14, 196, 80};  // go_to_main_o; "Back  " is drawn at 170, 40
+constexpr Rect kPromo[2] = {{40, 108, 560, 148}, {680, 108, 560, 148}};  // promo_1_o, promo_2_o
 // Ten slot cards in two rows of five, centred under their names (saves/save_slot.hpp
 // has the names' and countdowns' fixed places; slot_card below, what a card shows).
 constexpr double kSlotW = 232, kSlotH = 130;
@@ -155,10 +165,10 @@ constexpr int kNameLines = 2;
 constexpr double kDotW = 14, kDotH = 8;
 constexpr double kDotPitchX = 18, kDotPitchY = 11;
 constexpr double kDotsX = -kDotPitchX * 4.5, kDotsY = -51;  // the centre of step 1 of track 1
-// A pill behind the countdown, its top at the text's top, ending where the capitals of a
-// long name begin (a name's top stands 7 or 8 below the countdown's), so it lies behind
-// the digits and never behind the name's letters.
-constexpr double kCountW = 30, kCountH = 12, kCountDrop = 0;
+// A pill behind the countdown's two digits, its top at the text's top. At a readable
+// size the digits reach down beside a name's capitals (a name's top stands 7 or 8 below
+// the countdown's, both places fixed): the name is drawn over the pill.
+constexpr double kCountW = 40, kCountH = 28, kCountDrop = 0;
 // The bar of held frames along the card's bottom: one tick a frame up to the prompt.
 constexpr int kTicks = 59;
 constexpr double kBarW = 206, kBarH = 5;
@@ -166,14 +176,14 @@ constexpr double kBarX = -kBarW / 2, kBarY = kH / 2 - 10;  // its top-left corne
 constexpr double kTickPitch = kBarW / kTicks;
 // The bubble over the card's top edge (first row) or under its bottom edge (second row),
 // its pointer towards the card: kTipH tall with the pointer, its origin the top centre.
-constexpr double kTipW = 252, kTipH = 38, kTipGap = 2, kTipPointer = 6;
-constexpr double kTipTextY = 3;  // the text's top below the top of the bubble's body
+constexpr double kTipW = 252, kTipH = 44, kTipGap = 2, kTipPointer = 6;
+constexpr double kTipTextY = 5;  // the text's top below the top of the bubble's body
 // The bubble shows from this many held frames on, so that a quick tap does not flash it.
 constexpr int kTipAfter = 6;
 // A note over the card's top strip, clear of the name and the countdown under it: what a
 // tap or a save just did. Its lines, in the small face, stand kNoteLine apart.
-constexpr double kNoteW = kW - 16, kNoteH = 48, kNoteY = -38;  // kNoteY: its centre
-constexpr double kNoteLine = 22;
+constexpr double kNoteW = kW - 16, kNoteH = 52, kNoteY = -39;  // kNoteY: its centre
+constexpr double kNoteLine = layout::kMinText;
 }  // namespace slot_card
 
 }  // namespace sb

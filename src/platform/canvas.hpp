@@ -6,18 +6,19 @@
 
 namespace sb {
 
-// font 0, font 1, font15, and a small face for the units and hints under readouts.
+// font 0, font 1, font15, and a small face for the units under readouts and the notes.
 enum class Font { f0, f1, f15, small };
 enum class Colour { black, white };
 enum class Align { left, centre };
 
 // The em size of each face in world units, the same for every backend that draws texts.
+// None is below 24: 12 CSS px on a phone that shows the 720-unit world in 360.
 constexpr double font_em(Font f) {
     switch (f) {
         case Font::f0: return 28;
-        case Font::f1: return 22;
-        case Font::f15: return 15;
-        case Font::small: return 19;
+        case Font::f1: return 24;
+        case Font::f15: return 24;
+        case Font::small: return 24;
     }
     return 22;
 }

@@ -19,7 +19,7 @@ struct PromptResult {
 namespace prompt_panel {
 constexpr double kX = 280, kY = 150, kW = 720, kH = 300;
 constexpr double kFieldX = 320, kFieldY = 250, kFieldW = 640, kFieldH = 60;
-constexpr double kButtonY = 354, kButtonW = 200, kButtonH = 64;
+constexpr double kButtonY = 364, kButtonW = 200, kButtonH = 76;  // a finger's height on a phone
 constexpr double kCancelX = 410, kOkX = 670;
 }  // namespace prompt_panel
 

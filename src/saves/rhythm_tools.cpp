@@ -8,6 +8,7 @@
 #include "model/step_ids.hpp"
 #include "platform/canvas.hpp"
 #include "platform/exports.hpp"
+#include "platform/text_metrics.hpp"
 #include "saves/beat_code.hpp"
 #include "sequencer/resets.hpp"
 
@@ -78,7 +79,7 @@ void UndoButton::on_press() {
 void UndoButton::on_draw(Canvas& canvas) {
     if (image.empty()) return;
     // Over the hint line, which would show either side of it.
-    if (world().camera_x == 0) canvas.image("notice_bg", layout::kHint.cx(), layout::kNoticeY, 1);
+    if (world().camera_x == 0) canvas.image("notice_bg", layout::kHint.cx(), layout::kHint.y, 1);
     canvas.image(image, x, y, 1);
     canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3, "UNDO");
 }
@@ -151,7 +152,9 @@ void OpenedBeat::on_timer(int i) {
             // Opened once: a later entry of main_r (a hold-to-reset) does not open it again.
             h->opened.clear();
             if (!ok) {
-                fault_ = "This link's rhythm cannot be opened: " + why;
+                // Two lines at a readable size: the second, the reason, as wide as the
+                // hint line between the buttons under the grid.
+                fault_ = "This link's rhythm cannot be opened: \n" + fit_line(Font::small, why, layout::kNoticeW);
                 set_timer(0, frames_for(g(), kFaultSeconds));
                 return;
             }
@@ -168,7 +171,7 @@ void OpenedBeat::on_timer(int i) {
 
 void OpenedBeat::on_draw(Canvas& canvas) {
     if (fault_.empty()) return;
-    canvas.image("notice_bg", x, y, 1);
+    canvas.image("notice_bg_two", x, layout::kNoticeTop, 1);
     canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, x, y, fault_);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/draw_layers.hpp"
 #include "model/step_ids.hpp"
 #include "model/text.hpp"
 #include "platform/audio.hpp"
@@ -166,7 +167,6 @@ void SaveSlot::on_draw(Canvas& canvas) {
     if (note_ == Note::loaded)
         canvas.image("slot_flash", x, y, static_cast<double>(std::max(timer_left(kNoteTimer), 0LL)) / kLoadedFrames);
     const int held = static_cast<int>(kRest - hold);
-    const bool loads = hold > kLoadAbove;
     if (held > 0) {
         canvas.image("slot_bar", x + kBarX, y + kBarY, 1);
         for (int t = 0; t < std::min(held, kTicks); ++t)
@@ -181,12 +181,22 @@ void SaveSlot::on_draw(Canvas& canvas) {
     const TextStyle white{Font::f0, Colour::white, Align::centre};
     canvas.text(white, at.name_x, at.name_y, shown_slot_name(n_, g().save[static_cast<size_t>(n_)]));
     draw_note(canvas);
+}
+
+// The bubble stands over everything else on the screen: under the second row it reaches
+// over the share button.
+int SaveSlot::over_layer() const { return draw_layers::kNotice; }
+
+void SaveSlot::on_draw_over(Canvas& canvas) {
+    using namespace slot_card;
+    const int held = static_cast<int>(kRest - hold);
+    const bool loads = hold > kLoadAbove;
     if (held >= kTipAfter) {
         // Above the cards of the first row, under those of the second.
         const bool above = n_ <= kSlotCount / 2;
         const double top = above ? y - kH / 2 - kTipGap - kTipH : y + kH / 2 + kTipGap;
         canvas.image(std::string(loads ? "slot_tip_load" : "slot_tip_save") + (above ? "_above" : "_below"), x, top, 1);
-        const char* say = loads ? "release now to load" : hold > kPromptAt ? "keep holding to save" : "name your rhythm";
+        const char* say = loads ? "release now to load" : hold > kPromptAt ? "hold on to save" : "name your rhythm";
         canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, x, top + kTipTextY + (above ? 0 : kTipPointer),
                     say);
     }

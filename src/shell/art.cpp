@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_metrics.hpp"
 #include "shell/layout.hpp"
 #include "sounds/families.hpp"
 
@@ -251,8 +252,8 @@ void pad_off(Raster& r) {
     r.rrect_stroke(0, 0, n, n, kRadius, kStroke, hex(0x2A3040));
 }
 
-// A group of two pads around a readout well, captioned underneath.
-void group(Raster& r, Captions& caps, const PadGroup& g) {
+// A group of two pads around a readout well; the units under the readout say what it is.
+void group(Raster& r, const PadGroup& g) {
     r.rrect_gradient(g.x0, kGroupTop, g.x1 - g.x0, kGroupHeight, kRadius, hex(0x1A2030), hex(0x151A27));
     r.rrect_stroke(g.x0, kGroupTop, g.x1 - g.x0, kGroupHeight, kRadius, kStroke, kPanelEdge);
     // Wide enough for a four-digit readout with its sign, such as -1040.
@@ -261,8 +262,7 @@ void group(Raster& r, Captions& caps, const PadGroup& g) {
     r.rrect_stroke(well.x, well.y, well.w, well.h, kRadius, kStroke, hex(0x262E40));
     rest_pad(r, g.left_x, kPadY, g.left_symbol);
     rest_pad(r, g.right_x, kPadY, g.right_symbol);
-    caps.push_back(caption(g.title, Font::f0, 18, g.mid(), kGroupTop + kGroupHeight - 26, kInkDim));
-}
+    }
 
 void screen_backdrop(Raster& r) { r.rrect(0, 0, r.w_units(), r.h_units(), 0, kBg); }
 
@@ -311,7 +311,7 @@ void seq_bg(Raster& r, Captions& caps) {
     r.rrect(pp.x, pp.y, pp.w, pp.h, kRadius, hex(0x1A1F33));
     r.rrect_stroke(pp.x, pp.y, pp.w, pp.h, kRadius, kStroke, with_alpha(kAccent, 0.85f));
     transport_sign(r, pp.cx(), kTransportSignY, false, kAccentLight);
-    caps.push_back(caption("stepbeat", Font::f0, 22, pp.cx(), kBrandY, kInk));
+    caps.push_back(caption("stepbeat", Font::f0, kMinText, pp.cx(), kBrandY, kInk));
 
     // Hold-to-reset: a light pad, since its countdown is drawn in black.
     const Rect& hr = kHoldToReset;
@@ -319,11 +319,11 @@ void seq_bg(Raster& r, Captions& caps) {
     r.rrect_gradient(hr.x, hr.y, hr.w, hr.h, kRadius, hex(0xECEFF5), hex(0xC4CBD9));
     r.rrect_stroke(hr.x, hr.y, hr.w, hr.h, kRadius, kStroke, hex(0xFFFFFF, 0.6f));
     // Its name on an amber strip along the bottom, big enough to read on a small phone.
-    r.rrect(hr.x + 8, hr.bottom() - 50, hr.w - 16, 42, 8, with_alpha(kWarning, 0.9f));
-    caps.push_back(caption("HOLD TO", Font::f0, 18, hr.cx(), hr.bottom() - 50, hex(0x1A1400)));
-    caps.push_back(caption("RESET", Font::f0, 18, hr.cx(), hr.bottom() - 30, hex(0x1A1400)));
+    r.rrect(hr.x + 8, hr.bottom() - 54, hr.w - 16, 48, 8, with_alpha(kWarning, 0.9f));
+    caps.push_back(caption("HOLD TO", Font::f0, kMinText, hr.cx(), hr.bottom() - 55, hex(0x1A1400)));
+    caps.push_back(caption("RESET", Font::f0, kMinText, hr.cx(), hr.bottom() - 32, hex(0x1A1400)));
 
-    for (const PadGroup* g : {&kLength, &kNudge, &kTempo}) group(r, caps, *g);
+    for (const PadGroup* g : {&kLength, &kNudge, &kTempo}) group(r, *g);
 
     // One lane per track behind its row of cells, in the track's colour.
     const double w = r.w_units();
@@ -338,22 +338,23 @@ void seq_bg(Raster& r, Captions& caps) {
     }
     // Step numbers along the floor of the grid.
     for (int i = 0; i < 10; ++i)
-        caps.push_back(caption(std::to_string(i + 1), Font::f15, 18, 64 + 128.0 * i, kStepNumberY, kInkDim));
+        caps.push_back(caption(std::to_string(i + 1), Font::f15, kMinText, 64 + 128.0 * i, kStepNumberY, kInkDim));
 }
 
 void cell(Raster& r, bool on) {
     const double n = r.w_units(), h = r.h_units();
-    const double tag_y = h / 2 - 16;
+    // The tag strip sits where the label's tag does (centred one unit below the cell's y).
+    const double tag_y = h / 2 + 1 - kLabelTagH / 2;
     if (on) {
         r.rrect_gradient(0, 0, n, h, kRadius, hex(0xC9C2FF), hex(0x7B6CFF));
         r.rrect_stroke(0, 0, n, h, kRadius, kStroke, hex(0xE6E2FF));
         r.rrect(10, 6, n - 20, 10, 5, hex(0xFFFFFF, 0.35f));
-        r.rrect(12, tag_y, n - 24, 34, kRadius, hex(0xEEEBFF, 0.85f));
+        r.rrect(12, tag_y, n - 24, kLabelTagH, kRadius, hex(0xEEEBFF, 0.85f));
     } else {
         r.rrect_gradient(0, 0, n, h, kRadius, hex(0x232A3B), hex(0x1A1F2C));
         r.rrect_stroke(0, 0, n, h, kRadius, kStroke, hex(0x3A435A));
         // The tag strip: where a track label stands on the first cell of a row.
-        r.rrect(12, tag_y, n - 24, 34, kRadius, with_alpha(kTag, 0.5f));
+        r.rrect(12, tag_y, n - 24, kLabelTagH, kRadius, with_alpha(kTag, 0.5f));
     }
 }
 
@@ -376,7 +377,7 @@ void label_tag(Raster& r) { r.rrect(0, 0, r.w_units(), r.h_units(), kRadius, hex
 
 // The line under the grid that says what a tap on a pad does now.
 void hint(Raster& r, Captions& caps, const char* text) {
-    caps.push_back(caption(text, Font::f1, 18, r.w_units() / 2, 1, kInkDim));
+    caps.push_back(caption(text, Font::f1, kMinText, r.w_units() / 2, 1, kInkDim));
 }
 
 // The playhead: a bright line with a soft halo and a head at each end, to be seen at a
@@ -453,7 +454,7 @@ void nudge(Raster& r, char sym) {
 }
 
 // A button that leads to another screen: accent-framed, its caption on it.
-void nav_button(Raster& r, Captions& caps, const char* title, const char* sub, bool lit) {
+void nav_button(Raster& r, Captions& caps, const char* title, bool lit) {
     const double w = r.w_units(), h = r.h_units();
     if (lit) {
         r.rrect_gradient(0, 0, w, h, kRadius, hex(0x8F82FF), hex(0x5A49E0));
@@ -462,8 +463,8 @@ void nav_button(Raster& r, Captions& caps, const char* title, const char* sub, b
         r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
         r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
     }
-    if (title) caps.push_back(caption(title, Font::f0, 26, w / 2, sub ? 12 : h / 2 - 16, kInk));
-    if (sub) caps.push_back(caption(sub, Font::f1, 18, w / 2, h - 32, lit ? hex(0xF2F0FF) : kAccentLight));
+    // The title alone, centred: a subtitle at a readable size does not fit beside it.
+    if (title) caps.push_back(caption(title, Font::f0, 28, w / 2, h / 2 - 17, kInk));
 }
 
 // A back button: an arrow, then "Back" (drawn by the button itself on the saves screen).
@@ -475,7 +476,8 @@ void back_button(Raster& r, Captions& caps, bool with_text) {
     if (with_text) caps.push_back(caption("Back", Font::f0, 28, w / 2 + 16, h / 2 - 17, kInk));
 }
 
-// A track selector: the track's colour, its number under the label the selector writes.
+// A track selector: the track's colour, its number over the label the selector writes;
+// the one being edited lit.
 void selector(Raster& r, Captions& caps, int track, bool on) {
     const double w = r.w_units(), h = r.h_units();
     const Colour c = kTrack[track - 1];
@@ -483,11 +485,11 @@ void selector(Raster& r, Captions& caps, int track, bool on) {
         r.glow(0, 0, w, h, kRadius, 6, with_alpha(c, 0.6f));
         r.rrect_gradient(0, 0, w, h, kRadius, mix(c, hex(0x000000), 0.15), mix(c, hex(0x000000), 0.45));
         r.rrect_stroke(0, 0, w, h, kRadius, kStroke * 2, hex(0xFFFFFF));
-        caps.push_back(caption("EDITING " + std::to_string(track), Font::f0, 15, w / 2, h - 22, hex(0xFFFFFF)));
+        caps.push_back(caption("TRACK " + std::to_string(track), Font::f0, kMinText, w / 2, 3, hex(0xFFFFFF)));
     } else {
         r.rrect_gradient(0, 0, w, h, kRadius, with_alpha(c, 0.35f), with_alpha(c, 0.18f));
         r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(c, 0.8f));
-        caps.push_back(caption("TRACK " + std::to_string(track), Font::f0, 15, w / 2, h - 22, mix(c, kInk, 0.6)));
+        caps.push_back(caption("TRACK " + std::to_string(track), Font::f0, kMinText, w / 2, 3, mix(c, kInk, 0.6)));
     }
 }
 
@@ -522,14 +524,15 @@ void sound_bg(Raster& r, Captions& caps) {
     r.rrect(chip.x, chip.y, chip.w, chip.h, kRadius, kInset);
     r.rrect_stroke(chip.x, chip.y, chip.w, chip.h, kRadius, kStroke, kPanelEdge);
     caps.push_back(caption("SOUNDS", Font::f0, 30, 560, 86, kInk));
-    caps.push_back(caption("pick a track, then tap a sound", Font::f1, 19, 560, 124, kAccentLight));
-    // The families, in their colours, along the top of the buttons.
+    caps.push_back(caption("pick a track, then tap a sound", Font::f1, kMinText, 560, 124, kAccentLight));
+    // The families, in their colours, along the top of the buttons, each name as wide as
+    // it sets.
     double x = kSoundLeft - kSoundW / 2;
     for (int f = 0; f < kFamilyCount; ++f) {
-        r.circle(x + 6, kFamilyLegendY + 11, 7, kFamily[f]);
-        caps.push_back(caption(std::string(kFamilyNames[static_cast<size_t>(f)]), Font::f1, 18, x + 17,
-                               kFamilyLegendY, kInkDim, Align::left));
-        x += 110;
+        const std::string name(kFamilyNames[static_cast<size_t>(f)]);
+        r.circle(x + 7, kFamilyLegendY + 15, 8, kFamily[f]);
+        caps.push_back(caption(name, Font::f1, kMinText, x + 20, kFamilyLegendY, kInkDim, Align::left));
+        x += 20 + text_width(Font::f1, name) * kMinText / font_em(Font::f1) + 28;
     }
 }
 
@@ -553,7 +556,7 @@ void prompt_card(Raster& r, Captions& caps) {
     r.glow(fx, fy, kFieldW, kFieldH, kRadius, 5, with_alpha(kAccent, 0.3f));
     r.rrect(fx, fy, kFieldW, kFieldH, kRadius, kInset);
     r.rrect_stroke(fx, fy, kFieldW, kFieldH, kRadius, kStroke, with_alpha(kAccentLight, 0.8f));
-    caps.push_back(caption("Enter saves  \xC2\xB7  Esc cancels", Font::f1, 15, o + kW / 2, fy + kFieldH + 10, kInkDim));
+    caps.push_back(caption("Enter saves  \xC2\xB7  Esc cancels", Font::f1, kMinText, o + kW / 2, fy + kFieldH + 6, kInkDim));
     r.rrect(o + kCancelX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x262D40));
     r.rrect_stroke(o + kCancelX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, kStroke, edge);
     r.rrect_gradient(o + kOkX - kX, o + kButtonY - kY, kButtonW, kButtonH, kRadius, hex(0x8F82FF), hex(0x5A49E0));
@@ -562,7 +565,7 @@ void prompt_card(Raster& r, Captions& caps) {
 
 // What an empty field shows under the caret.
 void prompt_empty(Raster&, Captions& caps) {
-    caps.push_back(caption("type a name", Font::f1, 22, 26, 16, hex(0x5C6580), Align::left));
+    caps.push_back(caption("type a name", Font::f1, font_em(Font::f1), 26, 16, hex(0x5C6580), Align::left));
 }
 
 // The app's icon: three lanes of steps with the playhead through them, on the app's
@@ -633,9 +636,9 @@ std::vector<ImageDef> make_images() {
         {"bg", top_left(kScreenW, kScreenH), sound_bg},
         {"bg_load", top_left(kScreenW, kScreenH), no_captions(saves_bg)},
         {"btn_to_sounds", centred_info(kToSounds.w, kToSounds.h),
-         [](Raster& r, Captions& c) { nav_button(r, c, "SOUNDS  \xE2\x96\xB6", "give each track its sound", true); }},
+         [](Raster& r, Captions& c) { nav_button(r, c, "SOUNDS  \xE2\x96\xB6", true); }},
         {"btn_to_saves", centred_info(kToSaves.w, kToSaves.h),
-         [](Raster& r, Captions& c) { nav_button(r, c, nullptr, "load or save a rhythm", false); }},
+         [](Raster& r, Captions& c) { nav_button(r, c, nullptr, false); }},
         {"btn_back", centred_info(kSoundsBack.w, kSoundsBack.h), [](Raster& r, Captions& c) { back_button(r, c, true); }},
         {"btn_back_saves", centred_info(kSavesBack.w, kSavesBack.h),
          [](Raster& r, Captions& c) { back_button(r, c, false); }},

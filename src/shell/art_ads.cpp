@@ -66,7 +66,7 @@ void tuner_icon(Raster& r, double x, double y, double s, Colour c) {
 }
 
 const PromotedApp kApps[2] = {
-    {"stepclick", "a metronome that keeps your time", kWarning, metronome_icon},
+    {"stepclick", "a metronome that keeps time", kWarning, metronome_icon},
     {"steptune", "a tuner for every instrument", kTrack[1], tuner_icon},
 };
 
@@ -84,10 +84,10 @@ void promo_button(Raster& r, Captions& caps, const PromotedApp& app) {
     const double icon = h - 40;
     app.icon(r, 20, 20, icon, app.colour);
     const double tx = 20 + icon + 22;
-    caps.push_back(caption(app.name, Font::f0, 32, tx, 18, kInk));
-    caps.push_back(caption(app.tagline, Font::f1, 19, tx, 64, hex(0xC3C9D8)));
-    caps.push_back(caption("FREE  \xC2\xB7  FROM THE MAKERS OF STEPBEAT", Font::f0, 13, tx, 106, app.colour));
-    get_pill(r, caps, w - 140, 22, 120, 40, app.colour, 18);
+    caps.push_back(caption(app.name, Font::f0, 32, tx, 16, kInk));
+    caps.push_back(caption(app.tagline, Font::f1, layout::kMinText, tx, 62, hex(0xC3C9D8)));
+    caps.push_back(caption("FREE", Font::f0, layout::kMinText, tx, 100, app.colour));
+    get_pill(r, caps, w - 140, 20, 120, 44, app.colour, layout::kMinText);
 }
 
 // The stand-in's banner: a light strip, as ad banners are, for the metronome.

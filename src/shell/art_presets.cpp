@@ -13,10 +13,10 @@ namespace {
 
 using namespace theme;
 
-// The map's place on the button: a strip above the name, whose top is 12 units above
+// The map's place on the button: a strip above the name, whose top is kNameRise above
 // the button's centre.
 constexpr double kMapInset = 14;
-constexpr double kMapTop = 5, kMapRowH = 3.5, kMapRowGap = 1.25;
+constexpr double kMapTop = 6, kMapRowH = 4, kMapRowGap = 1.5;
 
 void preset_map(Raster& r, const Preset& p, bool lit) {
     const double w = r.w_units();

@@ -35,7 +35,7 @@ void empty_card(Raster& r, Captions& caps) {
         r.rrect(0, y, kStroke, 10, 1, dash);
         r.rrect(kW - kStroke, y, kStroke, 10, 1, dash);
     }
-    caps.push_back(Caption{"EMPTY", Font::f0, 14, kW / 2, dot_y(2) - 9, Align::centre, kInkDim});
+    caps.push_back(Caption{"EMPTY", Font::f0, layout::kMinText, kW / 2, dot_y(2) - 15, Align::centre, kInkDim});
 }
 
 // A saved rhythm: a raised card in the accent, its thirty steps as dim dots that the
@@ -60,9 +60,12 @@ void dot(Raster& r, int track) {
 // Over a dot the saved loop does not reach.
 void dot_out(Raster& r) { r.rrect(0, 0, kDotW, kDotH, 3, hex(0x121626, 0.72f)); }
 
-// Behind the countdown: a dark pill, so that the number reads as the slot's own counter
-// and stays clear of a long name's first letters.
-void count_pill(Raster& r) { r.rrect(0, 0, kCountW, kCountH, kCountH / 2, hex(0x080A12, 0.85f)); }
+// Behind the countdown: a framed pill, so that the number reads as the slot's own
+// counter apart from a name whose first letters reach it.
+void count_pill(Raster& r) {
+    r.rrect(0, 0, kCountW, kCountH, kCountH / 2, hex(0x080A12, 0.9f));
+    r.rrect_stroke(0, 0, kCountW, kCountH, kCountH / 2, kStroke, with_alpha(kInkDim, 0.6f));
+}
 
 void bar(Raster& r) {
     r.rrect(0, 0, kBarW, kBarH, kBarH / 2, hex(0x0B0E16));

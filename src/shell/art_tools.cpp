@@ -31,14 +31,14 @@ void undo_button(Raster& r) {
     r.polygon({{cx - rad - 7, cy - 1}, {cx - rad + 7, cy - 1}, {cx - rad, cy + 8}}, hex(0x1B1208));
 }
 
-// Share and export: one look, two captions.
-void tool_button(Raster& r, Captions& caps, const char* title, const char* line) {
+// Share and export: one look, a title on it at rest.
+void tool_button(Raster& r, Captions& caps, const char* title) {
     const double w = r.w_units(), h = r.h_units();
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
     if (!title) return;
-    caps.push_back(Caption{title, Font::f0, 26, w / 2, 12, Align::centre, kInk});
-    caps.push_back(Caption{line, Font::f1, 18, w / 2, h - 32, Align::centre, kAccentLight});
+    // The title alone: what the button did is said once it is done.
+    caps.push_back(Caption{title, Font::f0, 28, w / 2, h / 2 - 17, Align::centre, kInk});
 }
 
 }  // namespace
@@ -47,16 +47,19 @@ void add_tool_images(std::vector<ImageDef>& d) {
     using namespace layout;
     d.push_back({"btn_undo", centred_at(kUndoW, kUndoH), [](Raster& r, Captions&) { undo_button(r); }});
     d.push_back({"btn_share", centred_at(kShare.w, kShare.h),
-                 [](Raster& r, Captions& c) { tool_button(r, c, "Share this beat", "a link that plays it"); }});
+                 [](Raster& r, Captions& c) { tool_button(r, c, "Share this beat"); }});
     d.push_back({"btn_share_said", centred_at(kShare.w, kShare.h),
-                 [](Raster& r, Captions& c) { tool_button(r, c, nullptr, nullptr); }});
+                 [](Raster& r, Captions& c) { tool_button(r, c, nullptr); }});
     d.push_back({"btn_export", centred_at(kExport.w, kExport.h),
-                 [](Raster& r, Captions& c) { tool_button(r, c, "Export this beat", "as WAV and MIDI files"); }});
+                 [](Raster& r, Captions& c) { tool_button(r, c, "Export this beat"); }});
     d.push_back({"btn_export_said", centred_at(kExport.w, kExport.h),
-                 [](Raster& r, Captions& c) { tool_button(r, c, nullptr, nullptr); }});
+                 [](Raster& r, Captions& c) { tool_button(r, c, nullptr); }});
     // Under a message on the hint line: the screen's own colour, covering the hint and no
     // more (the buttons either side stand 8 units beyond it).
     d.push_back({"notice_bg", ImageInfo{kHint.w + 12, kHint.h + 4, (kHint.w + 12) / 2, 0, kBg, 1}, nullptr});
+    // Under a message of two lines: the hint line and the step numbers over it.
+    const double two_h = kHint.bottom() + 2 - kNoticeTop;
+    d.push_back({"notice_bg_two", ImageInfo{kNoticeW + 12, two_h, (kNoticeW + 12) / 2, 0, kBg, 1}, nullptr});
 }
 
 }  // namespace sb::art

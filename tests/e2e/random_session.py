@@ -36,7 +36,7 @@ NAV = {"seq": [("go_to_snd_room", "snd"), ("goto_training_o", "saves")], "snd": 
 # Raw presses stay off the navigation buttons (screen coordinates: left, top, right,
 # bottom), so that the script always knows the screen it is on.
 NAV_AREAS = {"seq": [(24, 604, 332, 684), (948, 604, 1256, 684)], "snd": [(16, 80, 176, 160)],
-             "saves": [(16, 20, 212, 88)]}
+             "saves": [(16, 14, 212, 94)]}
 FIRST_FRAME = 50  # the sequencer screen's first frame
 SCREEN_W, SCREEN_H = 1280, 720
 

@@ -175,7 +175,7 @@ TEST_F(Screen, TheFontsSetTextsNoWiderThanTheAppReckonsAndNotMuchNarrower) {
         "Save10", "WWWWWWWWWW", "iiiiiiiiiiiiii", "My groove #2", " spaced out ", "{[(<\\|/>)]};=#'\"`~",
         "caf\xC3\xA9 ol\xC3\xA9 \xC3\x87" "a va \xC3\x9C" "ber \xC3\x9F", "\xCE\xA1\xCF\x85\xCE\xB8\xCE\xBC\xCF\x8C\xCF\x82",
         "\xD0\xA0\xD0\xB8\xD1\x82\xD0\xBC \xD0\x96\xD0\xA9", "0123456789", "AVATAR Toyota WAVE", "a\xE2\x80\xA6",
-        "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "esk\xC3\xBD", "release now to load", "keep holding to save"};
+        "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "esk\xC3\xBD", "release now to load", "hold on to save"};
     for (double scale : {1.0, 1.5, 2.0, 3.0}) {
         SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR, kNoImages);
         ASSERT_TRUE(canvas.set_scale(scale)) << canvas.error();

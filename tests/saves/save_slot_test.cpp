@@ -519,7 +519,7 @@ TEST_F(Slots, WhileHeldTheSlotSaysWhatLettingGoDoesNow) {
     hold_for(6, 1);
     int held = 1;
     for (const Expect& e : {Expect{5, ""}, Expect{6, "release now to load"}, Expect{29, "release now to load"},
-                            Expect{30, "keep holding to save"}, Expect{58, "keep holding to save"},
+                            Expect{30, "hold on to save"}, Expect{58, "hold on to save"},
                             Expect{59, "name your rhythm"}}) {
         h.step(e.held - held);
         held = e.held;
@@ -578,6 +578,7 @@ TEST_F(Slots, NothingIsDrawnOverASlotsName) {
         SCOPED_TRACE("slot " + std::to_string(n));
         Boxes drawn;
         slot(n).on_draw(drawn);
+        slot(n).on_draw_over(drawn);
         const std::string name = "text " + shown_slot_name(n, h.state().save[static_cast<size_t>(n)]);
         const auto at = std::find_if(drawn.items.begin(), drawn.items.end(),
                                      [&](const Boxes::Item& i) { return i.what == name; });
@@ -597,7 +598,10 @@ TEST_F(Slots, EveryPictureASlotDrawsIsInTheImageTable) {
     ImageNames canvas;
     for (int held : {0, 10, 40, 59}) {
         if (held) hold_for(held < 59 ? 6 : 1, held);
-        for (int n = 1; n <= kSlotCount; ++n) slot(n).on_draw(canvas);
+        for (int n = 1; n <= kSlotCount; ++n) {
+            slot(n).on_draw(canvas);
+            slot(n).on_draw_over(canvas);
+        }
         let_go();
     }
     for (const char* must : {"slot_full", "slot_empty", "slot_dot_1", "slot_dot_out", "slot_bar", "slot_tick_load",

@@ -34,9 +34,11 @@ const outDir = S.tempDir('stepbeat-page-test');
 // Texts are rendered by another rasteriser than the desktop's: edges of glyphs differ, and
 // a glyph may land a pixel aside (support.js's comparison forgives a pixel's shift).
 // Everything else is the same painter's pixels. Measured: at most 0.08% of the pixels far
-// apart, squares of 32 world units at most 6.4 apart in mean colour; a step cell left out
-// puts its squares 12.6 apart, a frame early moves the playhead over 0.6% of the pixels.
-const FAR_SHARE = 0.003, MEAN = 3, TILE = 9;
+// apart, squares of 32 world units at most 9.1 apart in mean colour (the hint line at
+// 800 x 360: its 24-unit text is 12 px there, a line fills most of a square, and the
+// browser sets glyphs a little heavier); a step cell left out puts its squares 12.6
+// apart, a frame early moves the playhead over 0.6% of the pixels.
+const FAR_SHARE = 0.003, MEAN = 3, TILE = 10;
 
 const failures = [];
 function check(ok, what) {

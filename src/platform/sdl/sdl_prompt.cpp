@@ -109,8 +109,10 @@ void SdlPrompt::draw(SdlCanvas& canvas, double seconds) {
     canvas.clip(kFieldX + 8, kFieldY, kFieldW - 16, kFieldH);
     canvas.text(TextStyle{Font::f1, Colour::white, Align::left}, x, kFieldY + 16, shown);
     canvas.clip(0, 0, 0, 0);
-    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, kCancelX + kButtonW / 2, kButtonY + 16, "Cancel");
-    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, kOkX + kButtonW / 2, kButtonY + 16, "OK");
+    // The buttons' words centred on them: a line is 1.17 em tall.
+    const double word_y = kButtonY + (kButtonH - font_em(Font::f0) * 1.17) / 2;
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, kCancelX + kButtonW / 2, word_y, "Cancel");
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, kOkX + kButtonW / 2, word_y, "OK");
 }
 
 }  // namespace sb::sdl
