@@ -117,7 +117,7 @@ constexpr double kFamilyLegendY = 178;  // the families' names, over the first r
 constexpr double kSoundW = 116, kSoundH = 76;
 // The user's own sound for the sound tapped last, and the built-in one back: under the
 // sounds, either side of the banner, where the sequencer screen has its ways out.
-constexpr double kOwnSoundTop = kSoundTop + (kSoundCount / kSoundColumns - 1) * kSoundPitchY + kSoundH / 2 + 8;
+constexpr double kOwnSoundTop = kSoundTop + (kSoundCount / kSoundColumns - 1) * kSoundPitchY + kSoundH / 2 + 6;
 constexpr double kOwnSoundH = kBanner.bottom() - kOwnSoundTop - 12;
 constexpr Rect kOwnSound{kToSaves.x, kOwnSoundTop, kToSaves.w, kOwnSoundH};         // own_sound_o
 constexpr Rect kBuiltinSound{kToSounds.x, kOwnSoundTop, kToSounds.w, kOwnSoundH};  // builtin_sound_o

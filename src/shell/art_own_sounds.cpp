@@ -17,8 +17,9 @@ void own_button(Raster& r, Captions& caps, const char* title, bool selected, Col
     const double w = r.w_units(), h = r.h_units();
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(edge, selected ? 0.95f : 0.45f));
-    caps.push_back(Caption{title, Font::f0, 24, w / 2, 8, Align::centre, selected ? kInk : kInkDim});
-    if (!selected) caps.push_back(Caption{"tap a sound first", Font::f1, 17, w / 2, h - 30, Align::centre, kInkDim});
+    // Selected, the button names the sound under its title; at rest the title stands alone
+    // (a press then says to tap a sound first).
+    caps.push_back(Caption{title, Font::f0, 24, w / 2, selected ? 8 : h / 2 - 15, Align::centre, selected ? kInk : kInkDim});
 }
 
 // A ring just outside a sound button's face.
