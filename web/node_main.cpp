@@ -10,6 +10,7 @@
 
 #include "app/cli.hpp"
 #include "app/headless_run.hpp"
+#include "app/paths.hpp"
 #include "platform/file_storage.hpp"
 
 namespace {
@@ -42,6 +43,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     sb::FileStorage storage(cl.data.empty() ? default_data_dir() : cl.data);
-    if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    if (!storage.usable()) std::cerr << sb::cannot_use_data_dir(storage.dir(), sb::data_dir_problem(storage.dir()));
     return sb::run_headless(cl.run, storage, nullptr, std::cerr);
 }

@@ -348,6 +348,16 @@ TEST(Paths, ADataDirectoryThatCannotBeUsedSaysWhy) {
     EXPECT_EQ(data_dir_problem(t + "/dir/not/yet/"), "") << "it can be made";
 }
 
+// Every host says an unusable data directory in the same words: the directory shown
+// printable, and why when it can be named.
+TEST(DataDir, OneLineSaysItCannotBeUsed) {
+    EXPECT_EQ(cannot_use_data_dir("/x/afile", "it is a file, not a directory"),
+              "stepbeat: cannot use the data directory /x/afile: it is a file, not a directory\n");
+    EXPECT_EQ(cannot_use_data_dir("/x/d", ""), "stepbeat: cannot use the data directory /x/d\n");
+    EXPECT_EQ(cannot_use_data_dir("/x/\x1b]0;owned\x07", ""),
+              "stepbeat: cannot use the data directory /x/\\x1b]0;owned\\x07\n");
+}
+
 // Outside input in a message: no byte that acts on a terminal, nothing that is not
 // UTF-8, never a megabyte.
 TEST(Quote, EscapesControlBytesAndShortensLongValues) {
