@@ -29,6 +29,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 #include "model/places.hpp"
 #include "saves/slot_file.hpp"
 
@@ -64,6 +65,7 @@ public:
     void on_prompt(int id, bool ok, const std::string& text) override;
     void on_draw(Canvas& canvas) override;
     Vars vars() const override { return {{"hold", hold}, {"msg", msg}}; }
+    HelpEntry help() const override { return {screens::kSaves, "hold to save, tap to load"}; }
 
     static constexpr double kRest = 60;
     // How long each note stays, in frames (0.8 s and 5 s at 30 frames per second).

@@ -54,13 +54,14 @@ struct Row {
     const Setting* setting;
     double step;        // signed: what a press adds to the field
     bool readout;       // draws the pair's readout and sets its values when created
+    const char* help;   // the help's few words
 };
 
 constexpr Row kRows[] = {
-    {PlusMinus::Kind::faster, "spd_plus", "flash_plus", &kTempoSetting, +kFrameRateStep, true},
-    {PlusMinus::Kind::slower, "spd_minus", "flash_minus", &kTempoSetting, -kFrameRateStep, false},
-    {PlusMinus::Kind::shorter, "end_plus", "flash_minus", &kLengthSetting, -defaults::kEndingStep, true},
-    {PlusMinus::Kind::longer, "end_minus", "flash_plus", &kLengthSetting, +defaults::kEndingStep, false},
+    {PlusMinus::Kind::faster, "spd_plus", "flash_plus", &kTempoSetting, +kFrameRateStep, true, "tempo"},
+    {PlusMinus::Kind::slower, "spd_minus", "flash_minus", &kTempoSetting, -kFrameRateStep, false, "tempo"},
+    {PlusMinus::Kind::shorter, "end_plus", "flash_minus", &kLengthSetting, -defaults::kEndingStep, true, "shorter"},
+    {PlusMinus::Kind::longer, "end_minus", "flash_plus", &kLengthSetting, +defaults::kEndingStep, false, "longer"},
 };
 
 const Row& row_of(PlusMinus::Kind k) {
@@ -98,6 +99,8 @@ bool PlusMinus::step() {
     set.follow(g(), r.step > 0 ? 1 : -1);
     return true;
 }
+
+Element::HelpEntry PlusMinus::help() const { return {screens::kSequencer, row_of(kind_).help}; }
 
 void PlusMinus::on_press() {
     step();

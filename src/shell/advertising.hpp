@@ -16,6 +16,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -54,6 +55,7 @@ public:
     // n: 1 or 2.
     PromoButton(Context& c, int n, double x, double y);
     void on_release() override;
+    HelpEntry help() const override { return {screens::kSaves, ""}; }
 
 private:
     int n_;

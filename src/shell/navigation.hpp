@@ -12,6 +12,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 #include "model/draw_layers.hpp"
 
 namespace sb {
@@ -22,6 +23,7 @@ public:
     NavButton(Context& c, Kind kind, double x, double y);
     void on_press() override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override;
 
 private:
     Kind kind_;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -22,6 +23,7 @@ public:
     void on_press() override;
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSounds, "tracks"}; }
 
 private:
     void select();
@@ -34,6 +36,7 @@ public:
     void on_press() override;
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSounds, ""}; }
 
 private:
     int row_;
