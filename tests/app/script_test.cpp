@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -428,6 +429,17 @@ TEST(ScriptDriver, ReleasesAreFiledAndTakenInLinearTime) {
     EXPECT_EQ(out.size(), kSame + kSpread);
     EXPECT_EQ(s.size(), 0u);
     EXPECT_LE(s.examined(), kSame + kSpread + kFrames) << "every pending release looked at every frame";
+}
+
+// The trace's "state" keys are the record's field table: each one a name of its own and
+// a few words on what it holds, so the system's names (speede, ss, ...) read at a glance.
+TEST(StateFields, EachHasItsOwnNameAndSaysWhatItHolds) {
+    std::set<std::string> names;
+    for (const StateField& f : state_fields()) {
+        EXPECT_TRUE(names.insert(f.name).second) << f.name << " twice";
+        EXPECT_GT(std::string(f.meaning).size(), 8u) << f.name;
+    }
+    EXPECT_EQ(names.size(), 30u + 17u + 10u);  // step flags, values, slot names
 }
 
 }  // namespace
