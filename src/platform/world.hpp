@@ -37,7 +37,6 @@ public:
 
     // Asks to enter a world; carried out by apply_pending() at the end of the frame.
     void enter(const std::string& name) { pending_ = name; }
-    bool has_pending() const { return !pending_.empty(); }
     // Discards every element, builds the pending world and runs the creation handlers
     // in layout order. Returns false when nothing was pending.
     bool apply_pending();

@@ -82,7 +82,6 @@ private:
     void draw_note(Canvas& canvas) const;
     void show_file(bool exists, const SlotPattern& pattern);
     void draw_pattern(Canvas& canvas) const;
-    void draw_progress(Canvas& canvas) const;
     int n_;
     SlotPattern pattern_;  // the file's steps, while it exists
     Note note_ = Note::none;
