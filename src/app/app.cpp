@@ -3,7 +3,7 @@
 #include "app/build_settings.hpp"
 #include "model/tempo.hpp"
 #include "saves/beat_code.hpp"
-#include "shell/images.hpp"
+#include "shell/app_image_table.hpp"
 #include "shell/layout.hpp"
 
 namespace sb {
