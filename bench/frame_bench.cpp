@@ -17,7 +17,7 @@
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
 #include "shell/art.hpp"
-#include "shell/images.hpp"
+#include "shell/app_image_table.hpp"
 #include "sounds/resample.hpp"
 #include "sounds/sound_bank.hpp"
 #include "sounds/sound_table.hpp"

@@ -59,12 +59,16 @@ test_web() {
   build_web
   test_deps
   cmake --build "$STEPBEAT_ROOT/build" -j "$(nproc)" --target stepbeat
-  python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$out/node/stepbeat.js" "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
-  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
-    "$STEPBEAT_ROOT"
-  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
-  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/export_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
-  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/own_sound_test.js" "$out"
+  # Each test has a time limit, as ctest gives its own: a hung browser fails the run.
+  timeout --kill-after=10 600 python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$out/node/stepbeat.js" \
+    "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
+  NODE_PATH="$deps/node_modules" timeout --kill-after=10 900 node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" \
+    "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
+  NODE_PATH="$deps/node_modules" timeout --kill-after=10 600 node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" \
+    "$STEPBEAT_ROOT/build/stepbeat"
+  NODE_PATH="$deps/node_modules" timeout --kill-after=10 600 node "$STEPBEAT_ROOT/tests/web/export_test.js" "$out" \
+    "$STEPBEAT_ROOT/build/stepbeat"
+  NODE_PATH="$deps/node_modules" timeout --kill-after=10 600 node "$STEPBEAT_ROOT/tests/web/own_sound_test.js" "$out"
 }
 
 measure_web() {

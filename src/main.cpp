@@ -11,7 +11,6 @@
 #include "app/help.hpp"
 #include "app/output_file.hpp"
 #include "app/paths.hpp"
-#include "platform/quote.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/sdl/sdl_services.hpp"
 #include "app/surface_painter.hpp"
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
     const std::string problem = sb::data_dir_problem(data);
     if (cl.export_wav) {
         if (!problem.empty()) {
-            std::cerr << "stepbeat: cannot use the data directory " << sb::printable(data) << ": " << problem << "\n";
+            std::cerr << sb::cannot_use_data_dir(data, problem);
             return 2;
         }
         sb::SndfileDecoder decoder;
@@ -65,9 +64,7 @@ int main(int argc, char** argv) {
     }
 
     sb::FileStorage storage(data);
-    if (!storage.usable())
-        std::cerr << "stepbeat: cannot use the data directory " << sb::printable(data) << (problem.empty() ? "" : ": ")
-                  << problem << "\n";
+    if (!storage.usable()) std::cerr << sb::cannot_use_data_dir(data, problem);
     std::unique_ptr<sb::SurfacePainter> surface;
     if (!cl.run.screenshots.empty()) {
         surface = sb::SurfacePainter::create(sb::sdl::assets_dir() + "/fonts", cl.window.width > 0 ? cl.window.width : 1280,

@@ -15,6 +15,7 @@
 #include "app/cli.hpp"
 #include "app/export.hpp"
 #include "app/headless_run.hpp"
+#include "app/paths.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/wav_reader.hpp"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     sb::FileStorage storage(data);
-    if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    if (!storage.usable()) std::cerr << sb::cannot_use_data_dir(storage.dir(), sb::data_dir_problem(storage.dir()));
     // As the desktop's headless run: the saves screen's export into the data directory.
     sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data, sounds, decoder,
                             writer, std::cerr);

@@ -27,6 +27,7 @@
 #include "app/beat_exports.hpp"
 #include "app/cli.hpp"
 #include "app/headless_run.hpp"
+#include "app/paths.hpp"
 #include "app/script_driver.hpp"
 #include "app/session.hpp"
 #include "app/trace.hpp"
@@ -266,7 +267,7 @@ public:
           input_(session_.app().engine(), prompt_),
           pacer_(audio_settings::kSampleRate) {
         canvas_.set_clear_colour(art::theme::kBg);
-        if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
+        if (!files_.usable()) std::cerr << cannot_use_data_dir(files_.dir(), data_dir_problem(files_.dir()));
         // What the page was given, as a script, while it traces: the same frames run natively
         // give the same app.
         input_.on_queue = [this](const PointerEvent& ev) {
@@ -447,7 +448,7 @@ EMSCRIPTEN_KEEPALIVE int sb_scripted_run(const char* script, const char* frames)
         return 2;
     }
     FileStorage storage(cl.data, err);
-    if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    if (!storage.usable()) err << cannot_use_data_dir(storage.dir(), data_dir_problem(storage.dir()));
     // As the desktop's headless run: the saves screen's export into the data directory.
     PcmWavDecoder decoder;
     NoWriter writer;

@@ -1,11 +1,9 @@
 #include "app/app.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/build_settings.hpp"
+#include "model/tempo.hpp"
 #include "saves/beat_code.hpp"
-#include "shell/images.hpp"
+#include "shell/app_image_table.hpp"
 #include "shell/layout.hpp"
 
 namespace sb {
@@ -32,10 +30,6 @@ App::App(Services& services, const Settings& settings, const ImageTable& images)
 
 void App::start() { engine_.start("room0"); }
 
-double App::frame_rate() const {
-    const double r = g_.frame_rate;
-    if (std::isnan(r)) return 30;
-    return std::clamp(r, 1.0, 240.0);
-}
+double App::frame_rate() const { return frame_rate_in_range(g_.frame_rate); }
 
 }  // namespace sb

@@ -20,8 +20,8 @@ public:
     void start();
     void frame(Canvas& canvas) { engine_.step(canvas); }
 
-    // The rate the host paces frames at: `frame_rate`, kept to a range that cannot stop
-    // or flood the loop whatever a hand-edited save file put there.
+    // The rate the host paces frames at: `frame_rate` read through the tempo rule
+    // (frame_rate_in_range), which no value in the record can stop or flood.
     double frame_rate() const;
 
     Engine& engine() { return engine_; }

@@ -1,6 +1,16 @@
 #include "app/help.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "app/app.hpp"
 #include "app/cli.hpp"
+#include "model/screens.hpp"
+#include "platform/headless/headless_services.hpp"
+#include "shell/layout.hpp"
 
 #ifndef STEPBEAT_VERSION
 #define STEPBEAT_VERSION "unknown"
@@ -28,6 +38,130 @@ const char* const kExportOptions = R"(Export options:
   --data DIR            the data directory, as for the window
   OUT ends in .wav, .flac, .ogg, .opus, .mp3 or .mid.
 )";
+
+// A kind that is a name with a number in it (obj12, snd3_o, choice_1_o): the number and
+// what stands either side of it.
+struct Numbered {
+    std::string prefix, suffix;
+    int n;
+};
+std::optional<Numbered> numbered(const std::string& kind) {
+    size_t end = kind.size();
+    while (end > 0 && !std::isdigit(static_cast<unsigned char>(kind[end - 1]))) --end;
+    size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(kind[begin - 1]))) --begin;
+    if (begin == end || begin == 0 || end - begin > 4) return std::nullopt;
+    return Numbered{kind.substr(0, begin), kind.substr(end), std::stoi(kind.substr(begin, end - begin))};
+}
+
+// One remark's kinds, in layout order; a name's numbered kinds gathered where the first
+// stands, in number order, three or more in a row as "first ... last". Spaces that must
+// not break a line are \x01.
+std::vector<std::string> clause_items(const std::vector<std::string>& kinds) {
+    std::vector<std::string> items;
+    std::vector<bool> done(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (done[i]) continue;
+        const auto first = numbered(kinds[i]);
+        if (!first) {
+            items.push_back(kinds[i]);
+            continue;
+        }
+        std::vector<std::pair<int, std::string>> run;
+        for (size_t j = i; j < kinds.size(); ++j)
+            if (const auto other = numbered(kinds[j]);
+                !done[j] && other && other->prefix == first->prefix && other->suffix == first->suffix) {
+                run.emplace_back(other->n, kinds[j]);
+                done[j] = true;
+            }
+        std::sort(run.begin(), run.end());
+        for (size_t a = 0; a < run.size();) {
+            size_t b = a;
+            while (b + 1 < run.size() && run[b + 1].first == run[b].first + 1) ++b;
+            if (b - a >= 2) {
+                items.push_back(run[a].second + "\x01...\x01" + run[b].second);
+            } else {
+                for (size_t k = a; k <= b; ++k) items.push_back(run[k].second);
+            }
+            a = b + 1;
+        }
+    }
+    return items;
+}
+
+std::string screens_name(unsigned bits) {
+    std::string out;
+    for (const screens::Named& s : screens::kNames)
+        if (bits & s.bit) out += (out.empty() ? "" : " and ") + std::string(s.name);
+    return out;
+}
+
+// "  sequencer:  " and the words after it, wrapped under the first word.
+std::string wrapped(const std::string& label, const std::string& words) {
+    constexpr size_t kIndent = 14, kWidth = 100;
+    std::string out = "  " + label + ":";
+    out += std::string(out.size() < kIndent ? kIndent - out.size() : 1, ' ');
+    size_t column = out.size();
+    bool first = true;
+    std::istringstream in(words);
+    for (std::string w; in >> w;) {
+        std::replace(w.begin(), w.end(), '\x01', ' ');
+        if (!first && column + 1 + w.size() > kWidth) {
+            out += "\n" + std::string(kIndent, ' ');
+            column = kIndent;
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += w;
+        column += w.size();
+        first = false;
+    }
+    return out + "\n";
+}
+
+// The element kinds a script can tap or hold, by screen, as main_r lays them out.
+std::string kinds_section() {
+    // The world is only laid out: no handler runs, so nothing is read, played or shown.
+    struct NoFiles final : Storage {
+        bool exists(const std::string&) override { return false; }
+        std::unique_ptr<IniFile> open(const std::string&) override { return nullptr; }
+        std::unique_ptr<IniFile> create(const std::string&) override { return nullptr; }
+    } files;
+    RecordingAudio audio;
+    HeadlessServices hs(audio, files);
+    GlobalState g;
+    World world(app_images());
+    const Settings settings = default_settings();
+    Context c{g, world, hs.services, settings, nullptr};
+    const std::vector<ListedKind> kinds = listed_kinds(c);
+
+    std::vector<unsigned> order;
+    for (const ListedKind& k : kinds)
+        if (std::find(order.begin(), order.end(), k.screens) == order.end()) order.push_back(k.screens);
+    std::string out = "Element kinds a script can tap or hold, by screen:\n";
+    for (unsigned screen : order) {
+        std::string words;
+        std::vector<std::string> clause;
+        const std::string* remark = nullptr;
+        const auto close = [&] {
+            if (clause.empty()) return;
+            std::vector<std::string> items = clause_items(clause);
+            if (!remark->empty()) items.back() += " (" + *remark + ")";
+            for (const std::string& item : items) words += (words.empty() ? "" : ", ") + item;
+            clause.clear();
+        };
+        for (const ListedKind& k : kinds) {
+            if (k.screens != screen) continue;
+            if (remark && *remark != k.remark) close();
+            remark = &k.remark;
+            clause.push_back(k.kind);
+        }
+        close();
+        out += wrapped(screens_name(screen), words);
+    }
+    return out;
+}
 
 std::string data_line(const std::string& data_dir) {
     return data_dir.empty() ? "(none: HOME is not set, nor an absolute XDG_DATA_HOME)" : data_dir;
@@ -77,19 +211,7 @@ Script lines, FRAME counted from 0 (the app's first frame; the sequencer shows f
   FRAME prompt-cancel   the open name prompt is cancelled
   Lines starting with # and blank lines are skipped.
 
-Element kinds a script can tap or hold, by screen:
-  sequencer:  obj1 ... obj10 (track 1), obj21 ... obj30 (track 2), obj41 ... obj50 (track 3),
-              stop_play_o (play / pause), hold_to_reset, end_plus (shorter), end_minus (longer),
-              go_left_o, go_right_o (nudge), spd_minus, spd_plus (tempo),
-              choby_o, rock_o, house_o, balady_o, zafa (built-in rhythms),
-              go_to_snd_room (to the sounds), goto_training_o (to the saved rhythms)
-  sounds:     choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o, go_to_main_room (back),
-              own_sound_o (your own file for the sound tapped last), builtin_sound_o (its built-in one back)
-  saves:      save1_o ... save10_o (hold to save, tap to load), promo_1_o, promo_2_o,
-              go_to_main_o (back), share_o (a link to the rhythm),
-              export_o (the rhythm as a WAV of four loops and a MIDI file)
-              (and on both screens undo_o, UNDO, for five seconds after a reset, a preset, a load or an opened link)
-
+)" + kinds_section() + R"(
 Files:
   data directory        )" +
            data_line(data_dir) + R"(

@@ -171,4 +171,8 @@ std::string data_dir_problem(const std::string& dir) {
     }
 }
 
+std::string cannot_use_data_dir(const std::string& dir, const std::string& problem) {
+    return "stepbeat: cannot use the data directory " + printable(dir) + (problem.empty() ? "" : ": " + problem) + "\n";
+}
+
 }  // namespace sb

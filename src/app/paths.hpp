@@ -41,4 +41,9 @@ std::string user_dirs_file(const char* xdg_config_home, const char* home);
 // its place, a symbolic link loop, a folder on its way that cannot be entered or written.
 std::string data_dir_problem(const std::string& dir);
 
+// The one line every host says when `dir` cannot serve as the data directory:
+// "stepbeat: cannot use the data directory DIR: PROBLEM\n", the problem (from
+// data_dir_problem) left out when none can be named, DIR shown printable.
+std::string cannot_use_data_dir(const std::string& dir, const std::string& problem);
+
 }  // namespace sb

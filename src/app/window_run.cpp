@@ -161,7 +161,7 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     canvas.set_retained(!(redraw && std::string(redraw) == "all"));
 
     FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
-    if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    if (!storage.usable()) err << cannot_use_data_dir(storage.dir(), data_dir_problem(storage.dir()));
     // The folder for the user's own samples is there from the first run, to be found.
     if (storage.usable()) {
         std::error_code ec;

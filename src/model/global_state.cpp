@@ -22,27 +22,34 @@ const std::vector<StateField>& state_fields() {
     static const std::vector<StateField> table = [] {
         using G = GlobalState;
         std::vector<StateField> t;
-        const auto num = [&t](const char* name, double G::*m) { t.push_back({name, m, nullptr, 0, 0}); };
-        const auto txt = [&t](const char* name, Value G::*m) { t.push_back({name, nullptr, m, 0, 0}); };
-        for (int id : kStepIds) t.push_back({"r" + std::to_string(id), nullptr, nullptr, id, 0});
-        num("ending", &G::ending);
-        num("spd", &G::spd);
-        num("on", &G::on);
-        num("ss", &G::ss);
-        num("moving", &G::moving);
-        num("movingb", &G::movingb);
-        num("sndd1", &G::sndd1);
-        num("sndd2", &G::sndd2);
-        num("sndd3", &G::sndd3);
-        txt("snddb1", &G::snddb1);
-        txt("snddb2", &G::snddb2);
-        txt("snddb3", &G::snddb3);
-        num("choice", &G::choice);
-        num("speede", &G::speede);
-        num("speedb", &G::speedb);
-        num("adverts", &G::adverts);
-        for (int n = 1; n <= 10; ++n) t.push_back({"save" + std::to_string(n), nullptr, nullptr, 0, n});
-        num("frame_rate", &G::frame_rate);
+        const auto num = [&t](const char* name, double G::*m, const char* meaning) {
+            t.push_back({name, meaning, m, nullptr, 0, 0});
+        };
+        const auto txt = [&t](const char* name, Value G::*m, const char* meaning) {
+            t.push_back({name, meaning, nullptr, m, 0, 0});
+        };
+        for (int id : kStepIds)
+            t.push_back({"r" + std::to_string(id), "step id's flag: 1 on, 0 off (track 1 ids 1..10, 2: 21..30, 3: 41..50)",
+                         nullptr, nullptr, id, 0});
+        num("ending", &G::ending, "loop end, a world x: 1280 is ten steps, 32 a quarter step");
+        num("spd", &G::spd, "playhead's speed, world units a frame: 16 playing, 0 paused");
+        num("on", &G::on, "play/pause state: 0 playing, 1 paused");
+        num("ss", &G::ss, "speed kept over a pause, given back on resume");
+        num("moving", &G::moving, "nudge mode: 0 none, 1 cells move left, 2 right");
+        num("movingb", &G::movingb, "NUDGE / POSITION readout: x of the cell last nudged");
+        num("sndd1", &G::sndd1, "track 1's sound: a row of the sound table, 0..49");
+        num("sndd2", &G::sndd2, "track 2's sound");
+        num("sndd3", &G::sndd3, "track 3's sound");
+        txt("snddb1", &G::snddb1, "track 1's sound label, as shown on the grid");
+        txt("snddb2", &G::snddb2, "track 2's sound label");
+        txt("snddb3", &G::snddb3, "track 3's sound label");
+        num("choice", &G::choice, "track selected on the sound screen, 1..3; 0 none");
+        num("speede", &G::speede, "LENGTH readout: the loop in quarter steps (ending / 32)");
+        num("speedb", &G::speedb, "TEMPO readout: tempo level 1..10 (frame rate 5 x (level + 1))");
+        num("adverts", &G::adverts, "taps counted toward the next full-screen advertisement");
+        for (int n = 1; n <= 10; ++n)
+            t.push_back({"save" + std::to_string(n), "save slot's name", nullptr, nullptr, 0, n});
+        num("frame_rate", &G::frame_rate, "tempo as frames per second, 10..55: the rate the app runs at");
         return t;
     }();
     return table;

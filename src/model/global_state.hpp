@@ -1,7 +1,9 @@
 // global_state.hpp: the one record of app-wide values, read and written directly by
 // every subsystem. It lives from launch to the end of the app; entering main_r again
 // does not rebuild it. Text fields are Values: one read from a save file that lacks
-// its key holds the number 0.
+// its key holds the number 0. The fields keep the system's own names (speede is the
+// LENGTH readout, ss the speed kept over a pause); what each one means is said once, in
+// its row of the field table (state_fields(), global_state.cpp).
 #pragma once
 
 #include <array>
@@ -47,6 +49,7 @@ struct GlobalState {
 // walk to read and to write it.
 struct StateField {
     std::string name;
+    const char* meaning = "";               // what it holds, in a few words
     double GlobalState::*number = nullptr;  // a number field, or
     Value GlobalState::*text = nullptr;     // a text field, or
     int flag = 0;                           // the step flag r<flag>, or

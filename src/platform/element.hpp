@@ -62,6 +62,15 @@ public:
     virtual int over_layer() const { return -1; }
     virtual void on_draw_over(Canvas& /*c*/) {}
 
+    // How the help lists an element a script can tap or hold: the camera views it stands
+    // on (bit i: the world's view i) and a few words on what it does. Scenery, overlays
+    // and what has no touch area say nothing (views 0) and are not listed.
+    struct HelpEntry {
+        unsigned views = 0;
+        std::string remark;
+    };
+    virtual HelpEntry help() const { return {}; }
+
     double x, y;
     double xstart, ystart;  // start position: where the layout put it
     double speed = 0;       // along x, applied in the motion phase

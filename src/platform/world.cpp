@@ -9,20 +9,23 @@ void World::define(const std::string& name, std::vector<double> views, Builder b
     defs_[name] = Definition{std::move(views), std::move(build)};
 }
 
-bool World::apply_pending() {
-    if (pending_.empty()) return false;
-    const std::string next = std::exchange(pending_, {});
-    auto it = defs_.find(next);
-    if (it == defs_.end()) throw std::logic_error("no world named " + next);
+void World::build(const std::string& name) {
+    auto it = defs_.find(name);
+    if (it == defs_.end()) throw std::logic_error("no world named " + name);
     // Every element of the world being left goes, whoever is still referring to it:
     // nothing runs between here and the new world's creation handlers.
     elements_.clear();
     by_kind_.clear();
-    name_ = next;
+    name_ = name;
     views_ = it->second.views;
     camera_x = view(0);
     camera_y = 0;
     it->second.build(*this);
+}
+
+bool World::apply_pending() {
+    if (pending_.empty()) return false;
+    build(std::exchange(pending_, {}));
     // Creation handlers run once the whole layout stands, in layout order; one that
     // enters yet another world only records it, as anywhere else.
     for (size_t i = 0; i < elements_.size(); ++i) {

@@ -37,10 +37,12 @@ public:
 
     // Asks to enter a world; carried out by apply_pending() at the end of the frame.
     void enter(const std::string& name) { pending_ = name; }
-    bool has_pending() const { return !pending_.empty(); }
     // Discards every element, builds the pending world and runs the creation handlers
     // in layout order. Returns false when nothing was pending.
     bool apply_pending();
+    // Lays a defined world out as its builder does, without running a handler: what the
+    // world holds, for listing it (the help's element kinds). The camera goes to view 0.
+    void build(const std::string& name);
 
     const std::string& name() const { return name_; }
     double view(size_t i) const { return i < views_.size() ? views_[i] : 0.0; }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 #include "presets/preset_table.hpp"
 
 namespace sb {
@@ -29,6 +30,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSequencer, "built-in rhythms"}; }
 
     // The name is drawn this far above the button's y.
     static constexpr double kNameRise = 12;

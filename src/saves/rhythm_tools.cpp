@@ -6,6 +6,7 @@
 #include "model/draw_layers.hpp"
 #include "model/places.hpp"
 #include "model/step_ids.hpp"
+#include "model/tempo.hpp"
 #include "platform/canvas.hpp"
 #include "platform/exports.hpp"
 #include "platform/text_metrics.hpp"
@@ -15,12 +16,11 @@
 namespace sb {
 namespace {
 
-// The app's frames per second, as the host paces them whatever the record holds.
-double rate_of(const GlobalState& g) {
-    return std::isfinite(g.frame_rate) ? std::clamp(g.frame_rate, 1.0, 240.0) : 30.0;
+// Frames of the app's own clock for a number of seconds at the current tempo, at the rate
+// the host paces them.
+long long frames_for(const GlobalState& g, double seconds) {
+    return std::max(1LL, std::llround(seconds * frame_rate_in_range(g.frame_rate)));
 }
-// Frames of the app's own clock for a number of seconds at the current tempo.
-long long frames_for(const GlobalState& g, double seconds) { return std::max(1LL, std::llround(seconds * rate_of(g))); }
 
 constexpr double kSaidSeconds = 3;
 constexpr double kFaultSeconds = 5;
@@ -56,7 +56,7 @@ void UndoButton::place() {
 
 void UndoButton::on_update() {
     if (RhythmHistory* h = ctx().history; h && h->can_undo()) {
-        h->undo_left -= 1.0 / rate_of(g());
+        h->undo_left -= 1.0 / frame_rate_in_range(g().frame_rate);
         if (!(h->undo_left > 1e-9)) h->forget();
     }
     place();

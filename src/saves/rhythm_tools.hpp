@@ -24,6 +24,7 @@
 #include <string>
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -39,6 +40,10 @@ public:
     bool pressable() const override { return true; }
     void on_draw(Canvas& canvas) override;
     int draw_layer() const override;
+    // Shown only while a replaced rhythm is kept.
+    HelpEntry help() const override {
+        return {screens::kSequencer | screens::kSaves, "UNDO, for five seconds after a reset, a preset, a load or an opened link"};
+    }
 
 private:
     void place();
@@ -62,6 +67,7 @@ public:
     void on_press() override;
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSaves, "a link to the rhythm"}; }
 
 private:
     std::string said_;

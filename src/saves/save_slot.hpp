@@ -29,6 +29,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 #include "model/places.hpp"
 #include "saves/slot_file.hpp"
 
@@ -67,6 +68,7 @@ public:
     int over_layer() const override;
     void on_draw_over(Canvas& canvas) override;
     Vars vars() const override { return {{"hold", hold}, {"msg", msg}}; }
+    HelpEntry help() const override { return {screens::kSaves, "hold to save, tap to load"}; }
 
     static constexpr double kRest = 60;
     // How long each note stays, in frames (0.8 s and 5 s at 30 frames per second).
@@ -83,7 +85,6 @@ private:
     void draw_note(Canvas& canvas) const;
     void show_file(bool exists, const SlotPattern& pattern);
     void draw_pattern(Canvas& canvas) const;
-    void draw_progress(Canvas& canvas) const;
     int n_;
     SlotPattern pattern_;  // the file's steps, while it exists
     Note note_ = Note::none;

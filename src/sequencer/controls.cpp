@@ -12,61 +12,95 @@
 namespace sb {
 namespace {
 
-const char* kind_name(PlusMinus::Kind k) {
-    switch (k) {
-        case PlusMinus::Kind::faster: return "spd_plus";
-        case PlusMinus::Kind::slower: return "spd_minus";
-        case PlusMinus::Kind::shorter: return "end_plus";
-        case PlusMinus::Kind::longer: return "end_minus";
-    }
-    return "";
-}
+// What a pair of controls steps, with the readout one of the pair draws (and whose
+// values it sets when it is created).
+struct Setting {
+    double GlobalState::*field;
+    double min, max;      // a press at or past the bound it moves toward changes nothing
+    bool stops_on_bound;  // a step that would pass the bound stops on it
+    // The readout's number after a step by `sign` (+1 or -1).
+    void (*follow)(GlobalState& s, double sign);
+    double GlobalState::*readout;
+    double readout_x;
+    std::string (*units)(double value);  // from the stepped field
+    void (*on_create)(GlobalState& s);
+};
 
-// The shorter and slower controls wear a minus, the others a plus.
-const char* image_name(PlusMinus::Kind k) {
-    return k == PlusMinus::Kind::faster || k == PlusMinus::Kind::longer ? "flash_plus" : "flash_minus";
+// Tempo: the frame rate, 10..55 in steps of 5; the readout is its level (a rate off the
+// table keeps the level it had).
+constexpr Setting kTempoSetting{
+    &GlobalState::frame_rate, kMinFrameRate, kMaxFrameRate, true,
+    [](GlobalState& s, double) {
+        if (const double level = tempo_level(s.frame_rate); level != 0) s.speedb = level;
+    },
+    &GlobalState::speedb, 1110, bpm_text,
+    [](GlobalState& s) {
+        s.frame_rate = defaults::kFrameRate;
+        s.speedb = defaults::kSpeedb;
+    }};
+
+// Loop length: the loop end, 256..1280 in steps of 32, tested before the step; the
+// readout counts the steps.
+constexpr Setting kLengthSetting{
+    &GlobalState::ending, defaults::kMinEnding, defaults::kEnding, false,
+    [](GlobalState& s, double sign) { s.speede += sign; },
+    &GlobalState::speede, 560, steps_text,
+    [](GlobalState& s) { s.speede = defaults::kSpeede; }};
+
+struct Row {
+    PlusMinus::Kind kind;
+    const char* name;   // the element kind
+    const char* image;  // the shorter and slower controls wear a minus, the others a plus
+    const Setting* setting;
+    double step;        // signed: what a press adds to the field
+    bool readout;       // draws the pair's readout and sets its values when created
+    const char* help;   // the help's few words
+};
+
+constexpr Row kRows[] = {
+    {PlusMinus::Kind::faster, "spd_plus", "flash_plus", &kTempoSetting, +kFrameRateStep, true, "tempo"},
+    {PlusMinus::Kind::slower, "spd_minus", "flash_minus", &kTempoSetting, -kFrameRateStep, false, "tempo"},
+    {PlusMinus::Kind::shorter, "end_plus", "flash_minus", &kLengthSetting, -defaults::kEndingStep, true, "shorter"},
+    {PlusMinus::Kind::longer, "end_minus", "flash_plus", &kLengthSetting, +defaults::kEndingStep, false, "longer"},
+};
+
+const Row& row_of(PlusMinus::Kind k) {
+    for (const Row& r : kRows)
+        if (r.kind == k) return r;
+    return kRows[0];
 }
 
 }  // namespace
 
 PlusMinus::PlusMinus(Context& c, Kind kind, double x, double y)
-    : AppElement(c, kind_name(kind), x, y, image_name(kind)), kind_(kind) {}
+    : AppElement(c, row_of(kind).name, x, y, row_of(kind).image), kind_(kind) {}
 
 void PlusMinus::on_create() {
     opacity = 0;
-    if (kind_ == Kind::faster) {
-        g().frame_rate = defaults::kFrameRate;
-        g().speedb = defaults::kSpeedb;
-    }
-    if (kind_ == Kind::shorter) g().speede = defaults::kSpeede;
+    const Row& r = row_of(kind_);
+    if (r.readout) r.setting->on_create(g());
+}
+
+bool PlusMinus::at_bound() const {
+    const Row& r = row_of(kind_);
+    const double v = g().*(r.setting->field);
+    return r.step > 0 ? !(v < r.setting->max) : !(v > r.setting->min);
 }
 
 bool PlusMinus::step() {
-    GlobalState& s = g();
-    switch (kind_) {
-        case Kind::faster:
-        case Kind::slower: {
-            const bool up = kind_ == Kind::faster;
-            if (up ? !(s.frame_rate < kMaxFrameRate) : !(s.frame_rate > kMinFrameRate)) return false;
-            s.frame_rate = stepped_frame_rate(s.frame_rate, up);
-            set_timer(0, 5);
-            opacity = 1;
-            if (const double level = tempo_level(s.frame_rate); level != 0) s.speedb = level;
-            return true;
-        }
-        case Kind::shorter:
-        case Kind::longer: {
-            const bool shorter = kind_ == Kind::shorter;
-            if (shorter ? !(s.ending > defaults::kMinEnding) : !(s.ending < defaults::kEnding)) return false;
-            s.ending += shorter ? -defaults::kEndingStep : defaults::kEndingStep;
-            set_timer(0, 5);
-            opacity = 1;
-            s.speede += shorter ? -1 : 1;
-            return true;
-        }
-    }
-    return false;
+    if (at_bound()) return false;
+    const Row& r = row_of(kind_);
+    const Setting& set = *r.setting;
+    double& v = g().*(set.field);
+    v += r.step;
+    if (set.stops_on_bound) v = std::clamp(v, set.min, set.max);
+    set_timer(0, 5);
+    opacity = 1;
+    set.follow(g(), r.step > 0 ? 1 : -1);
+    return true;
 }
+
+Element::HelpEntry PlusMinus::help() const { return {screens::kSequencer, row_of(kind_).help}; }
 
 void PlusMinus::on_press() {
     step();
@@ -77,31 +111,16 @@ void PlusMinus::on_timer(int i) {
     if (i == 0) opacity = 0;
 }
 
-bool PlusMinus::at_bound() const {
-    const GlobalState& s = g();
-    switch (kind_) {
-        case Kind::faster: return !(s.frame_rate < kMaxFrameRate);
-        case Kind::slower: return !(s.frame_rate > kMinFrameRate);
-        case Kind::shorter: return !(s.ending > defaults::kMinEnding);
-        case Kind::longer: return !(s.ending < defaults::kEnding);
-    }
-    return false;
-}
-
 void PlusMinus::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     // At its bound a tap changes nothing: the pad looks disabled.
     if (at_bound()) canvas.image("pad_off", x, y, 1);
-    const TextStyle style{Font::f0, Colour::white, Align::centre};
-    const TextStyle units{Font::small, Colour::white, Align::centre};
-    if (kind_ == Kind::faster) {
-        canvas.text(style, 1110, 55, format_number(g().speedb));
-        canvas.text(units, 1110, layout::kUnitsY, bpm_text(g().frame_rate));
-    }
-    if (kind_ == Kind::shorter) {
-        canvas.text(style, 560, 55, format_number(g().speede));
-        canvas.text(units, 560, layout::kUnitsY, steps_text(g().ending));
-    }
+    const Row& r = row_of(kind_);
+    if (!r.readout) return;
+    const Setting& set = *r.setting;
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, set.readout_x, 55, format_number(g().*(set.readout)));
+    canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, set.readout_x, layout::kUnitsY,
+                set.units(g().*(set.field)));
 }
 
 void HoldToReset::on_create() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -19,6 +20,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override;
 
 private:
     bool step();  // changes the value if the bound allows; true when it did
@@ -36,6 +38,7 @@ public:
     void on_leave() override;
     void on_draw(Canvas& canvas) override;
     Vars vars() const override { return {{"reset", reset}}; }
+    HelpEntry help() const override { return {screens::kSequencer, ""}; }
 
     static constexpr double kResetFrames = 50;
     double reset = kResetFrames;  // frames still to be held

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -23,6 +24,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSequencer, "nudge"}; }
 
 private:
     void switch_to(double mode);

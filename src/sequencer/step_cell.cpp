@@ -1,6 +1,7 @@
 #include "sequencer/step_cell.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "model/draw_layers.hpp"
 #include "model/places.hpp"
@@ -17,6 +18,8 @@ constexpr int kGlowFrames = 5;
 }  // namespace
 
 StepCell::StepCell(Context& c, int id, double y) : AppElement(c, cell_kind(id), default_x(id), y, "sprt0"), id_(id) {}
+
+Element::HelpEntry StepCell::help() const { return {screens::kSequencer, "track " + std::to_string(track_of(id_))}; }
 
 double& StepCell::flag() { return g().r[static_cast<size_t>(id_)]; }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -30,6 +31,7 @@ public:
     int draw_layer() const override;
     int over_layer() const override;
     void on_draw_over(Canvas& canvas) override;
+    HelpEntry help() const override;
 
     // Whether the playhead can ever reach the cell where it stands: a cell before x 0,
     // at or past the loop end, or off the playhead's 16-unit steps never sounds.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -22,6 +23,7 @@ public:
     void on_timer(int i) override;
     void on_update() override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSequencer, "play / pause"}; }
 
 private:
     void playhead_home();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -55,6 +56,7 @@ public:
     PromoButton(Context& c, int n, double x, double y);
     void on_release() override;
     bool pressable() const override { return true; }
+    HelpEntry help() const override { return {screens::kSaves, ""}; }
 
 private:
     int n_;

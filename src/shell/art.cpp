@@ -341,23 +341,6 @@ void seq_bg(Raster& r, Captions& caps) {
         caps.push_back(caption(std::to_string(i + 1), Font::f15, kMinText, 64 + 128.0 * i, kStepNumberY, kInkDim));
 }
 
-void cell(Raster& r, bool on) {
-    const double n = r.w_units(), h = r.h_units();
-    // The tag strip sits where the label's tag does (centred one unit below the cell's y).
-    const double tag_y = h / 2 + 1 - kLabelTagH / 2;
-    if (on) {
-        r.rrect_gradient(0, 0, n, h, kRadius, hex(0xC9C2FF), hex(0x7B6CFF));
-        r.rrect_stroke(0, 0, n, h, kRadius, kStroke, hex(0xE6E2FF));
-        r.rrect(10, 6, n - 20, 10, 5, hex(0xFFFFFF, 0.35f));
-        r.rrect(12, tag_y, n - 24, kLabelTagH, kRadius, hex(0xEEEBFF, 0.85f));
-    } else {
-        r.rrect_gradient(0, 0, n, h, kRadius, hex(0x232A3B), hex(0x1A1F2C));
-        r.rrect_stroke(0, 0, n, h, kRadius, kStroke, hex(0x3A435A));
-        // The tag strip: where a track label stands on the first cell of a row.
-        r.rrect(12, tag_y, n - 24, kLabelTagH, kRadius, with_alpha(kTag, 0.5f));
-    }
-}
-
 // A step cell in its track's colour: dark with a coloured rim while off, lit while on.
 void track_cell(Raster& r, int track, bool on) {
     const double n = r.w_units(), h = r.h_units();
@@ -603,8 +586,10 @@ std::vector<ImageDef> make_images() {
         {"splash_title", top_left(kSplashTitle.w, kSplashTitle.h), splash_title},
         {"splash_grid", top_left(kSplashGrid.w, kSplashGrid.h), no_captions(splash_grid)},
         {"seq_bg", top_left(kScreenW, kScreenH), seq_bg},
-        {"sprt0", centred_info(kCellW, kCellH), no_captions([](Raster& r) { cell(r, false); })},
-        {"sprt1", centred_info(kCellW, kCellH), no_captions([](Raster& r) { cell(r, true); })},
+        // Touch areas only: a step cell draws them in its track's colour (below), a sound
+        // button in its family's.
+        {"sprt0", centred_info(kCellW, kCellH), nullptr},
+        {"sprt1", centred_info(kCellW, kCellH), nullptr},
     };
     // How a step cell shows sprt0 / sprt1 in its track's colour.
     for (int t = 1; t <= 3; ++t) {

@@ -2,15 +2,8 @@
 
 #include "platform/canvas.hpp"
 #include "shell/layout.hpp"
-#include "shell/startup.hpp"
 
 namespace sb {
-
-void Splash::on_draw(Canvas& canvas) {
-    Element::on_draw(canvas);
-    canvas.image("splash_title", layout::kSplashTitle.x, layout::kSplashTitle.y, opacity);
-    canvas.image("splash_grid", layout::kSplashGrid.x, layout::kSplashGrid.y, opacity);
-}
 
 void SequencerBackdrop::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);

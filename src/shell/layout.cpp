@@ -105,8 +105,22 @@ void build_main_r(Context& c, World& w) {
 
 void define_worlds(Context& c) {
     c.world.define("room0", {0}, [&c](World& w) { build_room0(c, w); });
+    // The views are main_r's screens in the order model/screens.hpp numbers them.
     c.world.define("main_r", {0, layout::kSoundScreenX, layout::kSavesScreenX},
                    [&c](World& w) { build_main_r(c, w); });
+}
+
+std::vector<ListedKind> listed_kinds(Context& c) {
+    World world(c.world.images());
+    Context own{c.g, world, c.svc, c.settings, nullptr};
+    define_worlds(own);
+    world.build("main_r");
+    std::vector<ListedKind> out;
+    for (const auto& e : world.elements()) {
+        const Element::HelpEntry h = e->help();
+        if (h.views != 0) out.push_back({e->kind(), h.views, h.remark});
+    }
+    return out;
 }
 
 }  // namespace sb

@@ -7,30 +7,33 @@
 namespace sb {
 namespace {
 
-const char* kind_name(NavButton::Kind k) {
-    switch (k) {
-        case NavButton::Kind::to_sounds: return "go_to_snd_room";
-        case NavButton::Kind::sounds_back: return "go_to_main_room";
-        case NavButton::Kind::to_saves: return "goto_training_o";
-        case NavButton::Kind::saves_back: return "go_to_main_o";
-    }
-    return "";
-}
+struct Row {
+    NavButton::Kind kind;
+    const char* name;  // the element kind
+    const char* image;
+    unsigned screen;   // where it stands
+    const char* help;  // the help's few words
+};
 
-const char* image_name(NavButton::Kind k) {
-    switch (k) {
-        case NavButton::Kind::to_sounds: return "btn_to_sounds";
-        case NavButton::Kind::sounds_back: return "btn_back";
-        case NavButton::Kind::to_saves: return "btn_to_saves";
-        case NavButton::Kind::saves_back: return "btn_back_saves";
-    }
-    return "";
+constexpr Row kRows[] = {
+    {NavButton::Kind::to_sounds, "go_to_snd_room", "btn_to_sounds", screens::kSequencer, "to the sounds"},
+    {NavButton::Kind::sounds_back, "go_to_main_room", "btn_back", screens::kSounds, "back"},
+    {NavButton::Kind::to_saves, "goto_training_o", "btn_to_saves", screens::kSequencer, "to the saved rhythms"},
+    {NavButton::Kind::saves_back, "go_to_main_o", "btn_back_saves", screens::kSaves, "back"},
+};
+
+const Row& row_of(NavButton::Kind k) {
+    for (const Row& r : kRows)
+        if (r.kind == k) return r;
+    return kRows[0];
 }
 
 }  // namespace
 
 NavButton::NavButton(Context& c, Kind kind, double x, double y)
-    : AppElement(c, kind_name(kind), x, y, image_name(kind)), kind_(kind) {}
+    : AppElement(c, row_of(kind).name, x, y, row_of(kind).image), kind_(kind) {}
+
+Element::HelpEntry NavButton::help() const { return {row_of(kind_).screen, row_of(kind_).help}; }
 
 void NavButton::on_press() {
     World& w = world();

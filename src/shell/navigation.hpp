@@ -12,6 +12,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 #include "model/draw_layers.hpp"
 
 namespace sb {
@@ -23,6 +24,7 @@ public:
     void on_press() override;
     bool pressable() const override { return true; }
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override;
 
 private:
     Kind kind_;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 
 namespace sb {
 
@@ -24,6 +25,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSounds, "tracks"}; }
 
 private:
     void select();
@@ -37,6 +39,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSounds, ""}; }
 
 private:
     int row_;

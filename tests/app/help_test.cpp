@@ -1,79 +1,74 @@
-// The help text names every element a script can reach, on the screen it stands on, and
-// nothing that does not exist.
+// The help lists the element kinds a script can reach from the world itself: each names
+// the screens it stands on. These check that what each names is where it stands, that
+// nothing reachable is left out, and how the list reads.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <map>
 #include <set>
-#include <sstream>
 
 #include "app/cli.hpp"
 #include "app/help.hpp"
+#include "model/screens.hpp"
+#include "shell/layout.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {
 namespace {
 
-// kind -> screen ("sequencer", "sounds", "saves"), as the help lists them; "a1 ... a3"
-// stands for a1, a2, a3.
-std::map<std::string, std::string> listed() {
-    const std::string text = help_text("/data");
-    const size_t from = text.find("Element kinds"), to = text.find("\nFiles:");
-    std::istringstream in(text.substr(from, to - from));
-    std::map<std::string, std::string> out;
-    std::string screen;
-    const std::regex kind(R"([a-z][a-z_]*[a-z]|[a-z][a-z_]*\d+(_o)?)");
-    const std::regex numbered(R"(([a-z][a-z_]*?)(\d+)((_o)?))");
-    std::vector<std::string> words;
-    for (std::string line; std::getline(in, line);) {
-        const std::smatch head = [&] {
-            std::smatch m;
-            std::regex_search(line, m, std::regex(R"(^  (sequencer|sounds|saves):)"));
-            return m;
-        }();
-        if (!head.empty()) screen = head[1];
-        if (screen.empty()) continue;  // the section's own title
-        std::string body = line.substr(line.find(':') == std::string::npos || head.empty() ? 0 : line.find(':') + 1);
-        body = std::regex_replace(body, std::regex(R"(\([^)]*\))"), " ");  // the remarks
-        std::istringstream ws(body);
-        std::string prev;
-        for (std::string w; ws >> w;) {
-            if (!w.empty() && w.back() == ',') w.pop_back();
-            std::smatch m;
-            if (w == "...") {
-                prev = "...";
-                continue;
-            }
-            if (!std::regex_match(w, m, kind)) continue;
-            std::smatch a, b;
-            if (prev == "..." && !words.empty() && std::regex_match(words.back(), a, numbered) &&
-                std::regex_match(w, b, numbered))
-                for (int n = std::stoi(a[2]) + 1; n < std::stoi(b[2]); ++n)
-                    out[a[1].str() + std::to_string(n) + a[3].str()] = screen;
-            out[w] = screen;
-            words.push_back(w);
-            prev = w;
-        }
-    }
-    return out;
+// The screen whose view an element's touch area lies in.
+unsigned screen_of(World& w, const Box& b) {
+    return b.left >= w.view(2) ? screens::kSaves : b.left >= w.view(1) ? screens::kSounds : screens::kSequencer;
 }
 
-TEST(Help, EveryElementAScriptCanReachIsListedOnItsScreen) {
-    const auto kinds = listed();
-    ASSERT_GT(kinds.size(), 100u);
+// Every element of the running world with a touch area is listed on the screen it stands
+// on, but the scenery; undo_o, which shows only after a replacement, on both its screens.
+TEST(Help, EveryElementAScriptCanReachIsListedOnTheScreenItStandsOn) {
     Harness h;
     h.to_main();
-    const std::set<std::string> scenery = {"seq_bg", "bg", "bg_load_o", "player_o", "object36"};
-    std::set<std::string> seen;
-    for (const auto& e : h.world().elements()) {
-        const Box b = h.world().box(*e);
-        if (b.right <= b.left || scenery.count(e->kind())) continue;
-        const std::string screen = b.left >= h.world().view(2) ? "saves" : b.left >= h.world().view(1) ? "sounds" : "sequencer";
-        seen.insert(e->kind());
-        auto it = kinds.find(e->kind());
-        ASSERT_NE(it, kinds.end()) << e->kind() << " is not in the help text";
-        EXPECT_EQ(it->second, screen) << e->kind();
-    }
-    for (const auto& [kind, screen] : kinds) EXPECT_TRUE(seen.count(kind)) << kind << " is listed but does not exist";
+    std::map<std::string, unsigned> listed;
+    for (const ListedKind& k : listed_kinds(h.app->context())) listed[k.kind] = k.screens;
+    ASSERT_GT(listed.size(), 100u);
+    const std::set<std::string> scenery = {"seq_bg", "bg", "bg_load_o", "player_o", "object36",
+                                           "fade_in_1", "fade_in_2", "fade_in_3"};
+    std::set<std::string> stood;
+    const auto check = [&] {
+        for (const auto& e : h.world().elements()) {
+            const Box b = h.world().box(*e);
+            if (b.right <= b.left) continue;
+            if (scenery.count(e->kind())) {
+                EXPECT_FALSE(listed.count(e->kind())) << e->kind() << " is scenery";
+                continue;
+            }
+            auto it = listed.find(e->kind());
+            ASSERT_NE(it, listed.end()) << e->kind() << " is not in the help";
+            EXPECT_TRUE(it->second & screen_of(h.world(), b)) << e->kind();
+            stood.insert(e->kind());
+        }
+    };
+    check();
+    h.tap("rock_o");  // a preset replaces the rhythm: UNDO shows, on the sequencer
+    h.step(2);
+    check();
+    h.tap("goto_training_o");  // and on the saves screen
+    h.step(2);
+    check();
+    EXPECT_TRUE(stood.count("undo_o"));
+    for (const auto& [kind, screen] : listed) EXPECT_TRUE(stood.count(kind)) << kind << " never stood on its screen";
+}
+
+TEST(Help, TheKindsReadByScreenWithRunsShortenedAndRemarksAfterThem) {
+    const std::string text = help_text("/data");
+    for (const char* part : {"\n  sequencer:  stop_play_o (play / pause), hold_to_reset, end_plus (shorter),",
+                             "obj1 ... obj10 (track 1)", "obj21 ... obj30 (track 2)", "go_left_o, go_right_o (nudge)",
+                             "spd_minus, spd_plus (tempo)", "\n  sounds:     go_to_main_room (back), choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o\n",
+                             "save1_o ... save10_o (hold to save, tap to load), promo_1_o,",
+                             "\n  sequencer and saves: undo_o (UNDO,"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
+    for (const std::string line : {"obj2,", "snd2_o", "save2_o"}) EXPECT_EQ(text.find(line), std::string::npos) << line;
+    // The list's lines fit in 100 columns.
+    const std::string list = text.substr(text.find("Element kinds"), text.find("\nFiles:") - text.find("Element kinds"));
+    for (size_t from = 0, to; (to = list.find('\n', from)) != std::string::npos; from = to + 1)
+        EXPECT_LE(to - from, 100u) << list.substr(from, to - from);
 }
 
 TEST(Help, TheVersionAndTheDataDirectoryAreNamed) {

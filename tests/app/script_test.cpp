@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -348,6 +349,16 @@ TEST(Paths, ADataDirectoryThatCannotBeUsedSaysWhy) {
     EXPECT_EQ(data_dir_problem(t + "/dir/not/yet/"), "") << "it can be made";
 }
 
+// Every host says an unusable data directory in the same words: the directory shown
+// printable, and why when it can be named.
+TEST(DataDir, OneLineSaysItCannotBeUsed) {
+    EXPECT_EQ(cannot_use_data_dir("/x/afile", "it is a file, not a directory"),
+              "stepbeat: cannot use the data directory /x/afile: it is a file, not a directory\n");
+    EXPECT_EQ(cannot_use_data_dir("/x/d", ""), "stepbeat: cannot use the data directory /x/d\n");
+    EXPECT_EQ(cannot_use_data_dir("/x/\x1b]0;owned\x07", ""),
+              "stepbeat: cannot use the data directory /x/\\x1b]0;owned\\x07\n");
+}
+
 // Outside input in a message: no byte that acts on a terminal, nothing that is not
 // UTF-8, never a megabyte.
 TEST(Quote, EscapesControlBytesAndShortensLongValues) {
@@ -418,6 +429,17 @@ TEST(ScriptDriver, ReleasesAreFiledAndTakenInLinearTime) {
     EXPECT_EQ(out.size(), kSame + kSpread);
     EXPECT_EQ(s.size(), 0u);
     EXPECT_LE(s.examined(), kSame + kSpread + kFrames) << "every pending release looked at every frame";
+}
+
+// The trace's "state" keys are the record's field table: each one a name of its own and
+// a few words on what it holds, so the system's names (speede, ss, ...) read at a glance.
+TEST(StateFields, EachHasItsOwnNameAndSaysWhatItHolds) {
+    std::set<std::string> names;
+    for (const StateField& f : state_fields()) {
+        EXPECT_TRUE(names.insert(f.name).second) << f.name << " twice";
+        EXPECT_GT(std::string(f.meaning).size(), 8u) << f.name;
+    }
+    EXPECT_EQ(names.size(), 30u + 17u + 10u);  // step flags, values, slot names
 }
 
 }  // namespace

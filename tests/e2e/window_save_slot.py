@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """A rhythm saved and loaded by hand, in the real window under Xvfb, and the name prompt's look.
 
-usage: window_save_slot.py STEPBEAT [SHOTS_DIR]   (run inside an X display: see the CMake test)
+usage: window_save_slot.py STEPBEAT SIZE [SHOTS_DIR]
+       window_save_slot.py STEPBEAT --load-back
+(run inside an X display: the CMake tests run each case with a display of its own, side by side)
 
-Lights three steps and shortens the loop, goes to the saves screen and holds slot 3 with
-the mouse button down until the window's own trace shows that the slot opened its name
-prompt, types a name with xdotool and presses Enter; holds slot 4, types and presses
-Escape. At two window sizes (the world's own, and another shape letterboxed at three
-quarters) the window's pixels at three moments, the prompt open with the name typed, the
-saves screen after Enter and after Escape, are compared, the letterbox bars included,
+Every session lights three steps and shortens the loop, goes to the saves screen and holds
+slot 3 with the mouse button down until the window's own trace shows that the slot opened
+its name prompt (in the frame after the hold reached 1, with bells), types a name with
+xdotool and presses Enter; holds slot 4, types and presses Escape: slot 3 is saved, slot 4
+is not.
+
+With SIZE (the world's own, 1280x720, or another shape letterboxed, such as 960x600 at
+three quarters) the window's pixels at three moments, the prompt open with the name typed,
+the saves screen after Enter and after Escape, are compared, the letterbox bars included,
 with those of the same session in a window that draws every frame whole
 (STEPBEAT_REDRAW=all): the window redraws only what changed, and must show the same.
-Then, at the first size, goes back and resets the rhythm with hold-to-reset, taps slot 3
-on the saves screen: the trace shows the rhythm back and a screenshot of the sequencer
-shows the three steps lit. A second start of the app on the same data shows the name on
-the slot. Each click is aimed at the element's place taken from a headless trace and
+
+With --load-back (at 1280x720) the session then goes back and resets the rhythm with
+hold-to-reset, taps slot 3 on the saves screen: the trace shows the rhythm back and a
+screenshot of the sequencer shows the three steps lit; and a second start of the app on
+the same data shows the name on the slot. Each click is aimed at the element's place taken from a headless trace and
 mapped through the window's letterbox. Every wait is on the window's trace, never on the
 clock. On a failure the pictures (got, wanted, their difference) and the traces stay in
 the test's own temporary directory, which is named. With SHOTS_DIR, the pictures of the
@@ -31,15 +37,18 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import element_boxes, screen_centre, trace_lines  # noqa: E402
 
-stepbeat = os.path.abspath(sys.argv[1])
-shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
-tmp = tempfile.mkdtemp(prefix="window_save_slot-")
+args = sys.argv[1:]
+if len(args) not in (2, 3) or (args[1] == "--load-back" and len(args) != 2):
+    sys.exit("usage: window_save_slot.py STEPBEAT SIZE [SHOTS_DIR] | STEPBEAT --load-back")
+stepbeat = os.path.abspath(args[0])
+load_back = args[1] == "--load-back"
+SIZE = "1280x720" if load_back else args[1]
+shots = os.path.abspath(args[2]) if len(args) > 2 else None
+tmp = tempfile.mkdtemp(prefix=f"window_save_slot-{SIZE}-")
 env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XDG_DATA_HOME=tmp + "/xdg")
 os.makedirs(env["XDG_DATA_HOME"])
 NAME = "Night #1 groove"
 LIT = ["obj1", "obj23", "obj45"]
-# The world's own size, and another shape: letterboxed, at three quarters of the world.
-SIZES = ["1280x720", "960x600"]
 
 
 def run(*args, **kw):
@@ -210,14 +219,16 @@ def both_phases(win, name):
     return [first]
 
 
-def prompt_moments(win, refs=None):
+def prompt_moments(win, refs=None, pictures_taken=True):
     """Saves slot 3 by a hold, a typed name and Enter, then cancels slot 4's prompt with
     Escape. The pictures of the prompt open, after Enter and after Escape: taken (refs None)
-    or compared with refs."""
+    or compared with refs; none when pictures_taken is false."""
     pictures = {}
     size = f"{win.w}x{win.h}"
 
     def moment(key, what, blinks=False):
+        if not pictures_taken:
+            return
         if refs is None:
             pictures[key] = both_phases(win, key) if blinks else [win.grab(key)]
         else:
@@ -275,66 +286,43 @@ def session(name, size, whole, data):
     return win
 
 
-try:
-    for i, size in enumerate(SIZES):
-        # What the window must show: the same session drawn whole, frame after frame.
-        ref = session(f"whole-{size}", size, True, f"{tmp}/data-whole-{size}")
-        try:
-            refs = prompt_moments(ref)
-            ref.quit()
-        finally:
-            ref.kill()
-        for key, pngs in refs.items():
-            mean = float(run("convert", pngs[0], "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
-            print(f"{size}: {key}: mean brightness {mean:.3f} drawn whole")
-            if mean < 0.05:
-                fail(f"{size}: {key} is dark even drawn whole ({mean:.3f})")
+def load_back_session():
+    """Saves by hand, then resets, loads slot 3 back, and starts again on the same data."""
+    data = f"{tmp}/data-{SIZE}"
+    win = session(f"window-{SIZE}", SIZE, False, data)
+    try:
+        prompt_moments(win, pictures_taken=False)
+        # 3. Back to the sequencer, and reset.
+        win.click("go_to_main_o")
+        win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
+        win.press("hold_to_reset")
+        win.wait_for("the reset", lambda l: all(l["state"]["r" + k[3:]] == 0 for k in LIT) and
+                     l["state"]["ending"] == 1280)
+        win.release()
 
-        data = f"{tmp}/data-{size}"
-        win = session(f"window-{size}", size, False, data)
-        try:
-            got = prompt_moments(win, refs)
-            if shots:
-                for key in got:
-                    shutil.copy(got[key], os.path.join(shots, f"{size}-{key}.png"))
-                    shutil.copy(refs[key][0], os.path.join(shots, f"{size}-{key}-whole.png"))
-                if size == "1280x720":
-                    shutil.copy(got["prompt-typed"], os.path.join(shots, "name-prompt.png"))
-            if i > 0:
-                win.quit()
-                continue
-
-            # 3. Back to the sequencer, and reset.
-            win.click("go_to_main_o")
-            win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
-            win.press("hold_to_reset")
-            win.wait_for("the reset", lambda l: all(l["state"]["r" + k[3:]] == 0 for k in LIT) and
-                         l["state"]["ending"] == 1280)
-            win.release()
-
-            # 4. The saves screen, a tap on slot 3: the rhythm comes back.
-            win.click("goto_training_o")
-            win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
-            win.click("save3_o")
-            back = win.wait_for("the rhythm back", lambda l: all(l["state"]["r" + k[3:]] == 1 for k in LIT) and
-                                all(element(l, k)["image"] == "sprt1" for k in LIT))
-            if back["state"]["ending"] != 1248 or element(back, "object36")["x"] != 1248:
-                fail(f"the loop end came back as {back['state']['ending']}")
-            win.click("go_to_main_o")
-            win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
-            win.frames_later(12)  # the overlay fades in 10 frames
-            seq = win.screenshot("sequencer-loaded")
-            for kind in LIT + ["obj2", "obj24"]:
-                lit, bright = kind in LIT, mean_brightness(seq, kind)
-                print(f"{kind}: mean brightness {bright:.3f}")
-                if lit != (bright > 0.3):
-                    fail(f"{kind} looks {'unlit' if lit else 'lit'} in the window ({bright:.3f}, {seq})")
-            win.quit()
-        finally:
-            win.kill()
+        # 4. The saves screen, a tap on slot 3: the rhythm comes back.
+        win.click("goto_training_o")
+        win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
+        win.click("save3_o")
+        back = win.wait_for("the rhythm back", lambda l: all(l["state"]["r" + k[3:]] == 1 for k in LIT) and
+                            all(element(l, k)["image"] == "sprt1" for k in LIT))
+        if back["state"]["ending"] != 1248 or element(back, "object36")["x"] != 1248:
+            fail(f"the loop end came back as {back['state']['ending']}")
+        win.click("go_to_main_o")
+        win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
+        win.frames_later(12)  # the overlay fades in 10 frames
+        seq = win.screenshot("sequencer-loaded")
+        for kind in LIT + ["obj2", "obj24"]:
+            lit, bright = kind in LIT, mean_brightness(seq, kind)
+            print(f"{kind}: mean brightness {bright:.3f}")
+            if lit != (bright > 0.3):
+                fail(f"{kind} looks {'unlit' if lit else 'lit'} in the window ({bright:.3f}, {seq})")
+        win.quit()
+    finally:
+        win.kill()
 
     # A new start on the same data: the slot has its name again.
-    win = session("restarted", SIZES[0], False, f"{tmp}/data-{SIZES[0]}")
+    win = session("restarted", SIZE, False, data)
     try:
         line = win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
         shown = [t for t in line["texts"] if t[0] == 4480 and t[1] == 367]
@@ -345,6 +333,39 @@ try:
         win.quit()
     finally:
         win.kill()
+
+
+def pictures_session():
+    """The prompt's moments at SIZE against the same session drawn whole."""
+    size = SIZE
+    ref = session(f"whole-{size}", size, True, f"{tmp}/data-whole-{size}")
+    try:
+        refs = prompt_moments(ref)
+        ref.quit()
+    finally:
+        ref.kill()
+    for key, pngs in refs.items():
+        mean = float(run("convert", pngs[0], "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
+        print(f"{size}: {key}: mean brightness {mean:.3f} drawn whole")
+        if mean < 0.05:
+            fail(f"{size}: {key} is dark even drawn whole ({mean:.3f})")
+
+    win = session(f"window-{size}", size, False, f"{tmp}/data-{size}")
+    try:
+        got = prompt_moments(win, refs)
+        if shots:
+            for key in got:
+                shutil.copy(got[key], os.path.join(shots, f"{size}-{key}.png"))
+                shutil.copy(refs[key][0], os.path.join(shots, f"{size}-{key}-whole.png"))
+            if size == "1280x720":
+                shutil.copy(got["prompt-typed"], os.path.join(shots, "name-prompt.png"))
+        win.quit()
+    finally:
+        win.kill()
+
+
+try:
+    load_back_session() if load_back else pictures_session()
 except SystemExit as e:
     print(e)
     failures.append(str(e))
@@ -353,5 +374,6 @@ if failures:
     print(f"the pictures and traces are in {tmp}")
     sys.exit(1)
 shutil.rmtree(tmp, ignore_errors=True)
-print(f"ok: slot 3 saved as {NAME!r} by a hold and the keyboard, the prompt and the saves screen as drawn whole "
-      f"at {' and '.join(SIZES)}, loaded back after a reset, named after a restart")
+print(f"ok: slot 3 saved as {NAME!r} by a hold and the keyboard, "
+      + (f"at {SIZE}, loaded back after a reset, named after a restart" if load_back else
+         f"the prompt and the saves screen as drawn whole at {SIZE}"))

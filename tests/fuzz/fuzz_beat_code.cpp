@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(g2.fields() == ctx.g.fields())) std::abort();
     for (int i = 0; i < 40; ++i) {
         const double rate = app.frame_rate();
-        if (!(rate >= 1 && rate <= 240)) std::abort();
+        if (!(rate >= 10 && rate <= 55)) std::abort();
         app.frame(canvas);
         for (int asset : audio.take())
             if (asset < 0 || asset >= sb::kAssetCount) std::abort();

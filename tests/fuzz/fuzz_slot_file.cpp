@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sb::read_slot_file(ctx, 3);
     for (int i = 0; i < 40; ++i) {
         const double rate = app.frame_rate();
-        if (!(rate >= 1 && rate <= 240)) std::abort();  // the loop can neither stop nor spin
+        if (!(rate >= 10 && rate <= 55)) std::abort();  // the loop can neither stop nor spin
         app.frame(canvas);
         for (int asset : audio.take())
             if (asset < 0 || asset >= sb::kAssetCount) std::abort();

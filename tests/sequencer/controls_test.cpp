@@ -1,7 +1,11 @@
 // Tempo, loop-length and hold-to-reset controls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "model/step_ids.hpp"
+#include "model/tempo.hpp"
 #include "support/harness.hpp"
 
 namespace sb::test {
@@ -80,6 +84,18 @@ TEST_F(Controls, AnOffTableFrameRateNeverStepsPastTheBounds) {
         EXPECT_EQ(h.app->frame_rate(), c.rate);
         EXPECT_EQ(h.state().speedb, c.level);
         EXPECT_EQ(h.state().adverts, adverts + c.taps);
+    }
+}
+
+// The loop is paced by the record's rate read through the same 10..55 rule that its
+// writers keep, so one that slipped in (no writer lets one) can neither stop nor flood it.
+TEST_F(Controls, ThePacedRateFollowsTheOneTempoRuleWhateverTheRecordHolds) {
+    const std::pair<double, double> cases[] = {{0, 10},    {-5, 10},     {9.5, 10},  {37, 37},  {52.5, 52.5},
+                                               {1000, 55}, {1e300, 55}, {HUGE_VAL, 55}, {NAN, 30}};
+    for (const auto& [held, paced] : cases) {
+        h.state().frame_rate = held;
+        EXPECT_EQ(h.app->frame_rate(), paced) << held;
+        EXPECT_EQ(frame_rate_in_range(held), paced) << held;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "voices.hpp"
 
 #include <cmath>
+#include <iterator>
 
 #include "master.hpp"
 
@@ -523,41 +524,97 @@ void bells(Buf& b, Rng& rng) {  // three-note rising chime, a major triad
             add_mode(b, i * 0.13, notes[i] * ratio[k], amp[k] * (1.0 - 0.12 * i), dec[k], rng.uni() * 6.28);
 }
 
+// Each voice is named by the label it renders (the sound table's, "bells" for the chime):
+// the render function bears that label, and VOICE makes the one name both. The rows stand
+// in any order; the checks below join them to the assets by name. The sound-quality tests
+// check each file's length and register by the same label.
+#define VOICE(render, seconds, fade_out) Voice{#render, render, seconds, fade_out}
+constexpr Voice kVoices[] = {
+    VOICE(clap1, 0.30, 0.05),
+    VOICE(clap2, 0.50, 0.08),
+    VOICE(drum1, 0.80, 0.12),
+    VOICE(drum2, 0.30, 0.05),
+    VOICE(drum3, 0.22, 0.04),
+    VOICE(drum4, 0.22, 0.04),
+    VOICE(drum5, 0.60, 0.10),
+    VOICE(drum6, 0.95, 0.15),
+    VOICE(drum7, 0.45, 0.06),
+    VOICE(nock1, 0.16, 0.03),
+    VOICE(nock2, 0.18, 0.03),
+    VOICE(shik1, 0.20, 0.04),
+    VOICE(tab1, 0.90, 0.15),
+    VOICE(tab2, 1.00, 0.18),
+    VOICE(tab3, 1.20, 0.2),
+    VOICE(tab4, 0.22, 0.04),
+    VOICE(tab5, 1.00, 0.18),
+    VOICE(tab6, 0.22, 0.04),
+    VOICE(tab7, 1.00, 0.18),
+    VOICE(tab8, 1.00, 0.18),
+    VOICE(tab9, 1.10, 0.2),
+    VOICE(tamb1, 0.28, 0.05),
+    VOICE(tamb2, 0.32, 0.05),
+    VOICE(tamb3, 0.45, 0.08),
+    VOICE(tamb4, 0.55, 0.1),
+    VOICE(tamb5, 0.95, 0.12),
+    VOICE(tamb6, 0.18, 0.03),
+    VOICE(tamb7, 0.80, 0.12),
+    VOICE(tr1, 2.40, 0.4),
+    VOICE(tr2, 1.90, 0.35),
+    VOICE(clap4, 0.45, 0.07),
+    VOICE(clap5, 0.25, 0.04),
+    VOICE(crash1, 2.50, 0.4),
+    VOICE(dom, 1.00, 0.15),
+    VOICE(eff1, 0.50, 0.08),
+    VOICE(hihat, 0.12, 0.03),
+    VOICE(hish2, 0.65, 0.12),
+    VOICE(kick1, 0.55, 0.08),
+    VOICE(kick2, 0.25, 0.04),
+    VOICE(kick3, 1.30, 0.2),
+    VOICE(kick4, 0.45, 0.07),
+    VOICE(kick5, 0.60, 0.1),
+    VOICE(kick6, 0.50, 0.08),
+    VOICE(kick7, 0.70, 0.1),
+    VOICE(ride, 2.00, 0.35),
+    VOICE(shik, 0.32, 0.06),
+    VOICE(shot, 0.80, 0.15),
+    VOICE(snare, 0.40, 0.07),
+    VOICE(tik1, 0.10, 0.02),
+    VOICE(tik2, 0.12, 0.02),
+    VOICE(bells, 2.00, 0.4),
+};
+#undef VOICE
+
+constexpr std::string_view asset_label(int asset) {
+    return asset == kBellsIndex ? sb::asset_name(asset) : sb::kSoundTable[static_cast<std::size_t>(asset)].label;
+}
+
+// The row of the voice named `label`, or -1; -2 if two rows bear the name.
+constexpr int voice_row(std::string_view label) {
+    int found = -1;
+    for (int r = 0; r < static_cast<int>(std::size(kVoices)); ++r)
+        if (kVoices[r].label == label) found = found == -1 ? r : -2;
+    return found;
+}
+
+constexpr bool every_asset_has_one_voice() {
+    for (int i = 0; i < kVoiceCount; ++i)
+        if (voice_row(asset_label(i)) < 0) return false;
+    return true;
+}
+
+static_assert(std::size(kVoices) == kVoiceCount, "one voice per asset, no spare voices");
+static_assert(every_asset_has_one_voice(), "every asset's label names exactly one voice");
+
 }  // namespace
 
-const std::array<Voice, kVoiceCount>& voices() {
-    // Row i renders asset i: kSoundTable[i] (the render function bears its label), then the
-    // chime. The sound-quality tests check each file's length and register by that label.
-    static const std::array<Voice, kVoiceCount> table = {{
-        {clap1, 0.30, 0.05},   {clap2, 0.50, 0.08},   {drum1, 0.80, 0.12},
-        {drum2, 0.30, 0.05},   {drum3, 0.22, 0.04},   {drum4, 0.22, 0.04},
-        {drum5, 0.60, 0.10},   {drum6, 0.95, 0.15},   {drum7, 0.45, 0.06},
-        {nock1, 0.16, 0.03},   {nock2, 0.18, 0.03},   {shik1, 0.20, 0.04},
-        {tab1, 0.90, 0.15},    {tab2, 1.00, 0.18},    {tab3, 1.20, 0.2},
-        {tab4, 0.22, 0.04},    {tab5, 1.00, 0.18},    {tab6, 0.22, 0.04},
-        {tab7, 1.00, 0.18},    {tab8, 1.00, 0.18},    {tab9, 1.10, 0.2},
-        {tamb1, 0.28, 0.05},   {tamb2, 0.32, 0.05},   {tamb3, 0.45, 0.08},
-        {tamb4, 0.55, 0.1},    {tamb5, 0.95, 0.12},   {tamb6, 0.18, 0.03},
-        {tamb7, 0.80, 0.12},   {tr1, 2.40, 0.4},      {tr2, 1.90, 0.35},
-        {clap4, 0.45, 0.07},   {clap5, 0.25, 0.04},   {crash1, 2.50, 0.4},
-        {dom, 1.00, 0.15},     {eff1, 0.50, 0.08},    {hihat, 0.12, 0.03},
-        {hish2, 0.65, 0.12},   {kick1, 0.55, 0.08},   {kick2, 0.25, 0.04},
-        {kick3, 1.30, 0.2},    {kick4, 0.45, 0.07},   {kick5, 0.60, 0.1},
-        {kick6, 0.50, 0.08},   {kick7, 0.70, 0.1},    {ride, 2.00, 0.35},
-        {shik, 0.32, 0.06},    {shot, 0.80, 0.15},    {snare, 0.40, 0.07},
-        {tik1, 0.10, 0.02},    {tik2, 0.12, 0.02},    {bells, 2.00, 0.4},
-    }};
-    return table;
-}
+const Voice& voice(int index) { return kVoices[voice_row(asset_label(index))]; }
 
-std::string_view label(int index) {
-    return index == kBellsIndex ? sb::asset_name(index) : sb::kSoundTable[static_cast<std::size_t>(index)].label;
-}
+std::string_view label(int index) { return asset_label(index); }
 
 std::string file_name(int index) { return std::string(sb::asset_name(index)) + ".wav"; }
 
 Buf render_voice(int index) {
-    const Voice& v = voices()[static_cast<std::size_t>(index)];
+    const Voice& v = voice(index);
     Buf b(samples_for(v.seconds), 0.0);
     // Each voice has its own fixed seed, so editing one never changes another.
     Rng rng(0x5EED0000ull + static_cast<std::uint64_t>(index) * 7919ull);

@@ -1,4 +1,5 @@
-// voices.hpp: the bank's fifty percussion voices plus the bell chime, in asset order.
+// voices.hpp: the bank's fifty percussion voices plus the bell chime, each named by the
+// label of the asset it renders.
 #pragma once
 
 #include <array>
@@ -15,12 +16,14 @@ inline constexpr int kVoiceCount = sb::kAssetCount;
 inline constexpr int kBellsIndex = sb::kBells;
 
 struct Voice {
+    std::string_view label;  // the sound it renders: its row's label in kSoundTable, or "bells"
     void (*render)(Buf&, Rng&);
     double seconds;   // total length including the fade-out
     double fade_out;  // seconds
 };
 
-const std::array<Voice, kVoiceCount>& voices();
+// The voice of asset `index` (0..kVoiceCount - 1), found by its label.
+const Voice& voice(int index);
 
 // The app's label of the sound (kSoundTable), "bells" for the chime.
 std::string_view label(int index);

@@ -1,4 +1,4 @@
-#include "shell/images.hpp"
+#include "shell/app_image_table.hpp"
 
 #include <unordered_map>
 

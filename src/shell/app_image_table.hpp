@@ -1,4 +1,4 @@
-// images.hpp: the app's image table as the core and the backends see it: sizes and
+// app_image_table.hpp: the app's image table as the core and the backends see it: sizes and
 // origins for touch areas and drawing, pictures painted on demand by shell/art.
 #pragma once
 
