@@ -56,6 +56,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSaves, "a link to the rhythm"}; }
 
 private:
     std::string said_;
@@ -65,9 +66,10 @@ class ExportButton final : public AppElement {
 public:
     ExportButton(Context& c, double x, double y);
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
-    HelpEntry help() const override { return {screens::kSaves, "a link to the rhythm"}; }
+    HelpEntry help() const override { return {screens::kSaves, "the rhythm as a WAV of four loops and a MIDI file"}; }
 
 private:
     std::string said_;

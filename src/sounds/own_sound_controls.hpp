@@ -19,6 +19,7 @@
 #include <string>
 
 #include "model/context.hpp"
+#include "model/screens.hpp"
 #include "platform/own_sounds.hpp"
 
 namespace sb {
@@ -28,10 +29,12 @@ public:
     OwnSoundButton(Context& c, double x, double y);
     void on_create() override { show(); }
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_update() override;
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
     int draw_layer() const override;
+    HelpEntry help() const override { return {screens::kSounds, "your own file for the sound tapped last"}; }
     Vars vars() const override { return {{"selected", selected_}, {"armed", armed_}}; }
 
     // A sound button was tapped: it is the selected sound.
@@ -53,7 +56,9 @@ public:
     BuiltinSoundButton(Context& c, double x, double y);
     void on_update() override;
     void on_press() override;
+    bool pressable() const override { return true; }
     void on_draw(Canvas& canvas) override;
+    HelpEntry help() const override { return {screens::kSounds, "its built-in sound back"}; }
 };
 
 // The world's own_sound_o, or null when it has none.

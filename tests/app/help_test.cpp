@@ -60,7 +60,7 @@ TEST(Help, TheKindsReadByScreenWithRunsShortenedAndRemarksAfterThem) {
     const std::string text = help_text("/data");
     for (const char* part : {"\n  sequencer:  stop_play_o (play / pause), hold_to_reset, end_plus (shorter),",
                              "obj1 ... obj10 (track 1)", "obj21 ... obj30 (track 2)", "go_left_o, go_right_o (nudge)",
-                             "spd_minus, spd_plus (tempo)", "\n  sounds:     go_to_main_room (back), choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o\n",
+                             "spd_minus, spd_plus (tempo)", "\n  sounds:     go_to_main_room (back), choice_1_o ... choice_3_o (tracks), snd1_o ... snd50_o,",
                              "save1_o ... save10_o (hold to save, tap to load), promo_1_o,",
                              "\n  sequencer and saves: undo_o (UNDO,"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
