@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "pcm16.hpp"
+
 namespace sg {
 
 namespace {
@@ -34,11 +36,7 @@ bool write_wav16(const std::string& path, const std::vector<double>& samples, in
     put16(out, 16);
     out += "data";
     put32(out, data_bytes);
-    for (double x : samples) {
-        const double c = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x);
-        const auto q = static_cast<std::int16_t>(std::lround(c * 32767.0));
-        put16(out, static_cast<std::uint16_t>(q));
-    }
+    for (double x : samples) put16(out, static_cast<std::uint16_t>(pcm16(x)));
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
     f.close();
