@@ -26,6 +26,8 @@
 #include "app/script_driver.hpp"
 #include "app/session.hpp"
 #include "app/trace.hpp"
+#include "model/step_ids.hpp"
+#include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/headless/recording_canvas.hpp"
@@ -109,18 +111,35 @@ public:
         input_.on_queue = [this](const PointerEvent& ev) {
             if (tracing_) input_log_ += script_line(session_.frames_run(), ev);
         };
+        // Every sound's place exists before the stream starts: the sounds come in while it
+        // plays, and a voice holds on to its sound's place.
+        for (int asset = 0; asset < kAssetCount; ++asset) audio_.mixer().set_sound(asset, {});
         session_.start();
     }
 
-    // The sounds the page has decoded, into the mixer; before the audio starts.
-    void load_sounds(SoundDecoder& sounds) {
-        SoundBank bank;
-        if (load_sound_bank(sounds, kSoundsDir, "", audio_.mixer().sample_rate(), bank, std::cerr)) {
-            for (int asset = 0; asset < kAssetCount; ++asset)
-                audio_.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
-        } else {
-            std::cerr << "stepbeat: the sound bank could not be loaded; playing silently\n";
+    // Sound `asset`, as the page has made or decoded it (in `files`), into the mixer. The
+    // page hands the sounds over one by one, the rhythm's own first, and the stream may
+    // already run: a sound that is not in yet plays as silence.
+    void load_sound(SoundDecoder& files, int asset) {
+        if (!loader_)
+            loader_ = std::make_unique<SoundLoader>(files, kSoundsDir, "", audio_.mixer().sample_rate(), std::cerr);
+        audio_.mixer().set_sound(asset, loader_->load(asset));
+    }
+
+    // The assets in the order the page should make them: the rhythm's tracks' sounds (the
+    // first `rhythm` of them), then every other one.
+    std::vector<int> sound_order(size_t& rhythm) {
+        std::vector<int> order;
+        GlobalState& st = session_.app().state();
+        for (int t = 1; t <= kTracks; ++t) {
+            const double v = st.sndd(t);
+            if (sound_index_valid(v) && std::find(order.begin(), order.end(), static_cast<int>(v)) == order.end())
+                order.push_back(static_cast<int>(v));
         }
+        rhythm = order.size();
+        for (int asset = 0; asset < kAssetCount; ++asset)
+            if (std::find(order.begin(), order.end(), asset) == order.end()) order.push_back(asset);
+        return order;
     }
 
     void set_view(double scale, double ox, double oy) {
@@ -177,6 +196,7 @@ public:
 private:
     FileStorage files_;
     SyncedStorage storage_;
+    std::unique_ptr<SoundLoader> loader_;
     WebCanvas canvas_;
     RecordingCanvas recording_;
     WebAudio audio_;
@@ -270,14 +290,27 @@ EMSCRIPTEN_KEEPALIVE const char* sb_scripted_messages() { return g_text.c_str();
 
 // --- the live page ---------------------------------------------------------------------
 
-// The sound files the app reads, one path a line; the page fetches each (without the
-// leading '/'), hands its samples to sb_sound_add(), then calls sb_page_sounds() before it
-// starts the audio. The app runs meanwhile: its first frames need no sound.
-EMSCRIPTEN_KEEPALIVE const char* sb_sound_files() {
-    std::string list;
-    for (int asset = 0; asset < kAssetCount; ++asset)
-        list += std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav\n";
-    return hand_out(list);
+// The sounds: the page makes them in a worker with the desktop's generator, in the order
+// sb_sound_order() gives ("2 3 4;0 1 5 ...": asset numbers, the rhythm's own before the
+// ';', the rest after it), and hands each one's samples to
+// sb_sound_add() under its path (/sounds/snd3.wav), then sb_page_sound() puts it into the
+// mixer. The app runs meanwhile: its first frames need no sound.
+EMSCRIPTEN_KEEPALIVE const char* sb_sound_order() {
+    std::string s;
+    if (g_page) {
+        size_t rhythm = 0;
+        const std::vector<int> order = g_page->sound_order(rhythm);
+        for (size_t i = 0; i < order.size(); ++i)
+            s += (i == rhythm ? ";" : i ? " " : "") + std::to_string(order[i]);
+    }
+    return hand_out(s);
+}
+
+// The path the app reads asset `asset` from.
+EMSCRIPTEN_KEEPALIVE const char* sb_sound_path(int asset) {
+    return hand_out(asset >= 0 && asset < kAssetCount
+                        ? std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav"
+                        : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, int frames, int channels, int rate) {
@@ -289,14 +322,15 @@ EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, i
     g_sounds.add(path, std::move(s));
 }
 
+EMSCRIPTEN_KEEPALIVE void sb_page_sound(int asset) {
+    if (!g_page || asset < 0 || asset >= kAssetCount) return;
+    g_page->load_sound(g_sounds, asset);
+    g_sounds.drop(std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav");  // the mixer has its own copy
+}
+
 EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
     g_page = std::make_unique<Page>();
     g_page->set_view(scale, ox, oy);
-}
-
-EMSCRIPTEN_KEEPALIVE void sb_page_sounds() {
-    if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds);
-    g_sounds = DecodedFiles();  // the mixer holds its own copy now
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {
@@ -389,6 +423,24 @@ EMSCRIPTEN_KEEPALIVE const char* sb_page_stats() {
                     ", \"stream\": " + std::to_string(g_page->audio().mixer().time()) +
                     ", \"voices\": " + std::to_string(m.voices) + ", \"late\": " + std::to_string(m.late) +
                     ", \"dropped\": " + std::to_string(m.dropped) + ", \"lost\": " + std::to_string(m.lost) + "}");
+}
+
+// What a screen reader is told: whether the rhythm plays, its tempo level (1..10, 0 for a
+// rate that has none) and frame rate, its tracks' sounds by their labels, the screen.
+EMSCRIPTEN_KEEPALIVE const char* sb_page_status() {
+    if (!g_page) return "{}";
+    App& app = g_page->session().app();
+    GlobalState& st = app.state();
+    std::string sounds;
+    for (int t = 1; t <= kTracks; ++t) {
+        const double v = st.sndd(t);
+        sounds += std::string(t > 1 ? ", " : "") + "\"" +
+                  (sound_index_valid(v) ? std::string(kSoundTable[static_cast<size_t>(v)].label) : std::string()) + "\"";
+    }
+    return hand_out("{\"playing\": " + std::string(st.on == 0 ? "true" : "false") +
+                    ", \"level\": " + format_number(tempo_level(app.frame_rate())) +
+                    ", \"fps\": " + format_number(app.frame_rate()) + ", \"sounds\": [" + sounds + "]" +
+                    ", \"world\": \"" + app.world().name() + "\", \"camera\": " + format_number(app.world().camera_x) + "}");
 }
 
 // --- the services as an element uses them, for the page's own checks -------------------
