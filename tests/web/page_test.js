@@ -16,7 +16,12 @@
 //   - scripted: index.html?script=...&frames=N gives the desktop's trace byte for byte
 //     (tests/e2e/pattern.script, the seeded random session), and its messages on errors;
 //   - the services: the prompt's dialog, a link in a new tab, a save slot that outlives a
-//     reload as the desktop's INI text.
+//     reload as the desktop's INI text;
+//   - a phone: the sounds the page makes are the desktop's files sample for sample; it
+//     installs (manifest, icons, the worker controls it); offline after one visit it loads,
+//     plays and saves; in portrait a card asks to turn the phone while the loop plays on,
+//     and the first touch asks for full screen; the wake lock follows play and pause, and
+//     the live region says what plays and the tempo.
 'use strict';
 
 const fs = require('fs');
@@ -191,7 +196,8 @@ async function onsetTests(browser, server) {
   const click = path.join(outDir, 'click.wav');
   spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  await context.route('**/sounds/snd3.wav', (route) => route.fulfill({ body: fs.readFileSync(click), contentType: 'audio/wav' }));
+  // The page makes its sounds itself: the click is handed to it as a file of its own.
+  await context.addInitScript((b64) => { window.stepbeatSoundFiles = { 'snd3.wav': b64 }; }, fs.readFileSync(click).toString('base64'));
   const page = await context.newPage();
   await page.goto(server.url + 'index.html?trace');
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
@@ -240,6 +246,186 @@ async function onsetTests(browser, server) {
   check(steps >= STEPS - 10 && worst <= 1,
     `55 fps on the display's rate: ${steps} steps of ${IDEAL.toFixed(2)} samples, the largest deviation ` +
     `${worst.toFixed(2)} (${resynced} intervals across a resync left out)`);
+}
+
+// The WAV file's samples as little-endian 16-bit bytes (its data chunk).
+function wavData(buf) {
+  for (let at = 12; at + 8 <= buf.length;) {
+    const id = buf.toString('ascii', at, at + 4), len = buf.readUInt32LE(at + 4);
+    if (id === 'data') return buf.subarray(at + 8, at + 8 + len);
+    at += 8 + len + (len & 1);
+  }
+  return null;
+}
+
+// A phone's page: the sounds it makes, installing, offline, portrait, the wake lock.
+async function phoneTests(browser, server) {
+  const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+
+  // The sounds the page made in its worker are the desktop's generated files, sample for
+  // sample; the rhythm's three come first, and no sound file is fetched.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    await context.addInitScript(() => { window.stepbeatKeepSounds = true; });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    const asked = [];
+    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.marks().sounds !== undefined, null, { timeout: 60000 });
+    const soundsDir = path.join(path.dirname(stepbeat), 'assets', 'sounds');
+    const names = fs.readdirSync(soundsDir).filter((f) => f.endsWith('.wav')).sort();
+    let same = 0;
+    const differ = [];
+    for (const name of names) {
+      const b64 = await page.evaluate((n) => window.stepbeat.soundSamples(n), name);
+      const want = wavData(fs.readFileSync(path.join(soundsDir, name)));
+      if (b64 !== null && want && Buffer.from(b64, 'base64').equals(want)) ++same;
+      else differ.push(name);
+    }
+    check(names.length === 51 && same === names.length,
+      `the page's ${same} of ${names.length} sounds are the desktop's generated files sample for sample` +
+      (differ.length ? ` (differ: ${differ.slice(0, 8).join(' ')})` : ''));
+    const marks = await page.evaluate(() => window.stepbeat.marks());
+    check(marks['rhythm-sounds'] < marks.sounds && !asked.some((p) => p.endsWith('.wav')),
+      `the rhythm's sounds were in at ${marks['rhythm-sounds'].toFixed(0)} ms, all at ${marks.sounds.toFixed(0)} ms; ` +
+      'no sound file fetched');
+    await context.close();
+  }
+
+  // Installs: the manifest and its icons, the worker that controls the page, and nothing the
+  // browser holds against installing it.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const data = JSON.parse(manifest.data || '{}');
+    const icons = (data.icons || []).map((i) => i.sizes).sort().join(' ');
+    check(manifest.errors.length === 0 && data.display === 'standalone' && data.orientation === 'landscape' &&
+      icons === '192x192 512x512' && data.theme_color && data.background_color,
+      `the manifest is found and sound: ${data.name}, ${data.display}, ${data.orientation}, icons ${icons}` +
+      (manifest.errors.length ? ` (errors ${JSON.stringify(manifest.errors)})` : ''));
+    const iconSizes = await page.evaluate(async (list) => Promise.all(list.map(async (i) => {
+      const img = new Image();
+      img.src = new URL(i.src, location.href).href;
+      await img.decode();
+      return `${img.naturalWidth}x${img.naturalHeight}`;
+    })), data.icons || []);
+    check(iconSizes.join(' ') === (data.icons || []).map((i) => i.sizes).join(' '),
+      `the manifest's icons are the sizes it says (${iconSizes.join(' ')})`);
+    const inst = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ failed: String(e) }));
+    // A context of playwright's is off the record, which alone keeps a page from installing.
+    const held = (inst.installabilityErrors || []).map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+    check(!inst.failed && held.length === 0, `nothing keeps the page from installing (${JSON.stringify(inst)})`);
+    const cached = await page.evaluate(async () => {
+      const keys = await caches.keys();
+      const c = await caches.open(keys.find((k) => k.startsWith('stepbeat-')));
+      return { keys, n: (await c.keys()).length, files: Object.keys(window.stepbeatFiles).length };
+    });
+    check(cached.keys.length === 1 && cached.n >= cached.files + 3,
+      `the worker controls the page and keeps its ${cached.n} files under one version (${cached.keys[0]})`);
+
+    // Offline after that one visit: it loads, plays and saves.
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, { timeout: 30000 });
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer offline');
+    await tapMouse(page, seq, 'obj2');
+    await live.until((l) => state(l).r2 === 1, 'pad 2 on offline');
+    await page.waitForFunction(() => window.stepbeat.marks().sounds !== undefined && window.stepbeat.stats().voices > 0,
+      null, { timeout: 60000 });
+    const stats = await page.evaluate(() => window.stepbeat.stats());
+    check(stats.audio && stats.voices > 0, `offline, the page loads and plays (${stats.voices} voices)`);
+    check(await page.evaluate(() => window.stepbeat.check.saveSlot(4, 'offline beat')), 'offline, slot 4 saved');
+    await page.waitForFunction(() => !window.stepbeat.check.syncing());
+    await page.reload();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, { timeout: 30000 });
+    const name = await page.evaluate(() => window.stepbeat.check.slotName(4));
+    check(name === 'offline beat', `offline, the saved slot is there after a reload (${JSON.stringify(name)})`);
+    await context.close();
+  }
+
+  // Portrait: a card asks to turn the phone, above the band the app plays in; the loop
+  // plays on, and a first touch asks for the whole screen.
+  {
+    const context = await browser.newContext({ viewport: { width: 360, height: 800 }, ...PHONE });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer in portrait');
+    const card = await page.evaluate(() => {
+      const r = document.querySelector('#turn div').getBoundingClientRect();
+      const band = (innerHeight - innerWidth * 720 / 1280) / 2;
+      return { shown: getComputedStyle(document.getElementById('turn')).display !== 'none', top: r.top, bottom: r.bottom, band,
+        text: document.getElementById('turn').textContent.replace(/\s+/g, ' ').trim() };
+    });
+    check(card.shown && card.top >= 0 && card.bottom <= card.band && /Turn your phone/.test(card.text),
+      `in portrait a card asks to turn the phone, above the app's band (${card.top.toFixed(0)}..${card.bottom.toFixed(0)} px, band from ${card.band.toFixed(0)})`);
+    const player = (l) => (l.elements.find((e) => e.kind === 'player_o') || {}).x;
+    const from = player(seq);
+    for (const pad of ['obj1', 'obj6']) await tapMouse(page, seq, pad);
+    const moved = await live.until((l) => l.frame >= seq.frame + 20 && l.plays.length > 0, 'the loop playing in portrait');
+    check(player(moved) !== from, `the loop plays on in portrait (frame ${moved.frame}, playhead ${from} -> ${player(moved)}, plays ${moved.plays})`);
+    await tapTouch(page, live.lines[live.lines.length - 1], 'obj23');
+    await live.until((l) => state(l).r23 === 1, 'pad 23 on by touch in portrait');
+    const full = await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 })
+      .then(() => true, () => false);
+    check(full, 'the first touch asked for the whole screen');
+    await context.close();
+    // In landscape, no card.
+    const wide = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    const p2 = await wide.newPage();
+    await p2.goto(server.url);
+    await p2.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    check(await p2.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none'), 'in landscape, no card');
+    await wide.close();
+  }
+
+  // The screen is kept awake while the rhythm plays, and let go while it is paused (the
+  // browser's lock stood in for, to see what the page asks of it).
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    await context.addInitScript(() => {
+      window.lockLog = [];
+      const fake = { request: () => {
+        window.lockLog.push('request');
+        const l = new EventTarget();
+        l.release = () => { window.lockLog.push('release'); l.dispatchEvent(new Event('release')); return Promise.resolve(); };
+        return Promise.resolve(l);
+      } };
+      Object.defineProperty(navigator, 'wakeLock', { value: fake, configurable: true });
+    });
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer');
+    await page.waitForFunction(() => window.stepbeat.wakeLock().held);
+    await page.keyboard.press('Space');
+    await live.until((l) => state(l).on === 1, 'paused by Space');
+    await page.waitForFunction(() => !window.stepbeat.wakeLock().held);
+    const saidPaused = await page.evaluate(() => window.stepbeat.said());
+    await page.keyboard.press('Space');
+    await live.until((l) => state(l).on === 0, 'playing again');
+    await page.waitForFunction(() => window.stepbeat.wakeLock().held);
+    const log = await page.evaluate(() => window.lockLog.join(' '));
+    check(log === 'request release request', `the screen is kept awake while the rhythm plays, not while paused (${log})`);
+    await page.waitForFunction(() => /Playing/.test(window.stepbeat.said()));
+    for (let i = 0; i < 2; ++i) await tapMouse(page, live.lines[live.lines.length - 1], 'spd_plus');
+    await page.waitForFunction(() => /Tempo 7 of 10/.test(window.stepbeat.said()), null, { timeout: 10000 }).catch(() => {});
+    const saidTempo = await page.evaluate(() => window.stepbeat.said());
+    check(/^Paused/.test(saidPaused) && /Tempo 7 of 10 \(40 frames a second\)/.test(saidTempo),
+      `the live region tells what plays and the tempo (${JSON.stringify(saidPaused)}, ${JSON.stringify(saidTempo)})`);
+    await context.close();
+  }
 }
 
 // The desktop's message on stderr as the page shows it: the line saying what is wrong,
@@ -367,11 +553,12 @@ async function serviceTests(browser, server) {
   const browser = await S.launch();
   try {
     // STEPBEAT_PAGE_TESTS=scripted,sound (say) runs those parts alone.
-    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,scripted,services').split(',');
+    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,scripted,services,phone').split(',');
     if (only.includes('live')) await liveTests(browser, server);
     if (only.includes('sound')) await onsetTests(browser, server);
     if (only.includes('scripted')) await scriptedTests(browser, server);
     if (only.includes('services')) await serviceTests(browser, server);
+    if (only.includes('phone')) await phoneTests(browser, server);
   } catch (e) {
     const text = String(e && e.stack ? e.stack : e);
     failures.push(text.slice(0, 2000));
