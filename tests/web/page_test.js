@@ -529,9 +529,9 @@ async function serviceTests(browser, server) {
 
   // A link opens in a new tab.
   const [tab] = await Promise.all([context.waitForEvent('page'),
-    page.evaluate((u) => window.stepbeat.check.link(u), server.url + 'icon.png?from=stepbeat')]);
+    page.evaluate((u) => window.stepbeat.check.link(u), server.url + 'manifest.webmanifest?from=stepbeat')]);
   await tab.waitForLoadState().catch(() => {});
-  check(tab.url() === server.url + 'icon.png?from=stepbeat', `a link opens in a new tab (${tab.url()})`);
+  check(tab.url() === server.url + 'manifest.webmanifest?from=stepbeat', `a link opens in a new tab (${tab.url()})`);
   await tab.close();
 
   // A save slot in IndexedDB, still there after a reload, as the desktop's INI text.
