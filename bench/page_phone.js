@@ -19,7 +19,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { spawnSync } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const { serve } = require('../scripts/web_serve.js');
 const { chromium } = require('playwright-core');
 
@@ -84,7 +84,7 @@ async function network(server, name, runs) {
   return { runs: all, splash: median('splash'), frame: median('frame'), rhythm: median('rhythm'), sounds: median('sounds') };
 }
 
-function lighthouse(url) {
+async function lighthouse(url) {
   const dir = path.join(depsDir, 'lighthouse');
   const cli = path.join(dir, 'node_modules', 'lighthouse', 'cli', 'index.js');
   if (!fs.existsSync(cli)) {
@@ -95,10 +95,13 @@ function lighthouse(url) {
     if (r.status !== 0) return { error: 'npm could not install lighthouse ' + LIGHTHOUSE };
   }
   const out = path.join(dir, 'report.json');
-  const r = spawnSync(process.execPath, [cli, url, '--quiet', '--form-factor=mobile',
+  fs.rmSync(out, { force: true });
+  // Not spawnSync: the server that answers Lighthouse's browser runs in this process.
+  const status = await new Promise((resolve) => spawn(process.execPath, [cli, url, '--quiet', '--form-factor=mobile',
     '--only-categories=performance,accessibility,best-practices,pwa', '--output=json', `--output-path=${out}`,
-    '--chrome-flags=--headless=new --no-sandbox'], { env: { ...process.env, CHROME_PATH: CHROMIUM }, stdio: 'inherit' });
-  if (r.status !== 0 || !fs.existsSync(out)) return { error: `lighthouse exited ${r.status}` };
+    '--chrome-flags=--headless=new --no-sandbox'], { env: { ...process.env, CHROME_PATH: CHROMIUM }, stdio: 'inherit' })
+    .on('exit', resolve));
+  if (status !== 0 || !fs.existsSync(out)) return { error: `lighthouse exited ${status}` };
   const rep = JSON.parse(fs.readFileSync(out, 'utf8'));
   const score = (c) => (rep.categories[c] ? Math.round(rep.categories[c].score * 100) : null);
   const failing = (c) => (rep.categories[c] ? rep.categories[c].auditRefs.map((a) => rep.audits[a.id])
@@ -138,7 +141,7 @@ function lighthouse(url) {
   try {
     out.bytes = await bytes(server, counter);
     for (const name of Object.keys(NETWORKS)) out[name] = await network(server, name, RUNS);
-    out.lighthouse = lighthouse(server.url);
+    out.lighthouse = await lighthouse(server.url);
   } finally {
     await server.close();
   }

@@ -50,8 +50,8 @@ def main(raw, out):
         if name == 'index.html':
             text = text.replace('@FILES@', json.dumps(names, sort_keys=True))
         if name == 'sw.js':
-            # The version: every file the worker keeps, by name and content.
-            digest = hashlib.sha256()
+            # The version: this worker's own code and every file it keeps, by name and content.
+            digest = hashlib.sha256(text.encode('utf-8'))
             for n in served:
                 digest.update(n.encode() + b'\0' + hashlib.sha256(files[n]).digest())
             text = text.replace('@VERSION@', digest.hexdigest()[:12]).replace('@FILES@', json.dumps(served))

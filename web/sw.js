@@ -15,7 +15,7 @@ self.addEventListener('install', (e) => {
   // loaded them); the others straight from the server, which an older copy may shadow.
   const fresh = (f) => !/\.[0-9a-f]{10}\./.test(f);
   e.waitUntil(caches.open(CACHE)
-    .then((c) => c.addAll(['./', ...FILES].map((f) => new Request(f, { cache: fresh(f) ? 'no-cache' : 'default' }))))
+    .then((c) => c.addAll(['./', ...FILES.filter((f) => f !== 'index.html')].map((f) => new Request(f, { cache: fresh(f) ? 'no-cache' : 'default' }))))
     .then(() => self.skipWaiting()));
 });
 
@@ -29,7 +29,7 @@ self.addEventListener('fetch', (e) => {
   const req = e.request;
   if (req.method !== 'GET' || !req.url.startsWith(SCOPE)) return;
   if (req.mode === 'navigate') {
-    // Any address of the page (index.html?script=..., ?trace) is the one page.
+    // Any address of the page (/, index.html?script=..., ?trace) is the one page, kept as ./.
     e.respondWith(caches.open(CACHE).then((c) => c.match(req, { ignoreSearch: true })
       .then((hit) => hit || c.match('./'))
       .then((hit) => hit || fetch(req))));

@@ -327,7 +327,7 @@ async function phoneTests(browser, server) {
       const c = await caches.open(keys.find((k) => k.startsWith('stepbeat-')));
       return { keys, n: (await c.keys()).length, files: Object.keys(window.stepbeatFiles).length };
     });
-    check(cached.keys.length === 1 && cached.n >= cached.files + 3,
+    check(cached.keys.length === 1 && cached.n >= cached.files + 2,
       `the worker controls the page and keeps its ${cached.n} files under one version (${cached.keys[0]})`);
 
     // Offline after that one visit: it loads, plays and saves.
