@@ -704,12 +704,22 @@
 
   // The phone plays sound even with its silent switch on, where the browser has the choice.
   if (navigator.audioSession) { try { navigator.audioSession.type = 'playback'; } catch (e) { /* not settable here */ } }
-  // The generator and the fonts load beside the app's runtime.
+  // The splash is painted first (it is the whole page at first); then the app, its fonts
+  // and the sound generator load side by side.
   let fonts = null;
-  if (!scripted) {
-    sounds.load();
-    fonts = loadFonts();
-    fonts.catch(() => {});
+  function loadApp() {
+    if (!scripted) {
+      const wasm = document.createElement('link');
+      Object.assign(wasm, { rel: 'preload', as: 'fetch', href: file('stepbeat.wasm'), crossOrigin: 'anonymous' });
+      document.head.append(wasm);
+      sounds.load();
+      fonts = loadFonts();
+      fonts.catch(() => {});
+    }
+    const s = document.createElement('script');
+    s.src = file('stepbeat.js');
+    s.onerror = () => { statusLine.textContent = 'stepbeat.js could not be loaded'; };
+    document.body.append(s);
   }
   // Kept for a second visit and a visit offline (sw.js); only from a secure origin.
   if ('serviceWorker' in navigator && window.isSecureContext) {
@@ -721,8 +731,5 @@
     if (scripted) runScripted();
     else runLive().catch((e) => { statusLine.textContent = 'stepbeat could not start: ' + e; console.error(e); });
   };
-  const s = document.createElement('script');
-  s.src = file('stepbeat.js');
-  s.onerror = () => { statusLine.textContent = 'stepbeat.js could not be loaded'; };
-  document.body.append(s);
+  requestAnimationFrame(() => setTimeout(loadApp, 0));
 })();
