@@ -600,10 +600,21 @@
       if (t) handle.liveTrace.push(t);
       said.update(performance.now());
     }
-    // Pictures not drawn yet are painted ahead while the frame leaves time.
-    const t0 = performance.now();
-    while (performance.now() - t0 < 4 && Module._sb_page_warm_up()) { /* one more */ }
+    // Pictures not drawn yet are painted ahead, one at a time, in a task of its own after
+    // the frame's: a large one takes a phone tens of milliseconds, and the browser gets to
+    // input and painting between the two.
+    if (!warming) {
+      warming = true;
+      warmUp.port2.postMessage(0);
+    }
   }
+  const warmUp = new MessageChannel();
+  let warming = false;
+  warmUp.port1.onmessage = () => {
+    warming = false;
+    const t0 = performance.now();
+    while (Module._sb_page_warm_up() && performance.now() - t0 < 4) { /* one more while the frame leaves time */ }
+  };
 
   // The sounds: made by the desktop's generator in a worker, the rhythm's own first; the
   // stream starts once those are in (soundsIn) and the rest come while it plays. Each is
