@@ -489,10 +489,14 @@
     if (document.hidden) {
       cancel();
       if (audio) audio.ctx.suspend().catch(() => {});
-    } else {
-      if (audio) audio.ctx.resume().catch(() => {});
-      awake.apply();
+    } else if (audio) {
+      // At most a second for the sound to come back; then the frames go on without it.
+      const waking = (audio.waking = {});
+      const done = () => { if (audio.waking === waking) audio.waking = null; };
+      audio.ctx.resume().then(done, done);
+      setTimeout(done, 1000);
     }
+    awake.apply();
   });
 
   // --- the frame loop ----------------------------------------------------------------------------
@@ -581,6 +585,10 @@
 
   function frameLoop() {
     requestAnimationFrame(frameLoop);
+    // A hidden page runs no frame (most browsers stop its animation frames as well), and
+    // back, its frames wait for the sound's clock to run again, so that they go on where
+    // they stopped, on the stream's own samples.
+    if (document.hidden || (audio && audio.base !== null && audio.waking && audio.ctx.state !== 'running')) return;
     let now, clock;
     if (audio && audio.base !== null && audio.ctx.state === 'running') {
       now = streamClock();

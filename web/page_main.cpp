@@ -61,6 +61,9 @@ constexpr long long kPageMaxFrames = 7500;
 constexpr const char* kDataDir = "/data";
 constexpr const char* kSoundsDir = "/sounds";
 
+// sb_page_tick()'s clock 1: the audio stream's samples (0 is the page's own clock).
+constexpr int kStreamClock = 1;
+
 // The prompt as the app sees it, keeping each answer the app was given (for the page's
 // checks of its dialog).
 class AnsweredPrompt final : public Prompt {
@@ -148,9 +151,13 @@ public:
     }
 
     int tick(double now, int clock) {
-        return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this](double start) {
+        return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this, clock](double start) {
             if (hold_after_ >= 0 && session_.frames_run() > hold_after_) return true;
-            const int64_t onset = onset_sample(start, audio_.latency());
+            // A frame on the page's own clock while the stream runs (its clock stopped and
+            // not back yet) has no place on the stream: its sounds start as soon as they can.
+            const int64_t onset = clock == kStreamClock || !audio_.running()
+                                      ? onset_sample(start, audio_.latency())
+                                      : audio_.mixer().time() + audio_.latency();
             audio_.set_frame_onset(onset);
             // How much room the onset left before the mixer reaches it: below 0, late.
             if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());

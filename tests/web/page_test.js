@@ -418,6 +418,37 @@ async function phoneTests(browser, server) {
     await page.waitForFunction(() => window.stepbeat.wakeLock().held);
     const log = await page.evaluate(() => window.lockLog.join(' '));
     check(log === 'request release request', `the screen is kept awake while the rhythm plays, not while paused (${log})`);
+
+    // Hidden (as the page is told: a headless browser never hides it) the page runs no
+    // frame, its sound stops and the lock goes; back, the frames go on where they stopped,
+    // every onset on the stream beside the mixer, never on the page's own clock.
+    for (let i = 1; i <= 10; ++i) await tapMouse(page, live.lines[live.lines.length - 1], `obj${i}`);
+    await live.until((l) => [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => state(l)[`r${i}`] === 1), 'track 1 on every step');
+    await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null && window.stepbeat.audio().sounds &&
+      window.stepbeat.audio().state === 'running');
+    await page.evaluate(() => window.stepbeat.startCapture());
+    const setHidden = (h) => page.evaluate((hide) => {
+      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, h);
+    const rafs = (n) => page.evaluate((k) => new Promise((done) => { const f = () => (--k > 0 ? requestAnimationFrame(f) : done()); requestAnimationFrame(f); }), n);
+    await setHidden(true);
+    await page.waitForFunction(() => window.stepbeat.audio().state === 'suspended');
+    const hiddenAt = await page.evaluate(() => window.stepbeat.frames());
+    await rafs(30);
+    const hiddenEnd = await page.evaluate(() => ({ frames: window.stepbeat.frames(), lock: window.stepbeat.wakeLock().held }));
+    await setHidden(false);
+    await page.waitForFunction((f) => window.stepbeat.audio().state === 'running' && window.stepbeat.frames() >= f + 30, hiddenAt,
+      { timeout: 30000 });
+    const back = await page.evaluate(() => ({ onsets: window.stepbeat.takeOnsets(), stats: window.stepbeat.stats(), lock: window.stepbeat.wakeLock().held }));
+    await page.evaluate(() => window.stepbeat.stopCapture());
+    const far = back.onsets.split('\n').filter(Boolean).map((l) => Number(l.split(' ')[1]))
+      .filter((o) => Math.abs(o - back.stats.stream) > 48000);
+    check(hiddenEnd.frames === hiddenAt && !hiddenEnd.lock && back.lock && far.length === 0 &&
+      back.onsets.split('\n').filter(Boolean).length >= 3,
+      `hidden, the page runs no frame (${hiddenAt} -> ${hiddenEnd.frames} over 30 animation frames), its sound stops and ` +
+      `the lock goes; back, it plays on with every onset beside the stream (${far.length} far from it)`);
     await page.waitForFunction(() => /Playing/.test(window.stepbeat.said()));
     for (let i = 0; i < 2; ++i) await tapMouse(page, live.lines[live.lines.length - 1], 'spd_plus');
     await page.waitForFunction(() => /Tempo 7 of 10/.test(window.stepbeat.said()), null, { timeout: 10000 }).catch(() => {});
