@@ -363,13 +363,14 @@
       this.at = now;
       const st = JSON.parse(str(Module._sb_page_status()));
       if (st.playing === undefined) return;
+      sounds.follow();
       awake.play(st.playing);
       const l = this.last;
       this.last = st;
       const parts = [];
-      const sounds = st.sounds.filter(Boolean).join(', ');
+      const names = st.sounds.filter(Boolean).join(', ');
       if (!l || l.playing !== st.playing || l.sounds.join() !== st.sounds.join())
-        parts.push(st.playing ? `Playing ${sounds}.` : `Paused; the rhythm holds ${sounds}.`);
+        parts.push(st.playing ? `Playing ${names}.` : `Paused; the rhythm holds ${names}.`);
       if (!l || l.fps !== st.fps)
         parts.push(st.level ? `Tempo ${st.level} of 10 (${st.fps} frames a second).` : `Tempo ${st.fps} frames a second.`);
       if (parts.length) this.say(parts.join(' '));
@@ -651,11 +652,22 @@
     },
     // Once the app runs: its order, the rhythm's sounds first.
     order() {
-      const [rhythm, rest] = str(Module._sb_sound_order()).split(';');
+      const [rhythm, rest] = this.asked();
+      this.rhythm = rhythm;
+      this.count = rhythm.length + rest.length;
+      if (this.worker) this.worker.postMessage({ order: rhythm.concat(rest) });
+    },
+    asked() {
       const nums = (t) => (t || '').split(' ').filter(Boolean).map(Number);
-      this.rhythm = nums(rhythm);
-      this.count = this.rhythm.length + nums(rest).length;
-      if (this.worker) this.worker.postMessage({ order: this.rhythm.concat(nums(rest)) });
+      return str(Module._sb_sound_order()).split(';').map(nums);
+    },
+    // A sound the rhythm takes meanwhile (a track given another one, a slot or a preset
+    // loaded) is made next, if it is not in yet.
+    follow() {
+      if (!this.worker) return;
+      const want = this.asked()[0].filter((a) => !this.have.has(a));
+      if (want.length && want.join() !== this.wanted) this.worker.postMessage({ order: want });
+      this.wanted = want.join();
     },
     async take(m) {
       if (m.error) { this.fail(m.error); return; }

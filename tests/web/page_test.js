@@ -599,6 +599,7 @@ async function serviceTests(browser, server) {
     server.close();
   }
   if (failures.length) {
+    for (const f of [...new Set(failures)].slice(0, 5)) console.log(`  failed: ${f.slice(0, 300)}`);
     console.log(`${failures.length} failed; pictures and captures in ${outDir}`);
     process.exit(1);
   }
