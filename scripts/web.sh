@@ -7,7 +7,8 @@
 #   serve: scripts/web_serve.js: each file's brotli or gzip copy to a browser that takes
 #         it, and a year's caching for the files named after their content.
 #   test: builds, then runs the browser build's tests against the desktop binary: the
-#         headless run under node, and the page in headless Chromium (tests/web/).
+#         headless run under node, the laid-out page's fonts and compressed copies, and
+#         the page in headless Chromium (tests/web/).
 #   measure: builds, then takes the page's real-time figures (tests/web/measure.js: sizes,
 #         start-up, onsets over SECONDS, default 30, at three tempos); on a quiet machine.
 #   bench: builds, then bench/page_phone.js: the page as a phone meets it (bytes, first
@@ -67,6 +68,10 @@ test_web() {
   # The desktop's binary, and its sounds for the page's to be compared with.
   cmake --build "$STEPBEAT_ROOT/build" -j "$jobs" --target stepbeat stepbeat_sounds
   python3 "$STEPBEAT_ROOT/tests/web/node_trace_test.py" "$out/node/stepbeat.js" "$STEPBEAT_ROOT/build/stepbeat" "$STEPBEAT_ROOT"
+  # The laid-out page read with Debian's fontTools and brotli (the system's Python has them).
+  local py=/usr/bin/python3
+  [ -x "$py" ] || py=python3
+  "$py" "$STEPBEAT_ROOT/tests/web/staged_page_test.py" "$out" "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
     "$STEPBEAT_ROOT"
 }
