@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the README's pictures of the three screens with the app itself
-# (--headless --screenshot), at 1280 x 720 and at a small phone's 800 x 360.
+# (--headless --screenshot), at 1280 x 720 and at a small phone's 800 x 360, and the
+# pictures of UNDO and of sharing a beat.
 # usage: scripts/screenshots.sh [BUILD_DIR]   (default build; writes into docs/)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,4 +31,12 @@ for size in 1280x720 800x360; do
         --screenshot "86:$ROOT/docs/screen-sounds$suffix.png" \
         --screenshot "124:$ROOT/docs/screen-saves$suffix.png"
 done
-echo "wrote docs/screen-{sequencer,sounds,saves}{,-800x360}.png"
+# UNDO under the grid ten frames after a rhythm button; the share button two frames
+# after a tap, saying where the link went.
+printf '52 tap rock_o\n' > "$TMP/undo.txt"
+"$BIN" --headless --data "$TMP/data-undo" --script "$TMP/undo.txt" --frames 70 \
+    --screenshot "62:$ROOT/docs/undo.png"
+printf '52 tap goto_training_o\n70 tap share_o\n' > "$TMP/share.txt"
+"$BIN" --headless --data "$TMP/data-share" --script "$TMP/share.txt" --frames 80 \
+    --screenshot "73:$ROOT/docs/share.png"
+echo "wrote docs/screen-{sequencer,sounds,saves}{,-800x360}.png, docs/undo.png, docs/share.png"

@@ -4,14 +4,17 @@
 set -euo pipefail
 
 STEPBEAT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(cmake g++ make pkg-config python3
+PACKAGES=(cmake g++ make pkg-config python3 help2man
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev libsimpleini-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev)
-# What only the tests need: a virtual display and a way to click into it, clang's
-# libFuzzer for the fuzz targets, the desktop entry's validator, a MIDI reader to check
-# the MIDI export against, Emscripten for the browser build and Chromium to run it.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev desktop-file-utils python3-mido emscripten
-  chromium)
+# What only the tests need: a virtual display, a way to click into it and to read a
+# window's properties (xprop, in x11-utils) and the clipboard (xclip), clang's libFuzzer
+# for the fuzz targets, the validators of the desktop entry and the AppStream entry, man and groff to render the
+# manual page, a MIDI reader to check the MIDI export against, ffmpeg and an onset
+# detector (aubio-tools) to check the audio export against, Emscripten for the browser
+# build and Chromium to run it.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils xclip imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
+  appstream-util man-db groff-base python3-mido ffmpeg aubio-tools emscripten chromium)
 
 install_missing() {
   local missing=()

@@ -18,15 +18,23 @@ else
   echo "web: em++ is not installed; the browser build's tests are skipped"
 fi
 
-# Installed into a prefix of its own, the app still finds its sounds and runs.
+# Installed into a prefix of its own, the app still finds its sounds and runs, and
+# what a distribution takes passes the tools distributions check it with.
 prefix="$(mktemp -d)"
 cmake --install "$STEPBEAT_ROOT/build" --prefix "$prefix" > /dev/null
-desktop-file-validate "$prefix/share/applications/stepbeat.desktop"
+app_id="$(sed -n 's/^STEPBEAT_APP_ID:STRING=//p' "$STEPBEAT_ROOT/build/CMakeCache.txt")"
+check="$STEPBEAT_ROOT/tests/e2e/packaging_check.py"
+python3 "$check" desktop "$prefix/share/applications/$app_id.desktop"
+python3 "$check" metainfo "$prefix/share/metainfo/$app_id.metainfo.xml"
+python3 "$check" man "$prefix/share/man/man1/stepbeat.1" "$prefix/bin/stepbeat"
+test -s "$prefix/share/icons/hicolor/256x256/apps/$app_id.png"
+grep -q "Permission is hereby granted" "$prefix/share/doc/stepbeat/LICENSE"
+grep -q "Bitstream" "$prefix/share/stepbeat/assets/fonts/LICENSE"
 "$prefix/bin/stepbeat" --headless --frames 120 --data "$prefix/data"
 printf '52 tap obj1\n54 tap obj23\n' > "$prefix/beat.txt"
 "$prefix/bin/stepbeat" export "$prefix/beat.wav" --script "$prefix/beat.txt" --loops 1 --data "$prefix/data"
 test -s "$prefix/beat.wav"
-echo "install: the app runs and exports from $prefix"
+echo "install: the app runs and exports from $prefix; its desktop entry, AppStream entry and manual page pass"
 rm -rf "$prefix"
 
 build_stepbeat "$STEPBEAT_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTEPBEAT_WERROR=ON -DSTEPBEAT_SANITIZE=ON \

@@ -74,6 +74,7 @@ test_web() {
   "$py" "$STEPBEAT_ROOT/tests/web/staged_page_test.py" "$out" "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
     "$STEPBEAT_ROOT"
+  NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
 }
 
 measure_web() {

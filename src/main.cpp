@@ -8,6 +8,9 @@
 
 #include "app/cli.hpp"
 #include "app/help.hpp"
+#include "app/output_file.hpp"
+#include "app/paths.hpp"
+#include "platform/quote.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/sdl/sdl_services.hpp"
 #include "app/surface_painter.hpp"
@@ -16,36 +19,54 @@
 #include "platform/sndfile/sndfile_writer.hpp"
 
 int main(int argc, char** argv) {
+    sb::ignore_file_size_signal();
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     sb::CommandLine cl;
     std::string error;
     if (!sb::parse_command_line(args, cl, error)) {
-        // An export says what is wrong in one line; the usage is for the rest.
-        std::cerr << "stepbeat: " << error << "\n" << (cl.export_wav ? "" : sb::kUsage);
+        // One line that says what is wrong; --help has the rest.
+        std::cerr << "stepbeat: " << error << "\n";
         return 2;
     }
+    std::string why;
+    const std::string data = cl.data.empty() ? sb::default_data_dir(why) : cl.data;
     if (cl.help) {
-        std::cout << sb::help_text(cl.data.empty() ? sb::sdl::pref_path() : cl.data);
+        std::cout << (cl.export_wav ? sb::export_help_text(data) : sb::help_text(data));
         return 0;
     }
     if (cl.version) {
-        std::cout << "stepbeat " << sb::kVersion << "\n";
+        std::cout << sb::version_text();
         return 0;
     }
+    if (data.empty()) {
+        std::cerr << "stepbeat: " << why << "\n";
+        return 2;
+    }
+    if (const std::string bad = cl.data.empty() ? sb::check_files(cl, data) : ""; !bad.empty()) {
+        std::cerr << "stepbeat: " << bad << "\n";
+        return 2;
+    }
+    const std::string problem = sb::data_dir_problem(data);
     if (cl.export_wav) {
+        if (!problem.empty()) {
+            std::cerr << "stepbeat: cannot use the data directory " << sb::printable(data) << ": " << problem << "\n";
+            return 2;
+        }
         sb::SndfileDecoder decoder;
         sb::SndfileWriter writer;
-        return sb::run_export(cl.exp, cl.data.empty() ? sb::sdl::pref_path() : cl.data,
-                              sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cout, std::cerr);
+        return sb::run_export(cl.exp, data, sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cout, std::cerr);
     }
     if (!cl.headless) {
         cl.window.started = started;
+        cl.window.data = data;
         return sb::run_window(cl.window, std::cerr);
     }
 
-    sb::FileStorage storage(cl.data.empty() ? sb::sdl::pref_path() : cl.data);
-    if (!storage.usable()) std::cerr << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
+    sb::FileStorage storage(data);
+    if (!storage.usable())
+        std::cerr << "stepbeat: cannot use the data directory " << sb::printable(data) << (problem.empty() ? "" : ": ")
+                  << problem << "\n";
     std::unique_ptr<sb::SurfacePainter> surface;
     if (!cl.run.screenshots.empty()) {
         surface = sb::SurfacePainter::create(sb::sdl::assets_dir() + "/fonts", cl.window.width > 0 ? cl.window.width : 1280,

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     sb::CommandLine cl;
     std::string error;
     if (!sb::parse_command_line(args, cl, error)) {
-        std::cerr << "stepbeat: " << error << "\n" << sb::kUsage;
+        std::cerr << "stepbeat: " << error << "\n";
         return 2;
     }
     if (cl.help) {

@@ -240,6 +240,15 @@
     },
     promptOpen(id, question, answer) { dialog.open(id, question, answer); },
     linkOpen(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
+    // A phone's share sheet where the browser has one; the clipboard otherwise.
+    linkShare(url) {
+      if (navigator.share) {
+        navigator.share({ title: 'stepbeat', url }).catch(() => {});
+        return 1;
+      }
+      if (navigator.clipboard) navigator.clipboard.writeText(url).catch(() => {});
+      return 0;
+    },
     storageSync() { files.sync(); },
     displayWidth() { return Math.round(screen.width * (window.devicePixelRatio || 1)); },
     displayHeight() { return Math.round(screen.height * (window.devicePixelRatio || 1)); },
@@ -379,14 +388,29 @@
 
   // --- sound ---------------------------------------------------------------------------------
 
-  let audio = null;       // { ctx, node, base, ahead, seen, seenAt, last }
-  let soundsIn = false;   // the mixer has its sounds: the stream may start
-  let capture = null;     // Float32Array blocks of the left channel while capturing
-  let captureStart = null;  // the stream sample the capture's first block starts on
+  // Where the browser has AudioWorklet (a secure context: https, or localhost), the stream
+  // is rendered on the audio thread by the mixer's own module (mixer_worklet.js and
+  // mixer.wasm): a stalled page never breaks what already sounds, it only posts its plays
+  // late. Elsewhere, or with index.html?audio=script, a ScriptProcessor on this thread
+  // pulls the app's mixer, as before.
+  const WORKLET = params.get('audio') !== 'script' && window.isSecureContext && typeof AudioWorkletNode === 'function';
+  const mixerModule = WORKLET && !scripted ? fetch(file('mixer.wasm')).then((r) => {
+    if (!r.ok) throw new Error(`mixer.wasm: HTTP ${r.status}`);
+    return r.arrayBuffer();
+  }) : null;
+  if (mixerModule) mixerModule.catch(() => {});  // reported when the sound starts
+
+  let audio = null;       // { ctx, kind: 'worklet' | 'script' | null, node, base, ahead, seen, seenAt, last, ... }
+  let soundsIn = false;   // the app has its sound bank: the stream may start
+  let capture = null;     // Float32Array pieces of the left channel while capturing
+  let captureStart = null;  // the stream sample the capture's first piece starts on
+  let captureHoles = 0;     // pieces that did not follow the one before (the worklet skipped samples)
+  let captureNext = null;
+  let captureEnd = null;    // resolves the worklet's end of a capture
 
   // Sound starts with the first tap, as browsers require (or once the sounds are in, if
-  // the tap came first). The mixer's stream sample 0 is the first block's playbackTime: the
-  // stream clock is the context's clock from there.
+  // the tap came first). The mixer's stream sample 0 is context frame `base`: the stream
+  // clock is the context's clock from there.
   function startAudio() {
     if (audio) {
       if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume().catch(() => {});
@@ -397,8 +421,106 @@
       console.error('stepbeat: no audio at 48 kHz:', e);
       return;
     }
+    audio = { ctx: ac, kind: null, node: null, base: null, ahead: 0, seen: -1, seenAt: 0, last: -Infinity,
+      ready: false, report: null, waiting: [], gaps: 0, lastBlock: null, error: null };
+    if (WORKLET) {
+      startWorklet(ac).catch((e) => fallBack(`the audio worklet could not start (${e && e.message ? e.message : e})`));
+    } else {
+      startScriptProcessor(ac);
+    }
+    ac.resume().catch(() => {});
+  }
+
+  // The main thread mixes after all: the sounds go to the app's own mixer.
+  function fallBack(why) {
+    console.error(`stepbeat: ${why}; the page's main thread mixes the sound`);
+    audio.error = why;
+    if (audio.node) audio.node.disconnect();
+    audio.node = null;
+    audio.ready = false;
+    Module._sb_sound_to_mixer();  // and those still to come go there too (audio.kind 'script')
+    startScriptProcessor(audio.ctx);
+  }
+
+  async function startWorklet(ac) {
+    const [bytes] = await Promise.all([mixerModule, ac.audioWorklet.addModule(file('mixer_worklet.js'))]);
+    const node = new AudioWorkletNode(ac, 'stepbeat-mixer', { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+    audio.kind = 'worklet';
+    audio.node = node;
+    node.onprocessorerror = () => console.error('stepbeat: the audio worklet stopped');
+    node.port.onmessage = (e) => workletMessage(e.data);
+    node.port.postMessage({ type: 'wasm', bytes }, [bytes]);
+    node.connect(ac.destination);
+  }
+
+  // The sounds the app kept for the worklet, to it, the buffers transferred; the app keeps
+  // none. The first hand-over starts its stream (the rhythm's sounds are in then); the
+  // rest follow as they are made, each once.
+  function handSounds() {
+    const sounds = [], buffers = [];
+    const count = Module._sb_sound_count();
+    for (let id = 0; id < count; ++id) {
+      const n = Module._sb_sound_frames(id);
+      if (!n) continue;
+      const at = Module._sb_sound_samples(id) >> 2;
+      const samples = Module.HEAPF32.slice(at, at + n);
+      sounds.push([id, samples]);
+      buffers.push(samples.buffer);
+    }
+    Module._sb_sound_release();
+    if (sounds.length) audio.node.port.postMessage({ type: 'sounds', count, sounds }, buffers);
+  }
+
+  function workletMessage(m) {
+    switch (m.type) {
+      case 'ready':
+        audio.ready = true;
+        if (soundsIn) handSounds();
+        break;
+      case 'started':
+        audio.base = m.base;
+        // A device callback renders this many frames at once, in quanta of 128.
+        audio.callback = Math.round((audio.ctx.baseLatency || 0) * RATE);
+        Module._sb_audio_start_worklet(audio.callback, 128);
+        break;
+      case 'report': {
+        audio.report = m;
+        const waiting = audio.waiting;
+        audio.waiting = [];
+        for (const resolve of waiting) resolve(m);
+        break;
+      }
+      case 'capture':
+        if (!capture) break;
+        if (captureStart === null) captureStart = m.start;
+        else if (m.start !== captureNext) ++captureHoles;
+        captureNext = m.start + m.samples.length;
+        capture.push(m.samples);
+        break;
+      case 'capture-end':
+        if (captureEnd) captureEnd();
+        break;
+      case 'error':
+        fallBack(`the mixer module could not be made (${m.message})`);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The plays of the frames just run, to the worklet.
+  function postPlays() {
+    const n = Module._sb_audio_take_posts();
+    if (!n) return;
+    const at = Module._sb_audio_posted() >> 3;
+    const plays = Module.HEAPF64.slice(at, at + 2 * n);
+    audio.node.port.postMessage({ type: 'plays', plays }, [plays.buffer]);
+  }
+
+  function startScriptProcessor(ac) {
     const node = ac.createScriptProcessor(BLOCK, 0, 2);
-    audio = { ctx: ac, node, base: null, ahead: 0, seen: -1, seenAt: 0, last: -Infinity };
+    audio.kind = 'script';
+    audio.node = node;
     node.onaudioprocess = (e) => {
       const n = e.outputBuffer.length;
       if (!soundsIn) return;  // silence until the mixer has its sounds
@@ -408,6 +530,11 @@
         audio.ahead = Math.max(0, audio.base - Math.floor(ac.currentTime * RATE));
         Module._sb_audio_start(n, audio.ahead);
       }
+      // A block that should have started playing already (this thread was held up) left
+      // a hole in the sound, as did one that does not follow the block before it.
+      const block = Math.round(e.playbackTime * RATE);
+      if (block < Math.floor(ac.currentTime * RATE) || (audio.lastBlock !== null && block !== audio.lastBlock + n)) audio.gaps += n;
+      audio.lastBlock = block;
       if (capture && captureStart === null) captureStart = Module._sb_audio_time();
       const at = Module._sb_audio_render(n) >> 2;
       const heap = Module.HEAPF32;
@@ -419,7 +546,50 @@
       if (capture) capture.push(Float32Array.from(left));
     };
     node.connect(ac.destination);
-    ac.resume().catch(() => {});
+  }
+
+  function startAudioCapture() {
+    capture = [];
+    captureStart = null;
+    captureHoles = 0;
+    captureNext = null;
+    if (audio && audio.kind === 'worklet') audio.node.port.postMessage({ type: 'capture', on: true });
+  }
+
+  async function stopAudioCapture() {
+    if (audio && audio.kind === 'worklet' && capture) {
+      await new Promise((resolve) => {
+        captureEnd = resolve;
+        audio.node.port.postMessage({ type: 'capture', on: false });
+      });
+      captureEnd = null;
+    }
+    const pieces = capture || [];
+    capture = null;
+    return pieces;
+  }
+
+  function freshAudioStats() {
+    if (!audio || audio.kind !== 'worklet') return Promise.resolve(audioStats());
+    return new Promise((resolve) => {
+      audio.waiting.push(() => resolve(audioStats()));
+      audio.node.port.postMessage({ type: 'report' });
+    });
+  }
+
+  // The counters of whatever renders the stream: the worklet's own report over the app's
+  // figures where the worklet runs.
+  function audioStats() {
+    const s = JSON.parse(str(Module._sb_page_stats()));
+    s.output = audio ? audio.kind : null;
+    if (audio && audio.kind === 'worklet') {
+      const r = audio.report || {};
+      for (const k of ['stream', 'voices', 'late', 'dropped', 'lost', 'slack', 'gaps', 'gapEvents', 'underruns', 'quanta', 'plays', 'sounding'])
+        s[k] = r[k] === undefined ? (k === 'slack' ? null : 0) : r[k];
+    } else if (audio) {
+      s.gaps = audio.gaps;
+    }
+    return s;
   }
 
   // --- the pointer: mouse, touch and pen as one ---------------------------------------------------
@@ -512,23 +682,22 @@
     holdAfter: (frame) => Module._sb_page_hold_after(frame),
     trace(on) { Module._sb_page_trace(on ? 1 : 0); },
     takeTrace() { const t = this.liveTrace.join(''); this.liveTrace = []; return t; },
-    stats: () => JSON.parse(str(Module._sb_page_stats())),
-    audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, base: audio.base, ahead: audio.ahead,
-      time: audio.ctx.currentTime, sounds: soundsIn } : null),
+    stats: () => audioStats(),
+    // The same, the worklet's counters as of now (a promise).
+    freshStats: () => freshAudioStats(),
+    audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, output: audio.kind, base: audio.base,
+      ahead: audio.ahead, callback: audio.callback, baseLatency: audio.ctx.baseLatency, outputLatency: audio.ctx.outputLatency,
+      time: audio.ctx.currentTime, sounds: soundsIn, error: audio.error } : null),
     // When the page got to each stage of its start (performance.now() ms).
     marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
       .map((m) => [m.name.slice(9), m.startTime])),
     // The output from the next block on, and the onset of every frame's sounds meanwhile.
-    startCapture() {
-      capture = [];
-      captureStart = null;
-      Module._sb_page_onsets(1);
-    },
+    startCapture() { startAudioCapture(); Module._sb_page_onsets(1); },
     // The left channel captured since startCapture(), as base64 of little-endian float32;
-    // its first sample is stream sample captureStart().
-    stopCapture() {
-      const blocks = capture || [];
-      capture = null;
+    // its first sample is stream sample captureStart() (a promise: the worklet's last piece
+    // comes through its port).
+    async stopCapture() {
+      const blocks = await stopAudioCapture();
       Module._sb_page_onsets(0);
       const all = new Float32Array(blocks.reduce((n, b) => n + b.length, 0));
       let at = 0;
@@ -539,6 +708,8 @@
       return btoa(s);
     },
     captureStart: () => captureStart,
+    // Pieces of the capture that did not follow the one before (samples the worklet skipped).
+    captureHoles: () => captureHoles,
     // The sounds: which are in the mixer, and (with window.stepbeatKeepSounds) the 16-bit
     // samples the page made for a file name, as base64 of little-endian int16.
     soundsIn: () => [...sounds.have].sort((a, b) => a - b),
@@ -599,6 +770,7 @@
       clock = 0;
     }
     const ran = Module._sb_page_tick(now, clock);
+    if (ran > 0 && audio && audio.kind === 'worklet' && audio.base !== null) postPlays();
     if (ran > 0 && handle.firstFrame === null) {
       handle.firstFrame = performance.now();
       performance.mark('stepbeat:first-frame');
@@ -692,12 +864,15 @@
       Module._sb_sound_add(path, p, data.length / channels, channels, rate);
       Module._free(path);
       Module._free(p);
-      Module._sb_page_sound(asset);
+      // Kept for the worklet unless the main thread mixes.
+      const toWorklet = WORKLET && (!audio || audio.kind !== 'script');
+      Module._sb_page_sound(asset, toWorklet ? 1 : 0);
       this.have.add(asset);
       if (!soundsIn && this.rhythm.every((a) => this.have.has(a))) {
         soundsIn = true;
         performance.mark('stepbeat:rhythm-sounds');
       }
+      if (toWorklet && soundsIn && audio && audio.kind === 'worklet' && audio.ready) handSounds();
       if (this.have.size === this.count) {
         performance.mark('stepbeat:sounds');
         said.say(`All ${this.count} sounds are ready.`);
@@ -722,6 +897,15 @@
     await Promise.all([fonts, files.load()]);
     performance.mark('stepbeat:fonts-and-files');
     Module._sb_page_start(view.scale, view.ox, view.oy);
+    // A shared beat's link: the app opens it when the sequencer first shows, and says
+    // why when it cannot. The address keeps no code once it is taken, so a reload
+    // starts from the saved state rather than the link again.
+    if (location.hash.startsWith('#beat=')) {
+      const p = cString(location.hash);
+      Module._sb_page_open(p);
+      Module._free(p);
+      history.replaceState(null, '', location.pathname + location.search);
+    }
     sounds.order();
     if (handle.traceOnStart) handle.trace(true);
     window.addEventListener('resize', layout);

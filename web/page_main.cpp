@@ -64,6 +64,10 @@ constexpr const char* kSoundsDir = "/sounds";
 // sb_page_tick()'s clock 1: the audio stream's samples (0 is the page's own clock).
 constexpr int kStreamClock = 1;
 
+// How much later than its ideal start a frame may run: the page runs frames on animation
+// frames, up to one display refresh after their start (60 Hz).
+constexpr int64_t kAnimationFrameRoom = audio_settings::kSampleRate / 60;
+
 // The prompt as the app sees it, keeping each answer the app was given (for the page's
 // checks of its dialog).
 class AnsweredPrompt final : public Prompt {
@@ -107,7 +111,7 @@ public:
           }),
           input_(session_.app().engine(), prompt_),
           pacer_(audio_settings::kSampleRate) {
-        canvas_.set_clear_colour(art::theme::kBgBottom);
+        canvas_.set_clear_colour(art::theme::kBg);
         if (!files_.usable()) std::cerr << "stepbeat: cannot use the data directory " << files_.dir() << "\n";
         // What the page was given, as a script, while it traces: the same frames run natively
         // give the same app.
@@ -120,13 +124,28 @@ public:
         session_.start();
     }
 
-    // Sound `asset`, as the page has made or decoded it (in `files`), into the mixer. The
-    // page hands the sounds over one by one, the rhythm's own first, and the stream may
-    // already run: a sound that is not in yet plays as silence.
-    void load_sound(SoundDecoder& files, int asset) {
+    // Sound `asset`, as the page has made or decoded it (in `files`): into the mixer here,
+    // or kept for the page to hand to its worklet (bank()). The page hands the sounds over
+    // one by one, the rhythm's own first, and the stream may already run: a sound that is
+    // not in yet plays as silence. Each sound's place in the mixer is made before the
+    // stream starts (the constructor), and each is set once, so that no voice's sound moves.
+    void load_sound(SoundDecoder& files, int asset, bool keep) {
         if (!loader_)
             loader_ = std::make_unique<SoundLoader>(files, kSoundsDir, "", audio_.mixer().sample_rate(), std::cerr);
-        audio_.mixer().set_sound(asset, loader_->load(asset));
+        std::vector<float> samples = loader_->load(asset);
+        if (keep)
+            bank_.sounds[static_cast<size_t>(asset)].samples = std::move(samples);
+        else
+            audio_.mixer().set_sound(asset, std::move(samples));
+    }
+    const SoundBank& bank() const { return bank_; }
+    void drop_bank() { bank_ = SoundBank(); }
+    // The kept sounds into the mixer here after all (the worklet could not be made).
+    void sounds_to_mixer() {
+        for (size_t asset = 0; asset < bank_.sounds.size(); ++asset)
+            if (!bank_.sounds[asset].samples.empty())
+                audio_.mixer().set_sound(static_cast<int>(asset), std::move(bank_.sounds[asset].samples));
+        drop_bank();
     }
 
     // The assets in the order the page should make them: the rhythm's tracks' sounds (the
@@ -159,8 +178,10 @@ public:
                                       ? onset_sample(start, audio_.latency())
                                       : audio_.mixer().time() + audio_.latency();
             audio_.set_frame_onset(onset);
-            // How much room the onset left before the mixer reaches it: below 0, late.
-            if (audio_.running()) slack_ = std::min(slack_, onset - audio_.mixer().time());
+            // How much room the onset left before the mixer here reaches it: below 0, late.
+            // (The worklet measures its own, as the plays arrive there.)
+            if (audio_.running() && audio_.output() == WebAudio::Output::here)
+                slack_ = std::min(slack_, onset - audio_.mixer().time());
             session_.frame(recording_);
             std::vector<int> plays = tapped_.take();
             if (logging_onsets_ && audio_.running() && !plays.empty())
@@ -217,6 +238,7 @@ private:
     Session session_;
     WebInput input_;
     TickPacer pacer_;
+    SoundBank bank_;
     std::string input_log_;
     long long hold_after_ = -1;
     int64_t slack_ = INT64_MAX;
@@ -329,15 +351,45 @@ EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, i
     g_sounds.add(path, std::move(s));
 }
 
-EMSCRIPTEN_KEEPALIVE void sb_page_sound(int asset) {
+// `keep`: for the worklet (see sb_sound_frames), else straight into the mixer here.
+EMSCRIPTEN_KEEPALIVE void sb_page_sound(int asset, int keep) {
     if (!g_page || asset < 0 || asset >= kAssetCount) return;
-    g_page->load_sound(g_sounds, asset);
+    g_page->load_sound(g_sounds, asset, keep != 0);
     g_sounds.drop(std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav");  // the mixer has its own copy
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
     g_page = std::make_unique<Page>();
     g_page->set_view(scale, ox, oy);
+}
+
+// A rhythm from the page's address (#beat=CODE), opened when the sequencer first shows.
+EMSCRIPTEN_KEEPALIVE void sb_page_open(const char* link) {
+    if (g_page && link) g_page->session().app().history().opened = link;
+}
+
+// How many sounds the app has (asset numbers 0 to this, less one).
+EMSCRIPTEN_KEEPALIVE int sb_sound_count() { return kAssetCount; }
+
+// The sounds kept for the worklet (sb_page_sound with keep 1): the page copies each out
+// (sb_sound_frames, sb_sound_samples), then calls sb_sound_release(), or
+// sb_sound_to_mixer() when there is no worklet after all.
+EMSCRIPTEN_KEEPALIVE int sb_sound_frames(int asset) {
+    if (!g_page || asset < 0 || static_cast<size_t>(asset) >= g_page->bank().sounds.size()) return 0;
+    return static_cast<int>(g_page->bank().sounds[static_cast<size_t>(asset)].samples.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const float* sb_sound_samples(int asset) {
+    if (sb_sound_frames(asset) == 0) return nullptr;
+    return g_page->bank().sounds[static_cast<size_t>(asset)].samples.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_sound_release() {
+    if (g_page) g_page->drop_bank();
+}
+
+EMSCRIPTEN_KEEPALIVE void sb_sound_to_mixer() {
+    if (g_page) g_page->sounds_to_mixer();
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {
@@ -371,18 +423,36 @@ EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
     if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
 }
 
-// The audio device runs: blocks of `block_frames`, the first made `ahead` samples before it
-// plays. A frame's sounds start beyond what WebAudio may have rendered when the frame runs:
-// a ScriptProcessor keeps up to three more blocks ahead of the context's clock (its double
-// buffer and the audio thread's render chunks, measured in headless Chromium: up to 1536
-// samples at 512 a block), a frame runs at the first animation frame after its start (up
-// to 800 samples later at 60 Hz); one more block and the desktop's room for a late
-// wake-up keep it off the edge.
+// The audio device runs here, a ScriptProcessor pulling blocks of `block_frames`, the
+// first made `ahead` samples before it plays. A frame's sounds start beyond what WebAudio
+// may have rendered when the frame runs: a ScriptProcessor keeps up to three more blocks
+// ahead of the context's clock (its double buffer and the audio thread's render chunks,
+// measured in headless Chromium: up to 1536 samples at 512 a block), a frame runs at the
+// first animation frame after its start (up to kAnimationFrameRoom later); one more block
+// and the desktop's room for a late wake-up keep it off the edge.
 EMSCRIPTEN_KEEPALIVE void sb_audio_start(int block_frames, double ahead) {
     if (g_page)
-        g_page->audio().start(block_frames, static_cast<int64_t>(std::ceil(ahead)) + 4 * int64_t{block_frames} +
-                                                audio_settings::kWakeUpRoomFrames);
+        g_page->audio().start(WebAudio::Output::here, static_cast<int64_t>(std::ceil(ahead)) +
+                                                          4 * int64_t{block_frames} + audio_settings::kWakeUpRoomFrames);
 }
+
+// The worklet's stream runs. It renders on the audio thread a device callback at a time
+// (`callback` frames, in quanta of `quantum`), and a play posted to it is taken between two
+// callbacks: when a frame's plays arrive it may have rendered a callback and the quantum in
+// hand past the page's reading of the clock. The frame itself runs at the first animation
+// frame after its start (up to kAnimationFrameRoom later), and the desktop's room for a
+// late wake-up keeps it off the edge.
+EMSCRIPTEN_KEEPALIVE void sb_audio_start_worklet(double callback, int quantum) {
+    if (g_page)
+        g_page->audio().start(WebAudio::Output::worklet, static_cast<int64_t>(std::ceil(std::max(callback, 0.0))) +
+                                                             quantum + kAnimationFrameRoom +
+                                                             audio_settings::kWakeUpRoomFrames);
+}
+
+// The plays of the frames run since the last call, for the worklet: returns how many; the
+// pairs (asset, start sample) are at sb_audio_posted() until the next call.
+EMSCRIPTEN_KEEPALIVE int sb_audio_take_posts() { return g_page ? static_cast<int>(g_page->audio().take_posts()) : 0; }
+EMSCRIPTEN_KEEPALIVE const double* sb_audio_posted() { return g_page ? g_page->audio().posted() : nullptr; }
 
 // The next block of the mixer's stream, interleaved stereo.
 EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {

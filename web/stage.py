@@ -20,6 +20,7 @@ import sys
 import brotli
 
 HASHED = ['page.js', 'stepbeat.js', 'stepbeat.wasm', 'sounds_worker.js', 'soundgen.js', 'soundgen.wasm',
+          'mixer_worklet.js', 'mixer.wasm',
           'fonts/DejaVuSans.woff2', 'fonts/DejaVuSans-Bold.woff2', 'fonts/DejaVuSansMono.woff2',
           'icon-192.png', 'icon-512.png']
 # Filled in in this order: the worker's list and version come last, over everything else.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/build_settings.hpp"
+#include "saves/beat_code.hpp"
 #include "shell/images.hpp"
 #include "shell/layout.hpp"
 
@@ -16,7 +17,7 @@ const ImageTable& app_images() {
 
 Settings default_settings() {
     using namespace build_settings;
-    return Settings{kAdsAppId, kInterstitialId, kBannerId, kPromoLink1, kPromoLink2};
+    return Settings{kAdsAppId, kInterstitialId, kBannerId, kPromoLink1, kPromoLink2, kPageAddress};
 }
 
 App::App(Services& services, const Settings& settings, const ImageTable& images)
@@ -24,7 +25,8 @@ App::App(Services& services, const Settings& settings, const ImageTable& images)
       settings_(settings),
       world_(images),
       engine_(world_, services.prompt),
-      ctx_{g_, world_, services_, settings_} {
+      history_(&encode_beat),
+      ctx_{g_, world_, services_, settings_, &history_} {
     define_worlds(ctx_);
 }
 

@@ -31,6 +31,8 @@ public:
     Services& services() { return services_; }
     // What every element works with, for code that acts as an element would.
     Context& context() { return ctx_; }
+    // The rhythm UNDO brings back, and one to open when main_r opens.
+    RhythmHistory& history() { return history_; }
 
 private:
     Services& services_;
@@ -38,6 +40,7 @@ private:
     GlobalState g_;
     World world_;
     Engine engine_;
+    RhythmHistory history_;
     Context ctx_;
 };
 

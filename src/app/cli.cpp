@@ -1,18 +1,22 @@
 #include "app/cli.hpp"
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 
 #include "app/paths.hpp"
 #include "model/tempo.hpp"
+#include "platform/file_storage.hpp"
+#include "platform/quote.hpp"
+#include "saves/beat_code.hpp"
 
 namespace sb {
 
 const char* const kUsage =
-    "usage: stepbeat [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE] [--stats]\n"
-    "       stepbeat --headless [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
+    "usage: stepbeat [--open CODE] [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE]\n"
+    "                [--stats]\n"
+    "       stepbeat --headless [--open CODE] [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
     "       stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE]\n"
     "                [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]\n"
@@ -20,23 +24,43 @@ const char* const kUsage =
 
 namespace {
 
-bool parse_count(const std::string& s, long long& out) {
-    if (s.empty() || s[0] == '-') return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+enum class Count { ok, bad, too_large };
+
+// A whole number written as plain digits: no sign, no spaces, no other base.
+Count parse_count(const std::string& s, long long& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return Count::bad;
+    out = 0;
+    for (char ch : s) {
+        const int d = ch - '0';
+        if (out > (std::numeric_limits<long long>::max() - d) / 10) return Count::too_large;
+        out = out * 10 + d;
+    }
+    return Count::ok;
 }
 
-bool parse_seconds(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == '\0' && out >= 0 && std::isfinite(out);
+// Seconds as a plain decimal number (no hex, "inf" or "nan"), finite and not negative.
+bool parse_seconds(const std::string& s, double& out) { return parse_decimal(s, out) && out >= 0; }
+
+// "OPTION takes WHAT, not 'VALUE'": every refused value is quoted back.
+std::string refused(const std::string& option, const std::string& takes, const std::string& value) {
+    return option + " takes " + takes + ", not " + quoted(value);
+}
+
+bool ends_with_png(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".png";
 }
 
 bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out.export_wav = true;
     ExportOptions& e = out.exp;
+    if (std::find_if(args.begin() + 1, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        args.end()) {
+        out.help = true;
+        return true;
+    }
     if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
         error = "export needs the file to write: stepbeat export OUT.wav (or .flac, .ogg, .opus, .mp3, .mid)";
         return false;
@@ -48,7 +72,7 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
         const bool known = a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--loops" ||
                            a == "--seconds" || a == "--tempo" || a == "--data" || a == "--seamless";
         if (!known) {
-            error = "unknown argument '" + a + "'";
+            error = "unknown argument " + quoted(a);
             return false;
         }
         if (std::find(seen.begin(), seen.end(), a) != seen.end()) {
@@ -68,19 +92,27 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
         long long n = 0;
         if (a == "--preset" || a == "--slot" || a == "--file" || a == "--script") sources.push_back(a);
         if (a == "--loops") {
-            if (!parse_count(v, e.loops) || e.loops < 1) {
-                error = "--loops takes a whole number of loops, 1 or more";
+            const Count c = parse_count(v, e.loops);
+            if (c == Count::too_large) {
+                error = "--loops takes a whole number of loops, 1 or more: " + quoted(v) +
+                        " is more than an export can hold (it lasts at most 24 hours)";
+                return false;
+            }
+            if (c != Count::ok || e.loops < 1) {
+                error = refused("--loops", "a whole number of loops, 1 or more", v);
                 return false;
             }
         } else if (a == "--seconds") {
             if (!parse_seconds(v, e.seconds) || e.seconds <= 0 || e.seconds > kMaxExportSeconds) {
-                error = "--seconds takes a duration in seconds, more than 0 and at most 86400 (24 hours)";
+                error = refused("--seconds", "a duration in seconds, more than 0 and at most 86400 (24 hours)", v);
                 return false;
             }
         } else if (a == "--tempo") {
-            if (!parse_count(v, n) || !tempo_level_valid(n)) {
-                error = "--tempo takes a tempo level from " + std::to_string(kMinTempoLevel) + " to " +
-                        std::to_string(kMaxTempoLevel);
+            if (parse_count(v, n) != Count::ok || !tempo_level_valid(n)) {
+                error = refused("--tempo",
+                                "a tempo level from " + std::to_string(kMinTempoLevel) + " to " +
+                                    std::to_string(kMaxTempoLevel),
+                                v);
                 return false;
             }
             e.tempo = static_cast<int>(n);
@@ -88,8 +120,8 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
             e.source = ExportSource::preset;
             e.preset = v;
         } else if (a == "--slot") {
-            if (!parse_count(v, n) || n < 1 || n > 10) {
-                error = "--slot takes a slot number from 1 to 10";
+            if (parse_count(v, n) != Count::ok || n < 1 || n > 10) {
+                error = refused("--slot", "a slot number from 1 to 10", v);
                 return false;
             }
             e.source = ExportSource::slot;
@@ -134,104 +166,176 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
 }  // namespace
 
 bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
-    if (!args.empty() && args[0] == "export") return parse_export(args, out, error);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
+    if (!args.empty() && args[0] == "export") {
+        if (!parse_export(args, out, error)) return false;
+    } else {
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            const auto value = [&](std::string& v) {
+                if (i + 1 >= args.size()) {
+                    error = a + " needs a value";
+                    return false;
+                }
+                v = args[++i];
+                return true;
+            };
+            // A file option needs a name: an empty one would silently mean none.
+            const auto file_value = [&](std::string& v, const char* what) {
+                if (!value(v)) return false;
+                if (v.empty()) error = a + " needs " + what;
+                return !v.empty();
+            };
+            const bool option = a.size() > 2 && a.compare(0, 2, "--") == 0;
+            // Only --screenshot may come more than once; a second --frames would
+            // silently win over the first.
+            if (option && a != "--screenshot") {
+                if (std::find(seen.begin(), seen.end(), a) != seen.end()) {
+                    error = a + " is given twice";
+                    return false;
+                }
+                seen.push_back(a);
+            }
+            std::string v;
+            if (a == "--headless") {
+                out.headless = true;
+            } else if (a == "--help" || a == "-h") {
+                out.help = true;
+            } else if (a == "--version") {
+                out.version = true;
+            } else if (a == "--frames") {
+                if (!value(v)) return false;
+                if (parse_count(v, out.run.frames) != Count::ok) {
+                    error = refused("--frames", "a whole number of frames, 0 or more", v);
+                    return false;
+                }
+            } else if (a == "--seconds") {
+                if (!value(v)) return false;
+                if (!parse_seconds(v, out.window.seconds)) {
+                    error = refused("--seconds", "a duration in seconds, 0 or more", v);
+                    return false;
+                }
+            } else if (a == "--stats") {
+                out.window.stats = true;
+            } else if (a == "--size") {
+                if (!value(v)) return false;
+                long long w = 0, h = 0;
+                const size_t x = v.find('x');
+                const Count cw = x == std::string::npos ? Count::bad : parse_count(v.substr(0, x), w);
+                const Count ch = x == std::string::npos ? Count::bad : parse_count(v.substr(x + 1), h);
+                if (cw == Count::bad || ch == Count::bad) {
+                    error = refused("--size", "the window's WIDTHxHEIGHT in pixels, such as 2560x1440", v);
+                    return false;
+                }
+                if (cw != Count::ok || ch != Count::ok || !size_allowed(w, h)) {
+                    error = "--size " + quoted(v) + " is out of range: " + kSizeRange;
+                    return false;
+                }
+                out.window.width = static_cast<int>(w);
+                out.window.height = static_cast<int>(h);
+            } else if (a == "--script") {
+                if (!file_value(out.run.script, "the script to run")) return false;
+            } else if (a == "--trace") {
+                if (!file_value(out.run.trace, "the file to write the trace to")) return false;
+            } else if (a == "--data") {
+                if (!file_value(out.data, "a directory")) return false;
+            } else if (a == "--open") {
+                if (!value(out.run.open)) return false;
+                BeatCode code;
+                std::string why;
+                if (!decode_beat(out.run.open, code, why)) {
+                    error = "--open takes a beat code or its link: " + why;
+                    return false;
+                }
+            } else if (a == "--screenshot") {
+                if (!value(v)) return false;
+                const size_t colon = v.find(':');
+                long long frame = 0;
+                if (colon == std::string::npos || parse_count(v.substr(0, colon), frame) != Count::ok ||
+                    colon + 1 == v.size()) {
+                    error = refused("--screenshot", "FRAME:FILE.png", v);
+                    return false;
+                }
+                const std::string path = v.substr(colon + 1);
+                if (!ends_with_png(path)) {
+                    error = "--screenshot writes PNG pictures: its file's name must end in .png, not " + quoted(path);
+                    return false;
+                }
+                out.run.screenshots.emplace_back(frame, path);
+            } else {
+                error = "unknown argument " + quoted(a);
                 return false;
             }
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (a == "--version") {
-            out.version = true;
-        } else if (a == "--frames") {
-            if (!value(v)) return false;
-            if (!parse_count(v, out.run.frames)) {
-                error = "--frames takes a whole number of frames, 0 or more";
-                return false;
-            }
-        } else if (a == "--seconds") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            out.window.seconds = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(out.window.seconds >= 0) || !std::isfinite(out.window.seconds)) {
-                error = "--seconds takes a duration in seconds, 0 or more";
-                return false;
-            }
-        } else if (a == "--stats") {
-            out.window.stats = true;
-        } else if (a == "--size") {
-            if (!value(v)) return false;
-            long long w = 0, h = 0;
-            const size_t x = v.find('x');
-            if (x == std::string::npos || !parse_count(v.substr(0, x), w) || !parse_count(v.substr(x + 1), h) ||
-                w < 64 || h < 36 || w > 16384 || h > 16384) {
-                error = "--size takes the window's WIDTHxHEIGHT in pixels, such as 2560x1440";
-                return false;
-            }
-            out.window.width = static_cast<int>(w);
-            out.window.height = static_cast<int>(h);
-        } else if (a == "--script") {
-            if (!value(out.run.script)) return false;
-        } else if (a == "--trace") {
-            if (!value(out.run.trace)) return false;
-        } else if (a == "--data") {
-            if (!value(out.data)) return false;
-        } else if (a == "--screenshot") {
-            if (!value(v)) return false;
-            const size_t colon = v.find(':');
-            long long frame = 0;
-            if (colon == std::string::npos || !parse_count(v.substr(0, colon), frame) || colon + 1 == v.size()) {
-                error = "--screenshot takes FRAME:FILE.png";
-                return false;
-            }
-            out.run.screenshots.emplace_back(frame, v.substr(colon + 1));
-        } else {
-            error = "unknown argument '" + a + "'";
+        }
+        if (!out.headless && !out.run.screenshots.empty()) {
+            error = "--screenshot goes with --headless";
             return false;
         }
-    }
-    if (!out.headless && !out.run.screenshots.empty()) {
-        error = "--screenshot goes with --headless";
-        return false;
-    }
-    if (out.headless && out.window.width > 0 && out.run.screenshots.empty()) {
-        error = "--size goes with the window, or with --screenshot";
-        return false;
-    }
-    if (out.headless && (out.window.seconds >= 0 || out.window.stats)) {
-        error = "--seconds and --stats go with the window";
-        return false;
-    }
-    if (out.window.seconds >= 0 && out.run.frames >= 0) {
-        error = "--frames and --seconds cannot be combined";
-        return false;
-    }
-    // A run never writes over its own input.
-    if (!out.run.script.empty()) {
-        if (same_file(out.run.trace, out.run.script)) {
-            error = "the trace file is the script: give the trace another name";
+        if (out.headless && out.window.width > 0 && out.run.screenshots.empty()) {
+            error = "--size goes with the window, or with --screenshot";
             return false;
         }
-        for (const auto& [frame, path] : out.run.screenshots)
-            if (same_file(path, out.run.script) || same_file(path, out.run.trace)) {
-                error = "a screenshot would overwrite the script or the trace: give it another name";
-                return false;
-            }
+        if (out.headless && (out.window.seconds >= 0 || out.window.stats)) {
+            error = "--seconds and --stats go with the window";
+            return false;
+        }
+        if (out.window.seconds >= 0 && out.run.frames >= 0) {
+            error = "--frames and --seconds cannot be combined";
+            return false;
+        }
+        out.window.frames = out.run.frames;
+        out.window.script = out.run.script;
+        out.window.trace = out.run.trace;
+        out.window.open = out.run.open;
+        out.window.data = out.data;
     }
-    out.window.frames = out.run.frames;
-    out.window.script = out.run.script;
-    out.window.trace = out.run.trace;
-    out.window.data = out.data;
-    return true;
+    if (out.help || out.version) return true;
+    // Without --data the data directory is the per-user one, which the caller finds
+    // and checks the outputs against (check_files).
+    error = check_files(out, out.data);
+    return error.empty();
+}
+
+bool size_allowed(long long w, long long h) {
+    return w >= kMinSizeW && h >= kMinSizeH && w <= kMaxSizeSide && h <= kMaxSizeSide && w * h <= kMaxSizePixels;
+}
+
+const char* const kSizeRange =
+    "64x36 up to 8192 pixels on a side and 33177600 pixels in all (7680x4320, or 8192x4050)";
+
+std::string check_files(const CommandLine& cl, const std::string& data_dir) {
+    struct Named {
+        const char* what;
+        std::string path;
+    };
+    std::vector<Named> outputs, inputs;
+    if (cl.export_wav) {
+        outputs.push_back({"the export", cl.exp.out});
+        inputs.push_back({"the script", cl.exp.script});
+        inputs.push_back({"the slot file", cl.exp.file});
+    } else {
+        outputs.push_back({"the trace", cl.run.trace});
+        for (const auto& [frame, path] : cl.run.screenshots) outputs.push_back({"a screenshot", path});
+        inputs.push_back({"the script", cl.run.script});
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Named& o = outputs[i];
+        if (o.path.empty()) continue;
+        // The data directory's files are the user's saves and sounds: a run reads them
+        // and writes only its saves there.
+        if (!data_dir.empty() && in_data_dir(o.path, data_dir))
+            return o.what + std::string(" ") + quoted(o.path, kShownPath) + " is in the data directory " +
+                   quoted(data_dir, kShownPath) + ", which holds the saved rhythms: write it elsewhere";
+        for (const Named& in : inputs)
+            if (same_file(o.path, in.path))
+                return o.what + std::string(" ") + quoted(o.path, kShownPath) + " is " + in.what +
+                       ": give it another name";
+        for (size_t j = 0; j < i; ++j)
+            if (same_file(o.path, outputs[j].path))
+                return o.what + std::string(" ") + quoted(o.path, kShownPath) + " is also " + outputs[j].what +
+                       ": give each output its own file";
+    }
+    return "";
 }
 
 }  // namespace sb

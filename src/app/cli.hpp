@@ -27,8 +27,23 @@ struct CommandLine {
     WindowOptions window;  // script, data and frames are copied in from above
 };
 
-// False with a message on a bad command line.
+// False with a message on a bad command line. The files it names are checked as
+// check_files() does, against the data directory when --data names it.
 bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 extern const char* const kUsage;
+
+// What a run's outputs may not be, "" when they are none of it: a file in the data
+// directory (its saves and sounds are the user's), one of the run's inputs (the script,
+// a slot file), or the same file as another output (a trace and a screenshot). An
+// empty data_dir leaves out the first.
+std::string check_files(const CommandLine& cl, const std::string& data_dir);
+
+// --size: a picture of 16384 x 16384 pixels took 48 s and 5.4 GB to draw and save; 8K
+// is as large as any screen or poster print asks.
+constexpr long long kMinSizeW = 64, kMinSizeH = 36;
+constexpr long long kMaxSizeSide = 8192;
+constexpr long long kMaxSizePixels = 7680LL * 4320;
+bool size_allowed(long long w, long long h);
+extern const char* const kSizeRange;  // the bounds above, for messages and the help
 
 }  // namespace sb

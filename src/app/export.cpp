@@ -20,8 +20,10 @@
 #include "app/output_file.hpp"
 #include "app/paths.hpp"
 #include "app/script_driver.hpp"
+#include "app/true_peak.hpp"
 #include "app/session.hpp"
 #include "presets/preset_table.hpp"
+#include "model/defaults.hpp"
 #include "model/step_ids.hpp"
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
@@ -50,6 +52,10 @@ constexpr int kTicksPerFrame = MidiDrumWriter::kTicksPerQuarter / kFramesPerQuar
 constexpr int kMidiVelocity = 100;
 constexpr int kBlockFrames = 8192;  // audio mixed and written at a time
 constexpr int kWritebackBlocks = 16;  // 2.7 s of audio, half a megabyte of WAV
+// The highest true peak of a lossy file, -1 dBTP: a decoder's output overshoots the
+// samples it was given (by up to 1.5 dB here), and a player that converts to fixed point
+// clips what passes full scale.
+constexpr double kLossyTruePeak = 0.8912509381337456;
 
 std::string decimal(double v, int places) {
     char buf[64];
@@ -117,11 +123,13 @@ private:
     long long base_frame_ = 0;
 };
 
-// The mixer's output, kept from stream sample `keep_from` on, in blocks to the writer.
+// The mixer's output, kept from stream sample `keep_from` on, times `gain`, in blocks to
+// the writer (none: only measured).
 class AudioOut {
 public:
-    AudioOut(Mixer& mixer, AudioFileWriter& writer, int64_t keep_from, OutputFile& file)
-        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), block_(2 * kBlockFrames) {}
+    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain)
+        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), block_(2 * kBlockFrames),
+          meter_(audio_settings::kChannels) {}
 
     // Mixes up to stream sample `end` (exclusive).
     bool render_to(int64_t end, std::string& why) {
@@ -145,26 +153,38 @@ public:
         const size_t n = fill_;
         fill_ = 0;
         if (n == 0) return true;
-        if (!writer_.write(block_.data(), n, why)) return false;
+        if (gain_ != 1)
+            for (size_t i = 0; i < 2 * n; ++i) block_[i] *= gain_;
+        meter_.add(block_.data(), n);
+        if (!writer_) return true;
+        if (!writer_->write(block_.data(), n, why)) return false;
         // The disk writes while the next blocks are mixed.
-        if (++blocks_ % kWritebackBlocks == 0) file_.start_writeback();
+        if (++blocks_ % kWritebackBlocks == 0 && file_) file_->start_writeback();
         return true;
     }
     bool heard() const { return heard_; }
+    double true_peak() const { return meter_.peak(); }
 
 private:
     Mixer& mixer_;
-    AudioFileWriter& writer_;
+    AudioFileWriter* writer_;
     int64_t keep_from_;
-    OutputFile& file_;
+    OutputFile* file_;
+    float gain_;
     std::vector<float> block_;
+    TruePeakMeter meter_;
     long long blocks_ = 0;
     size_t fill_ = 0;
     bool heard_ = false;  // a sample that is not 0 has been written
 };
 
-struct BadInput {
-    std::string what;
+// What a pass through the recording found.
+struct Rendered {
+    double fps = 0, loop = 0;
+    long long loop_len = 0, loops = 0, frames = 0, started = 0;
+    int64_t file_end = 0, rings_to = 0, tail = 0;
+    bool by_loops = true, paused = false, heard = false;
+    double true_peak = 0;  // of the samples written, after the gain
 };
 
 class Exporter {
@@ -189,7 +209,11 @@ private:
     std::string check_source();
     std::string prepare(HeadlessSession& run);
     bool step(HeadlessSession& run);
-    int record(HeadlessSession& run);
+    // One run of the rhythm from its source to the file's end. Without a writer it only
+    // mixes and measures; the status as run_export gives it.
+    int render(Storage& storage, std::ostream& log, AudioFileWriter* writer, OutputFile* file, float gain,
+               Rendered& r);
+    void summarise(const Rendered& r, float gain);
 
     const ExportOptions& opt_;
     std::string data_dir_, builtin_;
@@ -230,8 +254,14 @@ std::string Exporter::check_paths() {
             return "the output " + opt_.out + " is " + in.what + ": give the export another name";
     if (!export_format_of(opt_.out, format_))
         return "cannot tell the format of " + opt_.out + ": its name must end in " + kExportExtensions;
-    if (fs::is_directory(opt_.out, ec)) return opt_.out + " is a directory";
-    const std::string dir = parent_dir(opt_.out);
+    // What stands at OUT is looked at now, before anything is mixed: a link leads to where
+    // the file goes, anything but a writable regular file is kept.
+    std::string target, why;
+    if (!OutputFile::check(opt_.out, target, why)) {
+        if (fs::is_directory(opt_.out, ec)) return opt_.out + " is a directory";
+        return "cannot write " + opt_.out + ": " + why;
+    }
+    const std::string dir = parent_dir(target);
     if (!fs::is_directory(dir, ec)) return "cannot write " + opt_.out + ": there is no directory " + dir;
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
         return "cannot write " + opt_.out + ": the directory " + dir + " cannot be written (" +
@@ -349,12 +379,46 @@ std::string Exporter::prepare(HeadlessSession& run) {
     return "";
 }
 
+// The frame of a loop on which the file starts: the one in which the playhead stands on
+// step 1's place, so that step 1 is the file's first sound (and the MIDI file's first
+// beat). A loop too short to reach it starts at its start.
+long long step1_frame(long long loop_len) {
+    const auto f = static_cast<long long>(default_x(step_id(1, 1)) / defaults::kSpd);
+    return f < loop_len ? f : 0;
+}
+
 int Exporter::run() {
     if (const std::string why = check_paths(); !why.empty()) return bad(why);
     if (const std::string why = check_source(); !why.empty()) return bad(why);
-    const bool midi = format_ == ExportFormat::mid;
+    const bool lossy = format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3;
 
+    OutputFile file;
+    std::string why;
+    if (!file.create(opt_.out, why)) return bad("cannot write " + opt_.out + ": " + why);
+
+    // A lossy file is lowered, if it must be, so that its true peak leaves the decoder
+    // room: one pass to measure it, then the pass that writes. The measuring pass stores
+    // nothing (a script's save happens once, in the pass that counts) and says nothing
+    // the writing pass says again.
+    std::ostream quiet(nullptr);
+    Rendered r;
+    float gain = 1;
+    if (lossy) {
+        FileStorage look(data_dir_, quiet, FileStorage::Mode::read_only);
+        if (const int status = render(look, err_, nullptr, nullptr, 1, r); status != 0) return status;
+        if (r.true_peak > kLossyTruePeak) gain = static_cast<float>(kLossyTruePeak / r.true_peak);
+    }
     FileStorage storage(data_dir_, err_);
+    if (const int status = render(storage, lossy ? quiet : err_, &writer_, &file, gain, r); status != 0) return status;
+    if (!file.commit(why)) return failed("writing " + opt_.out + " failed: " + why);
+    summarise(r, gain);
+    return 0;
+}
+
+int Exporter::render(Storage& storage, std::ostream& log, AudioFileWriter* writer, OutputFile* file, float gain,
+                     Rendered& r) {
+    const bool midi = format_ == ExportFormat::mid;
+    r = Rendered{};
     HeadlessSession run(nullptr, storage, script_, opt_.source == ExportSource::script ? opt_.script : "");
     if (const std::string why = prepare(run); !why.empty()) return bad(why);
     App& app = run.app();
@@ -364,7 +428,7 @@ int Exporter::run() {
     std::array<int64_t, kAssetCount> sound_length{};
     std::array<bool, kAssetCount> loaded{};
     std::unique_ptr<Mixer> mixer;
-    SoundLoader loader(decoder_, builtin_, storage.dir() + "/sounds", opt_.rate, err_);
+    SoundLoader loader(decoder_, builtin_, data_dir_ + "/sounds", opt_.rate, log);
     const auto need = [&](int asset) {
         if (asset < 0 || asset >= kAssetCount || loaded[static_cast<size_t>(asset)]) return;
         std::vector<float> samples = loader.load(asset);
@@ -380,22 +444,33 @@ int Exporter::run() {
 
     // How long the recording is, checked before a frame of it runs.
     const double fps = app.frame_rate();
+    r.fps = fps;
     const double loop = loop_frames(app.state().ending);
+    r.loop = loop;
     const double max_frames = kMaxExportSeconds * fps;
     if (loop > max_frames)
         return bad("a loop of this rhythm lasts " + duration(loop / fps) + ": an export lasts at most 24 hours");
     const auto loop_len = static_cast<long long>(loop);
+    r.loop_len = loop_len;
     const bool by_loops = opt_.seconds < 0;
+    r.by_loops = by_loops;
     const long long loops = opt_.loops >= 0 ? opt_.loops : kDefaultExportLoops;
+    r.loops = loops;
     if (by_loops && static_cast<double>(loops) * loop > max_frames)
         return bad(std::to_string(loops) + " loops of " + duration(loop / fps) + " last " +
                    duration(static_cast<double>(loops) * loop / fps) + ": an export lasts at most 24 hours");
     if (!by_loops && opt_.seconds > kMaxExportSeconds) return bad("an export lasts at most 24 hours (86400 s)");
+    // Less than a frame would be a file of no sound at all, whatever the rhythm.
+    if (!by_loops && opt_.seconds * fps < 1 - 1e-9)
+        return bad("--seconds " + decimal(opt_.seconds, 9) + " is less than one frame: at " + decimal(fps, 3) +
+                   " fps a frame lasts " + duration(1 / fps));
 
     FrameClock clock(opt_.rate, fps);
     const long long frames =
         by_loops ? loops * loop_len : static_cast<long long>(std::ceil(opt_.seconds * fps - 1e-9));
+    r.frames = frames;
     const int64_t file_end = by_loops ? clock.at(frames) : std::llround(opt_.seconds * opt_.rate);
+    r.file_end = file_end;
 
     // Seamless: first as many loops as the longest sound lasts, mixed but not kept, whose
     // decays ring into the file's start as the file's own end does when it repeats. A
@@ -414,51 +489,53 @@ int Exporter::run() {
     };
     const int64_t offset = -file_sample(first);  // stream sample of file sample 0
 
-    // The next loop start, at most a loop away; a paused rhythm records from the next frame.
-    const bool paused = app.state().spd == 0;
-    if (!paused) {
+    // The next loop start, at most a loop away, then on to step 1's place: what lies before
+    // it in the loop sounds at the file's end, as it does when the loop comes round. A
+    // paused rhythm records from the next frame.
+    r.paused = app.state().spd == 0;
+    if (!r.paused) {
         long long waited = 0;
         do {
             if (!step(run)) return bad(script_error_);
             if (++waited > loop_len + 1) return failed("the playhead never came back to its start");
         } while (!began_loop(app.world()));
+        for (long long i = step1_frame(loop_len); i > 0; --i)
+            if (!step(run)) return bad(script_error_);
     } else if (!step(run)) {
         return bad(script_error_);
     }
 
-    OutputFile file;
     std::string why;
-    if (!file.create(opt_.out, why)) return bad("cannot write " + opt_.out + ": " + why);
-
     MidiDrumWriter midi_writer;
     std::unique_ptr<AudioOut> audio;
     if (midi) {
         const auto us = static_cast<uint32_t>(std::llround(kFramesPerQuarter * 1e6 / fps));
-        if (!midi_writer.open(file.temp_path(), "stepbeat", us, why)) return failed("cannot write " + opt_.out + ": " + why);
-    } else {
-        // A WAV holds 4 GB, six hours at 48 kHz; a longer file is written as RF64.
-        const int64_t longest = *std::max_element(sound_length.begin(), sound_length.end());
-        const double most_bytes = static_cast<double>(file_end + longest) * audio_settings::kChannels * 2 + 1024;
-        const AudioFileFormat wav = most_bytes < 4294967295.0 ? AudioFileFormat::wav16 : AudioFileFormat::rf64_16;
-        const AudioFileFormat f = format_ == ExportFormat::wav    ? wav
-                                  : format_ == ExportFormat::flac ? AudioFileFormat::flac
-                                  : format_ == ExportFormat::ogg  ? AudioFileFormat::ogg_vorbis
-                                  : format_ == ExportFormat::opus ? AudioFileFormat::opus
-                                                                  : AudioFileFormat::mp3;
-        if (!writer_.open(file.temp_path(), opt_.rate, audio_settings::kChannels, f, why))
+        if (!midi_writer.open(file->temp_path(), "stepbeat", us, why))
             return failed("cannot write " + opt_.out + ": " + why);
-        audio = std::make_unique<AudioOut>(*mixer, writer_, offset, file);
+    } else {
+        if (writer) {
+            // A WAV holds 4 GB, six hours at 48 kHz; a longer file is written as RF64.
+            const int64_t longest = *std::max_element(sound_length.begin(), sound_length.end());
+            const double most_bytes = static_cast<double>(file_end + longest) * audio_settings::kChannels * 2 + 1024;
+            const AudioFileFormat wav = most_bytes < 4294967295.0 ? AudioFileFormat::wav16 : AudioFileFormat::rf64_16;
+            const AudioFileFormat f = format_ == ExportFormat::wav    ? wav
+                                      : format_ == ExportFormat::flac ? AudioFileFormat::flac
+                                      : format_ == ExportFormat::ogg  ? AudioFileFormat::ogg_vorbis
+                                      : format_ == ExportFormat::opus ? AudioFileFormat::opus
+                                                                      : AudioFileFormat::mp3;
+            if (!writer->open(file->temp_path(), opt_.rate, audio_settings::kChannels, f, why))
+                return failed("cannot write " + opt_.out + ": " + why);
+        }
+        audio = std::make_unique<AudioOut>(*mixer, writer, offset, file, gain);
     }
 
     // The recording: frame `first` has just run; its plays and every later frame's land
     // on their frame's sample.
-    long long started = 0;
-    int64_t rings_to = 0;  // the file sample where the last sound started in the file ends
     for (long long k = first;; ++k) {
         const int64_t at = file_sample(k);
         for (int asset : frame_.plays) {
             if (k >= 0) {
-                ++started;
+                ++r.started;
                 if (midi && asset >= 0 && asset < kSoundCount)
                     midi_writer.hit(k * kTicksPerFrame, kSoundTable[static_cast<size_t>(asset)].gm_note, kMidiVelocity,
                                     kTicksPerFrame);
@@ -467,7 +544,7 @@ int Exporter::run() {
                 need(asset);
                 mixer->play(asset, at + offset);
                 if (k >= 0 && asset >= 0 && asset < kAssetCount)
-                    rings_to = std::max(rings_to, at + sound_length[static_cast<size_t>(asset)]);
+                    r.rings_to = std::max(r.rings_to, at + sound_length[static_cast<size_t>(asset)]);
             }
         }
         if (audio && !audio->render_to(std::min(file_sample(k + 1), file_end) + offset, why))
@@ -478,54 +555,69 @@ int Exporter::run() {
         if (!step(run)) return bad(script_error_);
     }
 
-    const int64_t tail = opt_.seamless ? 0 : std::max<int64_t>(0, rings_to - file_end);
+    r.tail = opt_.seamless ? 0 : std::max<int64_t>(0, r.rings_to - file_end);
     if (audio) {
-        if (!audio->render_to(file_end + tail + offset, why) || !audio->flush(why))
+        if (!audio->render_to(file_end + r.tail + offset, why) || !audio->flush(why))
             return failed("writing " + opt_.out + " failed: " + why);
-        if (!writer_.close(why)) return failed("writing " + opt_.out + " failed: " + why);
+        if (writer && !writer->close(why)) return failed("writing " + opt_.out + " failed: " + why);
+        r.heard = audio->heard();
+        r.true_peak = audio->true_peak();
     } else {
         const int64_t end_tick =
             by_loops ? frames * kTicksPerFrame : std::llround(opt_.seconds * fps * kTicksPerFrame);
         if (!midi_writer.close(end_tick, why)) return failed("writing " + opt_.out + " failed: " + why);
     }
-    if (!file.commit(why)) return failed("writing " + opt_.out + " failed: " + why);
+    return 0;
+}
 
-    // The summary: what the file holds, and how it was cut.
+// The summary: what the file holds, and how it was cut.
+void Exporter::summarise(const Rendered& r, float gain) {
+    const bool midi = format_ == ExportFormat::mid;
     std::ostringstream line;
     line << "stepbeat: wrote " << opt_.out << ": ";
-    const std::string fps_text = decimal(fps, 3) + " fps";
-    if (by_loops) {
-        line << loops << (loops == 1 ? " loop of " : " loops of ") << loop_len << " frames (" << frames
+    const std::string fps_text = decimal(r.fps, 3) + " fps";
+    if (r.by_loops) {
+        line << r.loops << (r.loops == 1 ? " loop of " : " loops of ") << r.loop_len << " frames (" << r.frames
              << " frames at " << fps_text << "), ";
     } else {
-        line << frames << " frames at " << fps_text << " (" << decimal(static_cast<double>(frames) / loop, 3)
-             << " loops of " << loop_len << " frames), ";
+        line << r.frames << " frames at " << fps_text << " (" << decimal(static_cast<double>(r.frames) / r.loop, 3)
+             << " loops of " << r.loop_len << " frames), ";
     }
-    line << duration(static_cast<double>(file_end) / opt_.rate);
+    line << duration(static_cast<double>(r.file_end) / opt_.rate);
     if (midi) {
-        line << " = " << (by_loops ? frames * kTicksPerFrame : std::llround(opt_.seconds * fps * kTicksPerFrame))
-             << " ticks at " << MidiDrumWriter::kTicksPerQuarter << " a quarter note, " << decimal(fps * 60 / kFramesPerQuarter, 3)
-             << " BPM; " << started << (started == 1 ? " note" : " notes") << " on channel 10\n";
+        line << " = "
+             << (r.by_loops ? r.frames * kTicksPerFrame : std::llround(opt_.seconds * r.fps * kTicksPerFrame))
+             << " ticks at " << MidiDrumWriter::kTicksPerQuarter << " a quarter note, "
+             << decimal(r.fps * 60 / kFramesPerQuarter, 3) << " BPM; " << r.started
+             << (r.started == 1 ? " note" : " notes") << " on channel 10\n";
     } else {
-        line << " = " << file_end << " samples at " << opt_.rate << " Hz";
+        line << " = " << r.file_end << " samples at " << opt_.rate << " Hz";
         if (opt_.seamless) {
-            const int64_t ring = std::max<int64_t>(0, rings_to - file_end);
+            const int64_t ring = std::max<int64_t>(0, r.rings_to - r.file_end);
             line << ", seamless: " << duration(static_cast<double>(ring) / opt_.rate) << " (" << ring
                  << " samples) of decays mixed onto the start";
+            if (format_ == ExportFormat::mp3)
+                line << " (seamless only in players that read the MP3's gapless header: others add the encoder's"
+                        " delay and padding at every repeat)";
         } else {
-            line << ", then a tail of " << duration(static_cast<double>(tail) / opt_.rate) << " (" << tail
+            line << ", then a tail of " << duration(static_cast<double>(r.tail) / opt_.rate) << " (" << r.tail
                  << " samples) as the last sounds ring out";
         }
-        line << "; " << started << (started == 1 ? " sound" : " sounds") << " started\n";
+        if (format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3) {
+            line << "; true peak " << decimal(20 * std::log10(std::max(r.true_peak, 1e-10)), 1) << " dBTP";
+            if (gain < 1)
+                line << ", lowered by " << decimal(-20 * std::log10(gain), 1) << " dB to leave lossy decoders "
+                     << decimal(-20 * std::log10(kLossyTruePeak), 0) << " dB of headroom";
+        }
+        line << "; " << r.started << (r.started == 1 ? " sound" : " sounds") << " started\n";
     }
     out_ << line.str();
-    if (started == 0) {
+    if (r.started == 0) {
         err_ << "stepbeat: warning: nothing sounds in " << opt_.out << ": "
-             << (paused ? "the rhythm is paused" : "no step that is on lies before the loop end") << "\n";
-    } else if (audio && !audio->heard()) {
+             << (r.paused ? "the rhythm is paused" : "no step that is on lies before the loop end") << "\n";
+    } else if (!midi && !r.heard) {
         err_ << "stepbeat: warning: nothing sounds in " << opt_.out << ": every sound it starts is silent\n";
     }
-    return 0;
 }
 
 }  // namespace

@@ -5,20 +5,27 @@
 // preset (its button tapped), a save slot or any slot file (as a slot's tap loads it:
 // resets, then the file read over the rhythm), a script (run until one frame after its
 // last event), or none (the rhythm the app starts with). --tempo then sets the level.
-// The recording starts at the next loop start, the playhead at its start position, so
-// the file begins on step 1. Recording frame k starts at sample round(k x rate / fps),
-// never accumulated, and every play of the frame lands on that sample.
+// The recording starts with the frame in which the playhead stands on step 1's place
+// (x 64, the fifth frame of a loop), so that step 1 is the file's first sample and the
+// MIDI file's tick 0; a cell nudged before it sounds at the end of each loop, where it
+// falls when the loop comes round. Recording frame k starts at sample
+// round(k x rate / fps), never accumulated, and every play of the frame lands on that
+// sample. A length under one frame is refused.
 //
-// Audio (.wav 16-bit, .flac, .ogg, .opus, .mp3; 48 kHz stereo, the soft limiter the only
-// level stage) is mixed and written in blocks, so memory stays flat however long the
-// file. Without --seamless the last sounds ring out after the loops. With it the file is
-// exactly the loops, and its start holds the decays that ring past its end, mixed as
-// they sound when the loop repeats: the recording is preceded by enough loops for every
-// sound to die away, mixed and not kept. A .mid file holds one note a play on channel
-// 10 (sound_table.hpp's General MIDI key), 96 ticks a quarter note, a frame 6 ticks.
+// Audio (.wav 16-bit, .flac, .ogg, .opus, .mp3; 48 kHz stereo) is mixed and written in
+// blocks, so memory stays flat however long the file. The soft limiter is the only level
+// stage of .wav and .flac; a lossy file is first mixed once to measure its true peak and
+// then, if it passes -1 dBTP, written lowered to it, so that what a decoder makes of it
+// stays below full scale. Without --seamless the last sounds ring out after the loops.
+// With it the file is exactly the loops, and its start holds the decays that ring past
+// its end, mixed as they sound when the loop repeats: the recording is preceded by enough
+// loops for every sound to die away, mixed and not kept. A .mid file holds one note a
+// play on channel 10 (sound_table.hpp's General MIDI key), 96 ticks a quarter note, a
+// frame 6 ticks.
 //
-// Nothing is written unless it all is: the file goes to a temporary name beside OUT and
-// is renamed when complete; a file already at OUT stays whole when the export fails.
+// Nothing is written unless it all is (output_file.hpp): OUT is checked before anything
+// is mixed, the file goes to a temporary name beside it and is renamed when complete; a
+// file already at OUT stays whole when the export fails or is interrupted.
 #pragma once
 
 #include <ostream>

@@ -6,6 +6,7 @@
 #include "app/session.hpp"
 #include "app/trace.hpp"
 #include "platform/headless/recording_canvas.hpp"
+#include "platform/quote.hpp"
 
 namespace sb {
 
@@ -16,7 +17,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
     if (!opt.trace.empty()) {
         trace = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
         if (!*trace) {
-            err << "stepbeat: cannot write the trace file " << opt.trace << "\n";
+            err << "stepbeat: cannot write the trace file " << printable(opt.trace) << "\n";
             return 2;
         }
     }
@@ -33,6 +34,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
     RecordingCanvas canvas(painter ? painter->canvas : null_canvas);
     FrameOutput out;
 
+    run.session().app().history().opened = opt.open;
     run.start();
     for (long long f = 0; f < frames; ++f) {
         if (!run.frame(canvas, out)) {
@@ -44,7 +46,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
             if (frame != f) continue;
             std::string why = "nothing to draw it with";
             if (!painter || !painter->save(path, why)) {
-                err << "stepbeat: could not write the screenshot " << path << ": " << why << "\n";
+                err << "stepbeat: could not write the screenshot " << printable(path) << ": " << why << "\n";
                 return 1;
             }
         }
@@ -52,7 +54,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
     if (trace) {
         trace->flush();
         if (!*trace) {
-            err << "stepbeat: writing the trace file " << opt.trace << " failed\n";
+            err << "stepbeat: writing the trace file " << printable(opt.trace) << " failed\n";
             return 1;
         }
     }

@@ -18,6 +18,7 @@ struct HeadlessOptions {
     std::string script;
     std::string trace;
     std::vector<std::pair<long long, std::string>> screenshots;  // frame, PNG path
+    std::string open;  // a beat code or link to open when the sequencer first shows; empty: none
 };
 
 // Draws frames for screenshots; provided by a backend that can paint.

@@ -1,4 +1,6 @@
-// paths.hpp: questions about the files a run names on its command line.
+// paths.hpp: questions about the files and directories a run names or falls back on:
+// whether two names are one file, whether a file lies in the data directory, where the
+// per-user data directory is, and why a directory cannot serve as it.
 #pragma once
 
 #include <string>
@@ -8,5 +10,23 @@ namespace sb {
 // Whether two paths name one file: the same text, or one file reached two ways (a link,
 // "./a" and "a", a hard link), whether or not it exists yet.
 bool same_file(const std::string& a, const std::string& b);
+
+// Whether `path` is the directory `dir` itself or lies anywhere under it, as the two
+// resolve (links followed, "." and ".." taken out), or is a hard link of a slot file of
+// `dir`. The data directory is the app's own: a run writes nothing there but its saves.
+bool in_data_dir(const std::string& path, const std::string& dir);
+
+// The per-user data directory, as the XDG base directory rules give it:
+// $XDG_DATA_HOME/stepbeat/stepbeat, where XDG_DATA_HOME is an absolute path (a relative
+// one is to be ignored), else $HOME/.local/share/stepbeat/stepbeat. Empty when neither
+// can be had, with `why` saying what is missing. The arguments are the two variables'
+// values, null when unset.
+std::string default_data_dir(const char* xdg_data_home, const char* home, std::string& why);
+// The same from this process's environment.
+std::string default_data_dir(std::string& why);
+
+// Why `dir` cannot be the data directory ("" when it is one, or can be made): a file in
+// its place, a symbolic link loop, a folder on its way that cannot be entered or written.
+std::string data_dir_problem(const std::string& dir);
 
 }  // namespace sb

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/quote.hpp"
+
 namespace sb {
 
 bool screen_centre(const World& world, const std::string& kind, double& sx, double& sy) {
@@ -18,11 +20,25 @@ bool screen_centre(const World& world, const std::string& kind, double& sx, doub
     return false;
 }
 
+void ReleaseSchedule::take(long long frame, std::vector<PointerEvent>& out) {
+    auto it = by_frame_.begin();
+    for (; it != by_frame_.end(); ++it) {
+        ++examined_;
+        if (it->first > frame) break;
+        out.push_back(it->second);
+    }
+    by_frame_.erase(by_frame_.begin(), it);
+}
+
 ScriptDriver::ScriptDriver(Script script, std::string name, App& app, Answer answer)
-    : script_(std::move(script)), name_(std::move(name)), app_(app), answer_(std::move(answer)) {}
+    : script_(std::move(script)),
+      name_(std::move(name)),
+      app_(app),
+      answer_(std::move(answer)),
+      last_frame_(script_.last_frame()) {}
 
 bool ScriptDriver::fail(const ScriptEvent& ev, const std::string& what) {
-    error_ = name_ + ":" + std::to_string(ev.line) + ": " + what;
+    error_ = printable(name_) + ":" + std::to_string(ev.line) + ": " + what;
     return false;
 }
 
@@ -30,14 +46,9 @@ bool ScriptDriver::before_frame(long long f) {
     Engine& engine = app_.engine();
     // Releases that earlier taps and holds scheduled go first: a tap on frame F ends
     // before a press scripted for F + 1 begins.
-    for (auto it = later_.begin(); it != later_.end();) {
-        if (it->first == f) {
-            engine.queue(it->second);
-            it = later_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    due_.clear();
+    later_.take(f, due_);
+    for (const PointerEvent& ev : due_) engine.queue(ev);
     using V = ScriptEvent::Verb;
     using T = PointerEvent::Type;
     for (; next_ < script_.events.size() && script_.events[next_].frame <= f; ++next_) {
@@ -50,10 +61,10 @@ bool ScriptDriver::before_frame(long long f) {
             case V::hold: {
                 double sx = 0, sy = 0;
                 if (!screen_centre(app_.world(), ev.kind, sx, sy))
-                    return fail(ev, "no element '" + ev.kind + "' on the shown screen (world " + app_.world().name() +
-                                        ")");
+                    return fail(ev, "no element " + quoted(ev.kind) + " on the shown screen (world " +
+                                        app_.world().name() + ")");
                 engine.queue({T::press, sx, sy});
-                later_.emplace_back(f + (ev.verb == V::tap ? 1 : ev.k), PointerEvent{T::release, 0, 0});
+                later_.add(f + (ev.verb == V::tap ? 1 : ev.k), PointerEvent{T::release, 0, 0});
                 break;
             }
             case V::prompt:

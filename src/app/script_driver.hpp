@@ -3,13 +3,34 @@
 // and its prompt answers delivered. Used by headless runs and by the window alike.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "platform/headless/script.hpp"
 
 namespace sb {
+
+// The releases that taps and holds schedule, by frame. A script may put a hundred
+// thousand taps in one frame: each release is filed once and taken once, in the order
+// it was filed among those of its frame, never searched for.
+class ReleaseSchedule {
+public:
+    void add(long long frame, const PointerEvent& ev) { by_frame_.emplace(frame, ev); }
+    // Appends to `out` the releases due by `frame`, in frame order, and forgets them.
+    void take(long long frame, std::vector<PointerEvent>& out);
+    size_t size() const { return by_frame_.size(); }
+    // How many scheduled releases take() has looked at, all calls together: at most
+    // one more per call than it took.
+    size_t examined() const { return examined_; }
+
+private:
+    std::multimap<long long, PointerEvent> by_frame_;  // equal frames keep their filing order
+    size_t examined_ = 0;
+};
 
 class ScriptDriver {
 public:
@@ -21,7 +42,7 @@ public:
     // Call right before frame f runs. False on a script error (message in error()).
     bool before_frame(long long f);
     const std::string& error() const { return error_; }
-    long long last_frame() const { return script_.last_frame(); }
+    long long last_frame() const { return last_frame_; }  // asked every frame by an export
 
 private:
     bool fail(const ScriptEvent& ev, const std::string& what);
@@ -29,8 +50,10 @@ private:
     std::string name_;
     App& app_;
     Answer answer_;
+    long long last_frame_;
     size_t next_ = 0;
-    std::vector<std::pair<long long, PointerEvent>> later_;  // releases of taps and holds
+    ReleaseSchedule later_;  // releases of taps and holds
+    std::vector<PointerEvent> due_;
     std::string error_;
 };
 

@@ -34,7 +34,7 @@ public:
         }
         // The world letterboxed into the picture, as the window shows it.
         SDL_RenderSetLogicalSize(renderer_.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-        canvas_.set_clear_colour(art::theme::kBgBottom);
+        canvas_.set_clear_colour(art::theme::kBg);
         if (!canvas_.set_scale(std::min(surface_->w / kScreenW, surface_->h / kScreenH))) {
             err << "stepbeat: " << canvas_.error() << "\n";
             return false;

@@ -2,13 +2,32 @@
 
 #include <cstdio>
 
+#include "platform/utf8.hpp"
 #include "sounds/sound_table.hpp"
 
 namespace sb {
 
 std::string json_string(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char ch : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(s[i]);
+        if (ch >= 0x80) {
+            // Well-formed UTF-8 is copied as it is; each byte of a bad sequence (a
+            // hand-edited name) becomes \u00XX, its Latin-1 value, so the line stays JSON
+            // and still says which bytes the text held.
+            const Utf8Char c = utf8_at(s, i);
+            if (c.valid) {
+                out.append(s, i, c.length);
+            } else {
+                for (size_t k = 0; k < c.length; ++k) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(s[i + k]));
+                    out += buf;
+                }
+            }
+            i += c.length - 1;
+            continue;
+        }
         switch (ch) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

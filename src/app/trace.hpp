@@ -18,6 +18,8 @@ struct FrameRecord {
 };
 
 void write_trace_line(std::ostream& out, App& app, const FrameRecord& rec);
+// s as a JSON string: well-formed UTF-8 byte for byte, control characters escaped, and
+// each byte of a sequence that is not UTF-8 as \u00XX, its Latin-1 value.
 std::string json_string(const std::string& s);
 
 }  // namespace sb

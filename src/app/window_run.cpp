@@ -108,8 +108,12 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     // software renderer draws the same frames faster and starts in a fraction of the time.
     const char* asked_renderer = SDL_getenv("SDL_RENDER_DRIVER");
     const bool software_first = !(asked_renderer && *asked_renderer) && !gpu_available();
-    // And the window's pixels go straight to the display, not through an OpenGL texture.
-    if (software_first) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // And the window's pixels go straight to the display, not through an OpenGL texture;
+    // so too when the software renderer is asked for by name, where SDL would otherwise
+    // show its pixels through OpenGL, whose present lags behind the frame on a busy
+    // machine without a GPU (a hint set in the environment still wins).
+    if (software_first || (asked_renderer && std::string(asked_renderer) == "software"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Renderer renderer(SDL_CreateRenderer(window.get(), -1, software_first ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
@@ -118,13 +122,15 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     }
     SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
     SdlCanvas canvas(renderer.get(), assets_dir() + "/fonts", app_images());
-    canvas.set_clear_colour(art::theme::kBgBottom);
+    canvas.set_clear_colour(art::theme::kBg);
     if (!canvas.set_scale(view_scale(renderer.get()))) {
         err << "stepbeat: " << canvas.error() << "\n";
         return 2;
     }
-    // Each frame redraws only what changed since the last one.
-    canvas.set_retained(true);
+    // Each frame redraws only what changed since the last one. STEPBEAT_REDRAW=all draws
+    // every frame whole instead: what the partial redraw must show, to compare it with.
+    const char* redraw = SDL_getenv("STEPBEAT_REDRAW");
+    canvas.set_retained(!(redraw && std::string(redraw) == "all"));
 
     FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
     if (!storage.usable()) err << "stepbeat: cannot use the data directory " << storage.dir() << "\n";
@@ -155,7 +161,8 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     const Settings settings = default_settings();
     SdlLinks links({settings.promo_link_1, settings.promo_link_2});
     const auto pixels_per_unit = [r = renderer.get()] { return view_scale(r); };
-    StandInAds ads(pixels_per_unit);
+    // Its GET buttons open the two promotion links through the same opener.
+    StandInAds ads(pixels_per_unit, &links, {settings.promo_link_1, settings.promo_link_2});
     SdlDisplay display(pixels_per_unit);
     // A trace of the window's frames keeps the plays, texts and advertising and link
     // calls as --headless does (not the prompt's), on their way to the real backends.
@@ -184,12 +191,21 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     LoopClock& clock = audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;
 
     std::optional<double> first;
+    bool icon_set = false;
+    session.app().history().opened = opt.open;
     session.start();
     const auto paced = [&](double start) {
         if (!first) first = start;
         if (opt.frames >= 0 && session.frames_run() >= opt.frames) return false;
         if (opt.seconds >= 0 && (start - *first) / clock.ticks_per_second() >= opt.seconds) return false;
         if (!frame(start)) return false;
+        // The icon is the app's own picture, painted in-process (3 ms) once the first
+        // frame is on the screen, so that it costs the start-up nothing.
+        if (!icon_set) {
+            icon_set = true;
+            if (!set_window_icon(window.get(), app_images().paint("app_icon", 1)))
+                err << "stepbeat: the window has no icon: " << SDL_GetError() << "\n";
+        }
         if (trace) {
             write_trace_line(*trace, session.app(), FrameRecord{tapped.take(), calls.take(), &recording.texts});
             trace->flush();  // a watcher may read it while the app runs

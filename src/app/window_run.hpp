@@ -13,6 +13,7 @@ struct WindowOptions {
     std::string script;     // scripted input, fed as by a hand; empty: none
     std::string data;       // storage directory; empty: SDL's per-user directory
     std::string trace;      // a trace of every frame, as --headless writes it; empty: none
+    std::string open;       // a beat code or link to open when the sequencer first shows; empty: none
     long long frames = -1;  // stop after this many frames; -1: run until closed
     double seconds = -1;    // stop after this much time on the loop's clock; -1: no limit
     bool stats = false;     // print the loop's and the mixer's figures at the end

@@ -9,6 +9,7 @@
 #include "platform/services.hpp"
 #include "platform/world.hpp"
 #include "model/global_state.hpp"
+#include "model/rhythm_history.hpp"
 
 namespace sb {
 
@@ -20,6 +21,8 @@ struct Settings {
     std::string banner_id;
     std::string promo_link_1;
     std::string promo_link_2;
+    // The page's address; a shared beat is this with #beat=CODE.
+    std::string page_address;
 };
 
 struct Context {
@@ -27,6 +30,9 @@ struct Context {
     World& world;
     Services& svc;
     const Settings& settings;
+    // The rhythm kept for UNDO and one waiting to be opened; none for a context of a
+    // test's own or an export's (nothing is kept then).
+    RhythmHistory* history = nullptr;
 };
 
 // An element of this app: a kind name, a layout position and image, and the context.

@@ -24,7 +24,11 @@ constexpr Rect centred(double cx, double cy, double w, double h) { return Rect{c
 // The sequencer screen. The bar of controls along its top.
 // Every control is a comfortable finger's width or more: about 88 units, 8 mm and up
 // on a phone held sideways.
-constexpr Rect kPlayPause{15, 72, 180, 76};      // stop_play_o stands at its centre; PAUSE at (105, 99)
+// stop_play_o stands at the centre of its place, as tall as every pad; its label PAUSE /
+// PLAY stands at (105, 99), under the sign that says the same.
+constexpr Rect kPlayPause{15, 52, 180, 88};
+constexpr double kTransportSignY = 82, kTransportSignH = 22;  // the sign's centre and height
+constexpr double kBrandY = 18;                                // the app's name above it
 constexpr Rect kHoldToReset{284, 20, 142, 120};  // hold_to_reset: a light pad under its countdown (355, 50)
 constexpr double kResetRingY = 61, kResetRingR = 25;  // the ring that fills while it is held
 constexpr int kResetRingSegments = 10;
@@ -78,6 +82,15 @@ static_assert(ad_look::kBannerW <= kBanner.w && ad_look::kBannerH <= kBanner.h, 
 constexpr Rect kToSaves{24, 604, 308, 80};    // goto_training_o; "Saved Rhythms" stands on it
 constexpr Rect kToSounds{948, 604, 308, 80};  // go_to_snd_room
 
+// UNDO, for a few seconds after the rhythm was replaced whole: under the grid over the
+// hint line and the step numbers (no control stands there), and on the saves screen at
+// the top right (from that screen's left edge).
+constexpr double kUndoW = 260, kUndoH = 52;
+constexpr Rect kUndoOnSequencer = centred(640, 603, kUndoW, kUndoH);
+constexpr Rect kUndoOnSaves{1004, 26, kUndoW, kUndoH};
+// Where a message about the rhythm stands on the sequencer screen: the hint line's place.
+constexpr double kNoticeY = kHint.y;
+
 // A screen's places are given from its own left edge; add the screen's origin.
 // The sound screen.
 constexpr Rect kSoundsBack{16, 80, 160, 80};      // go_to_main_room
@@ -100,6 +113,10 @@ constexpr Rect kPromo[2] = {{40, 112, 560, 150}, {680, 112, 560, 150}};  // prom
 constexpr double kSlotW = 232, kSlotH = 130;
 constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres; names at 3970, 4220, 4480, 4730, 4980
 constexpr double kSlotY[2] = {370, 516};
+// Share and export, either side of the banner in the places the sequencer screen's
+// ways to the other screens take.
+constexpr Rect kShare = kToSaves;
+constexpr Rect kExport = kToSounds;
 
 // The start-up screen's name and emblem, painted sharp over its smooth backdrop.
 constexpr Rect kSplashTitle{300, 140, 680, 200};
@@ -125,8 +142,10 @@ constexpr int kNameLines = 2;
 constexpr double kDotW = 14, kDotH = 8;
 constexpr double kDotPitchX = 18, kDotPitchY = 11;
 constexpr double kDotsX = -kDotPitchX * 4.5, kDotsY = -51;  // the centre of step 1 of track 1
-// A pill behind the countdown, centred on it, its top 1 below the text's top.
-constexpr double kCountW = 30, kCountH = 15, kCountDrop = 1;
+// A pill behind the countdown, its top at the text's top, ending where the capitals of a
+// long name begin (a name's top stands 7 or 8 below the countdown's), so it lies behind
+// the digits and never behind the name's letters.
+constexpr double kCountW = 30, kCountH = 12, kCountDrop = 0;
 // The bar of held frames along the card's bottom: one tick a frame up to the prompt.
 constexpr int kTicks = 59;
 constexpr double kBarW = 206, kBarH = 5;
@@ -138,6 +157,10 @@ constexpr double kTipW = 252, kTipH = 38, kTipGap = 2, kTipPointer = 6;
 constexpr double kTipTextY = 3;  // the text's top below the top of the bubble's body
 // The bubble shows from this many held frames on, so that a quick tap does not flash it.
 constexpr int kTipAfter = 6;
+// A note over the card's top strip, clear of the name and the countdown under it: what a
+// tap or a save just did. Its lines, in the small face, stand kNoteLine apart.
+constexpr double kNoteW = kW - 16, kNoteH = 48, kNoteY = -38;  // kNoteY: its centre
+constexpr double kNoteLine = 22;
 }  // namespace slot_card
 
 }  // namespace sb

@@ -20,6 +20,14 @@ constexpr double frame_rate_in_range(double rate) {
     return rate < kMinFrameRate ? kMinFrameRate : rate > kMaxFrameRate ? kMaxFrameRate : rate;
 }
 
+// One tempo step from `rate`, faster or slower. A rate off the table (only a hand-edited
+// save file holds one, such as 52.5) steps by 5 like any other, but never past 10 or 55:
+// the step that would pass a bound stops on it.
+constexpr double stepped_frame_rate(double rate, bool faster) {
+    const double next = rate + (faster ? kFrameRateStep : -kFrameRateStep);
+    return next < kMinFrameRate ? kMinFrameRate : next > kMaxFrameRate ? kMaxFrameRate : next;
+}
+
 // The level of a frame rate, looked up by exact value; 0 when it has none.
 constexpr double tempo_level(double frame_rate) {
     for (int level = kMinTempoLevel; level <= kMaxTempoLevel; ++level)

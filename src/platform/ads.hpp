@@ -34,6 +34,16 @@ constexpr double kBannerH = kBannerDpH * kScreenH / kViewDpH;  // 90
 constexpr double kCardX = 160, kCardY = 70, kCardW = 960, kCardH = 580;
 constexpr double kCloseSize = 72;
 constexpr double kCloseX = kCardX + kCardW - kCloseSize - 16, kCloseY = kCardY + 16;
+// The card's two tiles, one a promoted app (the first promotion link's, then the
+// second's), each with its GET button; the button's rectangle is its touch area.
+constexpr double kTileW = 400, kTileH = 330, kTileY = kCardY + 162;
+constexpr double kTileX[2] = {kCardX + 60, kCardX + kCardW - 60 - kTileW};
+constexpr double kGetW = 160, kGetH = 44;
+constexpr double kGetX[2] = {kTileX[0] + (kTileW - kGetW) / 2, kTileX[1] + (kTileW - kGetW) / 2};
+constexpr double kGetY = kTileY + 272;
+// The banner's GET button (the first app's), from the banner's top-left corner.
+constexpr double kBannerGetW = 92, kBannerGetH = 40;
+constexpr double kBannerGetX = kBannerW - kBannerGetW - 16, kBannerGetY = (kBannerH - kBannerGetH) / 2;
 }  // namespace ad_look
 
 }  // namespace sb

@@ -53,6 +53,10 @@ public:
     // Drawn above the elements of lower layers, in layout order within its own; a look
     // only, which input never consults (it reaches every element under the pointer).
     virtual int draw_layer() const { return 0; }
+    // A second part of the look, drawn with the elements of its own layer: what must stay
+    // readable over the layers between (a label that a moving line crosses). -1: none.
+    virtual int over_layer() const { return -1; }
+    virtual void on_draw_over(Canvas& /*c*/) {}
 
     double x, y;
     double xstart, ystart;  // start position: where the layout put it

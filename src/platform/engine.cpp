@@ -34,13 +34,19 @@ void Engine::step(Canvas& canvas) {
     if (canvas.draws()) {
         // Layout order within a layer, lower layers first.
         drawing_.clear();
-        for (const auto& e : els)
-            if (!e->dead()) drawing_.push_back(e.get());
+        for (const auto& e : els) {
+            if (e->dead()) continue;
+            drawing_.push_back({e.get(), e->draw_layer(), false});
+            if (const int over = e->over_layer(); over >= 0) drawing_.push_back({e.get(), over, true});
+        }
         std::stable_sort(drawing_.begin(), drawing_.end(),
-                         [](const Element* a, const Element* b) { return a->draw_layer() < b->draw_layer(); });
+                         [](const Drawing& a, const Drawing& b) { return a.layer < b.layer; });
         canvas.begin(world_.camera_x, world_.camera_y);
-        for (Element* e : drawing_)
-            if (!e->dead()) e->on_draw(canvas);
+        for (const Drawing& d : drawing_) {
+            if (d.e->dead()) continue;
+            if (d.over) d.e->on_draw_over(canvas);
+            else d.e->on_draw(canvas);
+        }
         canvas.end();
         sweep();
     }

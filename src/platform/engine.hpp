@@ -61,7 +61,12 @@ private:
     bool down_ = false;
     double px_ = -1, py_ = -1;
     std::vector<Element*> over_;  // elements the pointer was over at the last input phase
-    std::vector<Element*> drawing_;  // the drawing phase's order, kept to reuse its memory
+    struct Drawing {
+        Element* e;
+        int layer;
+        bool over;  // its on_draw_over
+    };
+    std::vector<Drawing> drawing_;  // the drawing phase's order, kept to reuse its memory
 };
 
 }  // namespace sb

@@ -58,6 +58,21 @@ bool write_all(int fd, const std::string& data) {
 
 std::string error_text(int err) { return std::strerror(err); }
 
+// The same in a few words, for a screen.
+std::string short_error(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT: return "disk full";
+        case EFBIG: return "file size limit";
+        case EROFS: return "read-only disk";
+        case EACCES:
+        case EPERM: return "no permission";
+        case EIO: return "disk error";
+        case ENOENT: return "folder is gone";
+        default: return error_text(err);
+    }
+}
+
 // Why a file of this kind cannot be read, or "" when it can.
 std::string unreadable_kind(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return "is a directory, not a file";
@@ -244,41 +259,44 @@ bool FileStorage::valid_name(const std::string& name) {
     return true;
 }
 
+bool FileStorage::is_temp_name_of(const std::string& file, const std::string& name) {
+    const std::string prefix = "." + name + kTempMark;
+    if (file.size() != prefix.size() + kTempSuffix || file.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < file.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(file[i]))) return false;
+    return true;
+}
+
 bool FileStorage::is_temp_name(const std::string& file) {
     const size_t mark = file.rfind(kTempMark);
     if (file.size() < 2 || file[0] != '.' || mark == std::string::npos) return false;
-    const std::string suffix = file.substr(mark + std::strlen(kTempMark));
-    if (suffix.size() != kTempSuffix) return false;
-    for (char ch : suffix)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
     const std::string name = file.substr(1, mark - 1);
-    return valid_name(name) && name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") == 0;
+    return is_temp_name_of(file, name) && valid_name(name) && name.size() > 4 &&
+           name.compare(name.size() - 4, 4, ".ini") == 0;
+}
+
+void FileStorage::remove_if_stale(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const auto mtime = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    // A young file may be one whose writer has created it and not yet locked it.
+    if (std::chrono::system_clock::now() - mtime < std::chrono::seconds(kStaleTempSeconds)) return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    // A writer holds its lock from creating the file until it has renamed it.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat now_st{};
+    if (!held && ::fstat(fd, &now_st) == 0 && now_st.st_dev == st.st_dev && now_st.st_ino == st.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
 }
 
 void FileStorage::remove_stale_temp_files() {
     DIR* d = ::opendir(dir_.c_str());
     if (!d) return;
-    const auto now = std::chrono::system_clock::now();
-    while (dirent* ent = ::readdir(d)) {
-        const std::string n = ent->d_name;
-        if (!is_temp_name(n)) continue;
-        const std::string path = dir_ + "/" + n;
-        struct stat st{};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const auto mtime = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-        // A young file may be one whose writer has created it and not yet locked it.
-        if (now - mtime < std::chrono::seconds(kStaleTempSeconds)) continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A writer holds its lock from creating the file until it has renamed it.
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        struct stat now_st{};
-        if (!held && ::fstat(fd, &now_st) == 0 && now_st.st_dev == st.st_dev && now_st.st_ino == st.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
+    while (dirent* ent = ::readdir(d))
+        if (is_temp_name(ent->d_name)) remove_if_stale(dir_ + "/" + ent->d_name);
     ::closedir(d);
 }
 
@@ -347,16 +365,20 @@ bool FileStorage::load(const std::string& name, std::string& data) {
 
 bool FileStorage::store(const std::string& name, const std::string& data) {
     const std::string path = dir_ + "/" + name;
-    const auto fail = [this, &path](const std::string& why) {
+    failure_.clear();
+    // The line for the log, and the few words for a screen.
+    const auto fail = [this, &path](const std::string& why, const std::string& in_short) {
         say(path + " not saved: " + why + "; the stored file is left as it was");
+        failure_ = in_short;
         return false;
     };
-    if (!valid_name(name)) return fail("not a bare file name");
-    if (mode_ == Mode::read_only) return fail("the storage is only read");
-    if (!usable_) return fail("the directory cannot be used");
+    if (!valid_name(name)) return fail("not a bare file name", "bad file name");
+    if (mode_ == Mode::read_only) return fail("the storage is only read", "storage is read-only");
+    if (!usable_) return fail("the directory cannot be used", "no folder to save in");
     if (data.size() > kMaxFileBytes)
         return fail("it would be " + std::to_string(data.size()) + " bytes, more than the " +
-                    std::to_string(kMaxFileBytes) + " that can be read back");
+                        std::to_string(kMaxFileBytes) + " that can be read back",
+                    "too large to save");
 
     // Where the file really is: a link the user made is followed, so that it stays a link.
     std::string target = path;
@@ -365,17 +387,23 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
             char resolved[PATH_MAX];
-            if (!::realpath(path.c_str(), resolved)) return fail("it is a link that leads nowhere (" + error_text(errno) + ")");
+            if (!::realpath(path.c_str(), resolved))
+                return fail("it is a link that leads nowhere (" + error_text(errno) + ")", "broken link");
             target = resolved;
-            if (::stat(target.c_str(), &st) != 0) return fail(error_text(errno));
+            if (::stat(target.c_str(), &st) != 0) {
+                const int err = errno;
+                return fail(error_text(err), short_error(err));
+            }
         }
-        if (S_ISDIR(st.st_mode)) return fail("it is a directory");
-        if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+        if (S_ISDIR(st.st_mode)) return fail("it is a directory", "a folder is in its place");
+        if (!S_ISREG(st.st_mode)) return fail("it is not a regular file", "not a plain file");
         // No write permission at all means the user chose to keep the file, even from root.
-        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return fail("the file is read-only");
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return fail("the file is read-only", "file is read-only");
         replacing = true;
     } else if (errno != ENOENT) {
-        return fail(error_text(errno));
+        const int err = errno;
+        return fail(error_text(err), short_error(err));
     }
     const size_t slash = target.rfind('/');
     const std::string target_dir = slash == 0 ? "/" : target.substr(0, slash);
@@ -387,9 +415,12 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
         tmp = prefix + temp_suffix();
         // 0666 under the umask, as any new file of the user's.
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return fail("cannot create a file in " + target_dir + ": " + error_text(errno));
+        if (fd < 0 && errno != EEXIST) {
+            const int err = errno;
+            return fail("cannot create a file in " + target_dir + ": " + error_text(err), short_error(err));
+        }
     }
-    if (fd < 0) return fail("no free temporary name in " + target_dir);
+    if (fd < 0) return fail("no free temporary name in " + target_dir, "no free file name");
     // Held until the rename, so that a starting instance leaves this file alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
     if (replacing) {
@@ -400,13 +431,14 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
         ::fchmod(fd, st.st_mode & 07777);
     }
     std::string why;
-    if (!write_all(fd, data)) why = "writing failed: " + error_text(errno);
-    else if (::fsync(fd) != 0) why = "writing failed: " + error_text(errno);
-    else if (::rename(tmp.c_str(), target.c_str()) != 0) why = "renaming failed: " + error_text(errno);
+    int err = 0;
+    if (!write_all(fd, data)) why = "writing failed: ", err = errno;
+    else if (::fsync(fd) != 0) why = "writing failed: ", err = errno;
+    else if (::rename(tmp.c_str(), target.c_str()) != 0) why = "renaming failed: ", err = errno;
     if (!why.empty()) {
         ::unlink(tmp.c_str());
         ::close(fd);
-        return fail(why);
+        return fail(why + error_text(err), short_error(err));
     }
     ::close(fd);
     const int dfd = ::open(target_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -56,6 +56,7 @@ public:
     bool exists(const std::string& name) override;
     std::unique_ptr<IniFile> open(const std::string& name) override;
     std::unique_ptr<IniFile> create(const std::string& name) override;
+    std::string last_failure() const override { return failure_; }
     const std::string& dir() const { return dir_; }
     bool usable() const { return usable_; }
 
@@ -63,6 +64,12 @@ public:
     // .<name>.tmp-XXXXXX for a valid name ending in .ini: what this storage's writes
     // leave behind when they are killed, and nothing a user would name a file.
     static bool is_temp_name(const std::string& file);
+    // .<name>.tmp-XXXXXX for exactly that name, whatever it is.
+    static bool is_temp_name_of(const std::string& file, const std::string& name);
+    // Removes the temp file at `path` if a killed writer left it: a regular file, older
+    // than kStaleTempSeconds, that no writer holds locked. Anyone's temp files of this
+    // pattern (an export's too) follow the same rule.
+    static void remove_if_stale(const std::string& path);
 
     // For the files it opens: the contents of a readable file (see above), or false.
     bool load(const std::string& name, std::string& data);
@@ -79,6 +86,7 @@ private:
     Mode mode_;
     bool usable_ = false;
     std::set<std::string> said_;
+    std::string failure_;  // the latest store's, in short
 };
 
 }  // namespace sb

@@ -11,7 +11,9 @@
 
 namespace sb {
 
-// What a decoded sound holds: interleaved frames at the file's own rate.
+// What a decoded sound holds: interleaved frames at the file's own rate. A decoder may
+// hand over the channels already averaged into one (channels 1): a file of many channels
+// then takes no more memory than a mono one.
 struct DecodedSound {
     std::vector<float> samples;  // frames * channels values, nominally in [-1, 1]
     int channels = 0;
@@ -19,11 +21,21 @@ struct DecodedSound {
     bool cut = false;  // the file went on past the limit; the rest was not read
 };
 
-// How much of one file a decoder may read: a percussion sound needs seconds, not hours, and
-// the frame cap keeps an absurd rate from turning those seconds into gigabytes.
+// How much of one file a decoder may read: a percussion sound needs seconds, not hours.
+// A rate outside min_rate..max_rate is refused before a sample is read: a header can
+// claim any rate (2 147 483 647 Hz), and seconds at such a rate are gigabytes and a
+// resampling table of hundreds of megabytes. Within the range, 30 s is at most 11.5 M
+// frames.
 struct DecodeLimit {
     double seconds = 30;
-    std::size_t frames = 4'000'000;
+    int min_rate = 8000;
+    int max_rate = 384000;
+    bool rate_allowed(int rate) const { return rate >= min_rate && rate <= max_rate; }
+    // "its sample rate of R Hz is outside 8000 to 384000 Hz"
+    std::string rate_refused(int rate) const {
+        return "its sample rate of " + std::to_string(rate) + " Hz is outside " + std::to_string(min_rate) + " to " +
+               std::to_string(max_rate) + " Hz";
+    }
 };
 
 enum class DecodeResult {
@@ -35,8 +47,9 @@ enum class DecodeResult {
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;
-    // Reads the file at path, at most min(limit.seconds * rate, limit.frames) frames of it,
-    // into out. On anything but ok, `why` says what went wrong in a few words.
+    // Reads the file at path, at most limit.seconds of it, into out; a rate the limit
+    // does not allow is unreadable. On anything but ok, `why` says what went wrong in a
+    // few words.
     virtual DecodeResult decode(const std::string& path, const DecodeLimit& limit, DecodedSound& out,
                                 std::string& why) = 0;
 };

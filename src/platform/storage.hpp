@@ -33,6 +33,9 @@ public:
     // An empty file whatever is stored: close() replaces the stored file with exactly
     // what was written, so nothing of the old file is carried over.
     virtual std::unique_ptr<IniFile> create(const std::string& name) = 0;
+    // Why the latest store failed, in a few words a screen can show ("file is
+    // read-only", "disk full"); empty when it did not fail or the storage cannot say.
+    virtual std::string last_failure() const { return {}; }
 };
 
 }  // namespace sb

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/utf8.hpp"
+
 namespace sb {
 namespace {
 
@@ -167,26 +169,12 @@ int advance(Font f, char32_t c) {
     return combining(c) ? 0 : kOther;
 }
 
-// The code point starting at s[i], and i moved past it; a byte that starts no valid
-// sequence is one character of its own.
+// The code point starting at s[i], and i moved past it; a bad sequence is one U+FFFD,
+// as every canvas draws it (utf8.hpp).
 char32_t next_char(std::string_view s, size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (len <= 1 || i + static_cast<size_t>(len) > s.size()) {
-        ++i;
-        return len == 1 ? b : 0xFFFD;
-    }
-    char32_t c = b & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        const auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((cont & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    i += static_cast<size_t>(len);
-    return c;
+    const Utf8Char c = utf8_at(s, i);
+    i += c.length;
+    return c.code;
 }
 
 double units(Font f, int thousandths) { return thousandths * font_em(f) / 1000.0; }
@@ -200,16 +188,28 @@ double text_width(Font f, std::string_view line) {
 }
 
 std::string fit_line(Font f, std::string_view line, double max_width, bool cut) {
-    if (!cut && text_width(f, line) <= max_width) return std::string(line);
+    // One pass that stops once the line is too wide, so a name of a megabyte costs what
+    // a name of a card's width does; beyond kFitBytes the line never fits (zero-width
+    // marks would otherwise let a line of any length through).
     const double room = max_width - units(f, advance(f, kEllipsis));
     long total = 0;
-    size_t end = 0;
+    size_t end = 0;  // the longest start that fits with the ellipsis after it
+    bool fits = true;
     for (size_t i = 0; i < line.size();) {
-        const long w = advance(f, next_char(line, i));
-        if (units(f, static_cast<int>(total + w)) > room) break;
-        total += w;
-        end = i;
+        const int advance_of = advance(f, next_char(line, i));
+        if (i > kFitBytes) {
+            fits = false;
+            break;
+        }
+        total += advance_of;
+        const double w = units(f, static_cast<int>(total));
+        if (w <= room) end = i;
+        if (w > max_width) {
+            fits = false;
+            break;
+        }
     }
+    if (fits && !cut) return std::string(line);
     while (end > 0 && line[end - 1] == ' ') --end;
     return std::string(line.substr(0, end)) + "\xE2\x80\xA6";
 }

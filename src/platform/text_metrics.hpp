@@ -11,6 +11,7 @@
 // most (a missing glyph's box is 0.6 em), narrower than a few symbols.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,14 @@ namespace sb {
 // The width of one line of text in world units.
 double text_width(Font f, std::string_view line);
 
-// The line itself when it is at most max_width wide; otherwise as much of its start as
-// fits with "…" after it (spaces before the ellipsis dropped). With `cut` the ellipsis
-// is added even when the line fits, for a text whose rest is left out.
+// Longer lines than this are shortened whatever their width: what a card shows is far
+// less, and the cost of fitting a line stays bounded however long it is.
+constexpr std::size_t kFitBytes = 1024;
+
+// The line itself when it is at most max_width wide (and at most kFitBytes long);
+// otherwise as much of its start as fits with "…" after it (spaces before the ellipsis
+// dropped). With `cut` the ellipsis is added even when the line fits, for a text whose
+// rest is left out. A bad UTF-8 sequence counts as the U+FFFD a canvas draws for it.
 std::string fit_line(Font f, std::string_view line, double max_width, bool cut = false);
 
 }  // namespace sb

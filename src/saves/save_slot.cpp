@@ -1,6 +1,7 @@
 #include "saves/save_slot.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/step_ids.hpp"
 #include "model/text.hpp"
@@ -17,6 +18,8 @@ constexpr const char* kQuestion = "What's your rhythm name?";
 constexpr double kLoadAbove = 30;
 // In the 59th held frame the hold reaches 1 and the prompt is scheduled.
 constexpr double kPromptAt = 1;
+// The note's own timer; the system's gesture uses timers 0, 1, 4 and 5.
+constexpr int kNoteTimer = 2;
 
 std::string slot_kind(int n) { return "save" + std::to_string(n) + "_o"; }
 
@@ -84,15 +87,28 @@ void SaveSlot::on_timer(int i) {
             svc().audio.play(kBells);
             break;
         case 1:
-            // A failed write has said why on the error stream; the card keeps showing the
-            // old file, under the new name.
-            if (write_slot_file(ctx(), n_)) show_file(true, pattern_of(g()));
+            if (write_slot_file(ctx(), n_)) {
+                show_file(true, pattern_of(g()));
+            } else {
+                // The storage has said why on the error stream; the card says so too, and
+                // shows again what the file holds, its name included.
+                const bool exists = has_file();
+                g().save[static_cast<size_t>(n_)] = exists ? read_slot_name(ctx(), n_) : Value(default_name(n_));
+                show_file(exists, exists ? read_slot_pattern(svc().storage, n_) : SlotPattern{});
+                show_note(Note::not_saved, kFailedFrames, svc().storage.last_failure());
+            }
+            break;
+        case kNoteTimer:
+            note_ = Note::none;
             break;
         case 4:
             set_timer(5, 1);
             if (has_file()) {
                 resets(ctx());
                 read_slot_file(ctx(), n_);
+                show_note(Note::loaded, kLoadedFrames);
+            } else {
+                show_note(Note::nothing_to_load, kLoadedFrames);
             }
             break;
         case 5:
@@ -101,6 +117,28 @@ void SaveSlot::on_timer(int i) {
                     for (Element* cell : world().find_all(cell_kind(id))) cell->image = "sprt1";
             break;
         default: break;
+    }
+}
+
+void SaveSlot::show_note(Note note, int frames, std::string reason) {
+    note_ = note;
+    reason_ = std::move(reason);
+    set_timer(kNoteTimer, frames);
+}
+
+void SaveSlot::draw_note(Canvas& canvas) const {
+    using namespace slot_card;
+    if (note_ == Note::none) return;
+    const char* plate = note_ == Note::loaded ? "slot_note_load" : note_ == Note::not_saved ? "slot_note_fail" : "slot_note_empty";
+    canvas.image(plate, x, y + kNoteY, 1);
+    const TextStyle style{Font::small, Colour::white, Align::centre};
+    const double mid = y + kNoteY - kNoteLine / 2;
+    if (note_ == Note::not_saved) {
+        const std::string why = reason_.empty() ? "it could not be written" : reason_;
+        canvas.text(style, x, mid - kNoteLine / 2, "NOT SAVED");
+        canvas.text(style, x, mid + kNoteLine / 2, fit_line(Font::small, why, kNoteW - 12));
+    } else {
+        canvas.text(style, x, mid, note_ == Note::loaded ? "loaded" : "nothing to load");
     }
 }
 
@@ -124,6 +162,9 @@ void SaveSlot::on_draw(Canvas& canvas) {
     using namespace slot_card;
     Element::on_draw(canvas);
     if (image == "slot_full") draw_pattern(canvas);
+    // A load lights the card up, fading out with its note.
+    if (note_ == Note::loaded)
+        canvas.image("slot_flash", x, y, static_cast<double>(std::max(timer_left(kNoteTimer), 0LL)) / kLoadedFrames);
     const int held = static_cast<int>(kRest - hold);
     const bool loads = hold > kLoadAbove;
     if (held > 0) {
@@ -134,9 +175,12 @@ void SaveSlot::on_draw(Canvas& canvas) {
     }
     const SlotTexts& at = slot_texts(n_);
     canvas.image("slot_count", at.count_x, at.count_y + kCountDrop, 1);
+    // The countdown's fixed place reaches into a long name's first letters: the name is
+    // drawn over it, so that it reads whole.
+    canvas.text(TextStyle{Font::f15, Colour::white, Align::centre}, at.count_x, at.count_y, format_number(hold));
     const TextStyle white{Font::f0, Colour::white, Align::centre};
     canvas.text(white, at.name_x, at.name_y, shown_slot_name(n_, g().save[static_cast<size_t>(n_)]));
-    canvas.text(TextStyle{Font::f15, Colour::white, Align::centre}, at.count_x, at.count_y, format_number(hold));
+    draw_note(canvas);
     if (held >= kTipAfter) {
         // Above the cards of the first row, under those of the second.
         const bool above = n_ <= kSlotCount / 2;

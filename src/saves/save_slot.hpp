@@ -11,16 +11,21 @@
 //   release  hold > 30: timer 4 := 1; then hold := 60      leave: hold := 60
 //   timer 0  prompt "What's your rhythm name?" (empty default), msg := its id, bells
 //   prompt   id == msg, OK, text not empty: save<N> := text, timer 1 := 1
-//   timer 1  write the slot file
+//   timer 1  write the slot file; if that fails, save<N> := what the file holds again
 //   timer 4  timer 5 := 1; if the file exists: resets, read the file
 //   timer 5  every cell whose flag is 1 wears sprt1
+//   timer 2  the end of the note on the card (below)
 //
 // The name is read from the file at creation only (default "Save<N>"). No gesture
 // counts as a tap for the advertising.
 //
 // Beyond the name and the countdown the slot shows, on a card of its own: whether its
 // file exists (an empty card, or the saved rhythm's steps in small), and while held,
-// a bar of the held frames and a bubble saying what letting go does now.
+// a bar of the held frames and a bubble saying what letting go does now. After a tap or
+// a save a note on the card says what came of it, for a number of frames: "loaded" (the
+// card flashes), "nothing to load", or "NOT SAVED" with the storage's reason, since a
+// save that fails must not look like one that worked: the name then goes back to what
+// the file holds, and the card shows that file.
 #pragma once
 
 #include "model/context.hpp"
@@ -61,16 +66,25 @@ public:
     Vars vars() const override { return {{"hold", hold}, {"msg", msg}}; }
 
     static constexpr double kRest = 60;
+    // How long each note stays, in frames (0.8 s and 5 s at 30 frames per second).
+    static constexpr int kLoadedFrames = 24, kFailedFrames = 150;
     double hold = kRest;  // frames left of the hold, drawn as the countdown
     double msg = -1;      // the id of the latest prompt this slot opened
 
+    enum class Note { none, loaded, nothing_to_load, not_saved };
+    Note note() const { return note_; }
+
 private:
     bool has_file();
+    void show_note(Note note, int frames, std::string reason = {});
+    void draw_note(Canvas& canvas) const;
     void show_file(bool exists, const SlotPattern& pattern);
     void draw_pattern(Canvas& canvas) const;
     void draw_progress(Canvas& canvas) const;
     int n_;
     SlotPattern pattern_;  // the file's steps, while it exists
+    Note note_ = Note::none;
+    std::string reason_;   // why the save failed, in short
 };
 
 }  // namespace sb

@@ -17,11 +17,16 @@
 // Values only a hand-edited file can hold: a value that is not a plain decimal number
 // reads as its key's default; a frame rate outside 10..55 is brought into it; a flag
 // other than exactly 1 reads as 0 (off, silent, and a tap turns it on); a sound index
-// outside the table is kept and plays nothing (the playhead checks it).
+// outside the table is kept and plays nothing (the playhead checks it). A label longer
+// than kMaxKeptLabel bytes or a name longer than kMaxKeptName is kept to that much (cut
+// on a character, "…" added): far more than a cell or a card shows, and what is drawn
+// every frame stays small. The file itself is only read.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "model/context.hpp"
 #include "platform/storage.hpp"
@@ -29,6 +34,9 @@
 namespace sb {
 
 constexpr int kSlotCount = 10;
+constexpr std::size_t kMaxKeptLabel = 256, kMaxKeptName = 16384;
+// The one section of a slot file.
+constexpr const char* kSlotSection = "SAVE";
 
 constexpr bool slot_valid(int n) { return n >= 1 && n <= kSlotCount; }
 // "save<N>.ini"
@@ -42,11 +50,19 @@ int cell_x_key(int step_id);
 // the shown world (a cell that does not exist is written at its home). false when the
 // file could not be stored; the storage has said why and the old file is kept.
 bool write_slot_file(Storage& storage, const GlobalState& g, const World& world, int n);
-// The name key as a text, or the number 0 when the file lacks it.
+// The name key as a text (kept to kMaxKeptName bytes), or the number 0 when the file
+// lacks it.
 Value read_slot_name(Storage& storage, int n);
 // The 69 rhythm keys into the record, the frame rate at once, and the x of every
 // step cell; nothing else. The caller has run `resets` first.
 void read_slot_file(Storage& storage, GlobalState& g, World& world, int n);
+
+// The 69 rhythm keys alone, in writing order, into or out of any file: what a slot file
+// holds but its name. A beat code carries exactly these (saves/beat_code.hpp).
+void write_rhythm(IniFile& file, const GlobalState& g, const World& world);
+void read_rhythm(IniFile& file, GlobalState& g, World& world);
+// "1".."10", "21".."30", "41".."50", "51".."59", "61".."90": the keys in that order.
+std::vector<std::string> rhythm_key_names();
 
 // What a slot shows of its rhythm: the step flags (indexed by step id) and the loop
 // end, as read_slot_file would read them, into nothing but the result.

@@ -48,7 +48,7 @@ bool PlusMinus::step() {
         case Kind::slower: {
             const bool up = kind_ == Kind::faster;
             if (up ? !(s.frame_rate < kMaxFrameRate) : !(s.frame_rate > kMinFrameRate)) return false;
-            s.frame_rate += up ? kFrameRateStep : -kFrameRateStep;
+            s.frame_rate = stepped_frame_rate(s.frame_rate, up);
             set_timer(0, 5);
             opacity = 1;
             if (const double level = tempo_level(s.frame_rate); level != 0) s.speedb = level;

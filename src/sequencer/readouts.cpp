@@ -21,15 +21,11 @@ constexpr double kLargest = 1e12;
 
 std::string steps_text(double ending) {
     const double steps = ending / kCellSpacing;
-    const double quarters = steps * 4;
     if (!std::isfinite(steps)) return "";
-    if (quarters != std::floor(quarters) || std::fabs(steps) > kLargest)
-        return format_number(std::round(steps * 10) / 10) + " steps";
-    const auto whole = static_cast<long long>(std::floor(steps));
-    static const char* const kFraction[4] = {"", "\xC2\xBC", "\xC2\xBD", "\xC2\xBE"};  // ¼ ½ ¾
-    const auto q = static_cast<int>(((static_cast<long long>(quarters) % 4) + 4) % 4);
-    const std::string n = (whole == 0 && q != 0 ? "" : std::to_string(whole)) + kFraction[q];
-    return n + (steps == 1 ? " step" : " steps");
+    // One form for every loop end: LENGTH moves in quarter steps, which two decimals
+    // show exactly; an end off the quarters (a preset's 1102) is rounded to them.
+    const double shown = std::fabs(steps) > kLargest ? steps : std::round(steps * 100) / 100;
+    return format_number(shown) + (shown == 1 ? " step" : " steps");
 }
 
 std::string bpm_text(double frame_rate) {

@@ -7,7 +7,8 @@
 
 namespace sb {
 
-// "10 steps", "8½ steps"; a loop end off the quarter steps to one decimal, "8.6 steps".
+// The loop in steps, to two decimals: "10 steps", "8.5 steps", "9.75 steps", and a loop
+// end off the quarter steps rounded, "8.61 steps".
 std::string steps_text(double ending);
 // "112.5 BPM" at 30 frames per second: 8 frames a step, two steps a beat.
 std::string bpm_text(double frame_rate);

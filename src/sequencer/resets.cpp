@@ -5,6 +5,7 @@
 namespace sb {
 
 void resets(Context& c) {
+    if (c.history) c.history->keep(c.g, c.world);
     GlobalState& s = c.g;
     for (int id : kStepIds) s.r[static_cast<size_t>(id)] = 0;
     s.frame_rate = defaults::kFrameRate;

@@ -85,10 +85,15 @@ void StepCell::on_draw(Canvas& canvas) {
     } else {
         glow_ = 0;
     }
-    if (step_of(id_) != 1) return;
+}
+
+int StepCell::over_layer() const { return step_of(id_) == 1 ? draw_layers::kLabel : -1; }
+
+void StepCell::on_draw_over(Canvas& canvas) {
     // The label's top edge is 10 above the cell's y; its tag is centred on the text.
     canvas.image("label_tag", x, y + 1, 1);
-    canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, x, y - 10, line_breaks(g().snddb(track).text()));
+    canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, x, y - 10,
+                line_breaks(g().snddb(track_of(id_)).text()));
 }
 
 }  // namespace sb

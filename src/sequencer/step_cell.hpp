@@ -8,7 +8,8 @@
 //   press, nudge mode on           -> timer 2: x -/+ 16 by the mode the timer finds
 //   every press                    -> timer 3 (5 frames, restarts): movingb := x
 // obj2 also writes movingb in timers 0, 1 and 2 (in timer 2 before the move).
-// obj1, obj21 and obj41 draw their track's label 10 units above their y.
+// obj1, obj21 and obj41 draw their track's label 10 units above their y, on a light tag,
+// over the playhead and the loop-end marker, which would otherwise cross its letters.
 // Drawn above their neighbours when lit or moved; dimmed where they can never sound; a
 // lit cell that sounds blooms for a few frames; one nudged wholly off the screen shows
 // as a marker at the screen's edge in its row.
@@ -26,6 +27,8 @@ public:
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
     int draw_layer() const override;
+    int over_layer() const override;
+    void on_draw_over(Canvas& canvas) override;
 
     // Whether the playhead can ever reach the cell where it stands: a cell before x 0,
     // at or past the loop end, or off the playhead's 16-unit steps never sounds.

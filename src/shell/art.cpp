@@ -225,6 +225,17 @@ void symbol(Raster& r, double cx, double cy, char sym, Colour ink) {
     if (sym == '>') arrow(r, cx, cy, 16, false, ink);
 }
 
+// The play/pause control's sign, centred on (cx, cy): two bars (pause) or a triangle (play).
+void transport_sign(Raster& r, double cx, double cy, bool pause, Colour ink) {
+    const double h = kTransportSignH;
+    if (pause) {
+        r.rrect(cx - 9, cy - h / 2, 6, h, 2, ink);
+        r.rrect(cx + 3, cy - h / 2, 6, h, 2, ink);
+    } else {
+        r.polygon({{cx - 7, cy - h / 2}, {cx - 7, cy + h / 2}, {cx + 11, cy}}, ink);
+    }
+}
+
 // A control pad at rest: a frame with its symbol, so the invisible control is found.
 void rest_pad(Raster& r, double cx, double cy, char sym) {
     const Rect p = centred(cx, cy, kPadSize, kPadSize);
@@ -253,10 +264,13 @@ void group(Raster& r, Captions& caps, const PadGroup& g) {
     caps.push_back(caption(g.title, Font::f0, 18, g.mid(), kGroupTop + kGroupHeight - 26, kInkDim));
 }
 
+void screen_backdrop(Raster& r) { r.rrect(0, 0, r.w_units(), r.h_units(), 0, kBg); }
+
 // The start-up screen's backdrop: only smooth shades, so it is painted at a fraction
 // of the display's density and scaled up (see the table).
 void splash(Raster& r) {
-    r.rect_gradient(0, 0, r.w_units(), r.h_units(), hex(0x0B0E16), hex(0x171B30));
+    // The glow fades out well inside the edges, which keep the backdrop's shade.
+    screen_backdrop(r);
     r.glow(440, 300, 400, 10, 5, 260, with_alpha(kAccent, 0.22f));
 }
 
@@ -289,13 +303,15 @@ void splash_grid(Raster& r) {
 }
 
 void seq_bg(Raster& r, Captions& caps) {
-    r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
+    screen_backdrop(r);
 
-    // Play/pause place: still reads as a button while its image is hidden.
+    // Play/pause place: still reads as a button while its image is hidden, and shows
+    // what a tap does then: play.
     const Rect& pp = kPlayPause;
     r.rrect(pp.x, pp.y, pp.w, pp.h, kRadius, hex(0x1A1F33));
     r.rrect_stroke(pp.x, pp.y, pp.w, pp.h, kRadius, kStroke, with_alpha(kAccent, 0.85f));
-    caps.push_back(caption("stepbeat", Font::f0, 22, pp.cx(), 30, kInk));
+    transport_sign(r, pp.cx(), kTransportSignY, false, kAccentLight);
+    caps.push_back(caption("stepbeat", Font::f0, 22, pp.cx(), kBrandY, kInk));
 
     // Hold-to-reset: a light pad, since its countdown is drawn in black.
     const Rect& hr = kHoldToReset;
@@ -413,11 +429,13 @@ void loop_end(Raster& r) {
     r.polygon({{7, h}, {7, h - 16}, {0, h - 8}}, kWarning);
 }
 
+// Shown while the rhythm plays: a tap pauses it.
 void play_button(Raster& r) {
     const double w = r.w_units(), h = r.h_units();
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x8F82FF), hex(0x5A49E0));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, hex(0xB3A9FF));
     r.rrect(10, 5, w - 20, 8, 4, hex(0xFFFFFF, 0.22f));
+    transport_sign(r, w / 2, kTransportSignY - kPlayPause.y, true, hex(0xFFFFFF));
 }
 
 void flash(Raster& r, char sym) {
@@ -497,9 +515,6 @@ void track_dot(Raster& r, int track) {
 }
 
 // A screen's plain backdrop with a title bar.
-void screen_backdrop(Raster& r) {
-    r.rect_gradient(0, 0, r.w_units(), r.h_units(), kBgTop, kBgBottom);
-}
 
 void sound_bg(Raster& r, Captions& caps) {
     screen_backdrop(r);
@@ -614,7 +629,7 @@ std::vector<ImageDef> make_images() {
         {"nudge_right", centred_info(kPadSize, kPadSize), no_captions([](Raster& r) { nudge(r, '>'); })},
         {"prompt_dim", ImageInfo{kScreenW, kScreenH, 0, 0, hex(0x000000, 0.6f), 1}, nullptr},
         // Screens and the ways between them.
-        {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBgTop, 1}, nullptr},
+        {"fade", ImageInfo{kScreenW, kScreenH, 0, 0, kBg, 1}, nullptr},
         {"bg", top_left(kScreenW, kScreenH), sound_bg},
         {"bg_load", top_left(kScreenW, kScreenH), no_captions(saves_bg)},
         {"btn_to_sounds", centred_info(kToSounds.w, kToSounds.h),
@@ -658,6 +673,7 @@ std::vector<ImageDef> make_images() {
                          no_captions([f, on](Raster& r) { sound_button(r, f, on == 1); })});
     add_slot_images(d);
     add_ad_images(d);
+    add_tool_images(d);
     return d;
 }
 

@@ -20,7 +20,9 @@ using sb::hex;
 
 // One palette for the whole app.
 namespace theme {
-constexpr Colour kBgTop = hex(0x0C0F17), kBgBottom = hex(0x131828);
+// Every screen's background, one flat shade to its edges: the letterbox bars around a
+// screen of another shape wear the same, so the bars do not show as bars.
+constexpr Colour kBg = hex(0x10131F);
 constexpr Colour kPanel = hex(0x171C2A), kPanelEdge = hex(0x2C3447);
 constexpr Colour kInset = hex(0x0E121C);
 constexpr Colour kInk = hex(0xE9EDF5), kInkDim = hex(0x8A93A8);
@@ -91,6 +93,9 @@ struct ImageDef {
 void add_preset_images(std::vector<ImageDef>& defs);
 // The save slots' cards, dots, hold bar and bubbles (art_slots.cpp).
 void add_slot_images(std::vector<ImageDef>& defs);
+
+// UNDO, the share button and the message backing (art_tools.cpp).
+void add_tool_images(std::vector<ImageDef>& defs);
 
 // Every image of the app, in a fixed order: the one table of names, sizes and painters.
 const std::vector<ImageDef>& image_defs();

@@ -101,7 +101,8 @@ void banner(Raster& r, Captions& caps) {
     app.icon(r, 42, 10, h - 20, app.colour);
     caps.push_back(caption(app.name, Font::f0, 24, 42 + h - 20 + 14, 12, hex(0x1A1F2C)));
     caps.push_back(caption("the metronome from stepbeat's makers", Font::f1, 16, 42 + h - 20 + 14, 50, hex(0x4A5266)));
-    get_pill(r, caps, w - 108, (h - 40) / 2, 92, 40, app.colour, 18);
+    using namespace ad_look;
+    get_pill(r, caps, kBannerGetX, kBannerGetY, kBannerGetW, kBannerGetH, app.colour, 18);
 }
 
 // The stand-in's full-screen advertisement: both apps, and a close button that stands
@@ -116,17 +117,18 @@ void card(Raster& r, Captions& caps) {
     caps.push_back(caption("More from the makers of stepbeat", Font::f0, 32, w / 2, 58, kInk, Align::centre));
     caps.push_back(caption("two small tools for musicians, free on the store", Font::f1, 20, w / 2, 106, kAccentLight,
                            Align::centre));
-    const double tile_w = 400, tile_h = 330, tile_y = 162, gap = w - 2 * tile_w - 120;
+    // Card-local: the places are the screen's, the card's origin at (kCardX, kCardY).
+    const double tile_y = kTileY - kCardY;
     for (int i = 0; i < 2; ++i) {
         const PromotedApp& app = kApps[i];
-        const double tx = 60 + i * (tile_w + gap);
-        r.rrect_gradient(tx, tile_y, tile_w, tile_h, kRadius, hex(0x262E43), hex(0x1C2233));
-        r.rrect_stroke(tx, tile_y, tile_w, tile_h, kRadius, kStroke, mix(app.colour, kPanelEdge, 0.3));
+        const double tx = kTileX[i] - kCardX;
+        r.rrect_gradient(tx, tile_y, kTileW, kTileH, kRadius, hex(0x262E43), hex(0x1C2233));
+        r.rrect_stroke(tx, tile_y, kTileW, kTileH, kRadius, kStroke, mix(app.colour, kPanelEdge, 0.3));
         const double icon = 150;
-        app.icon(r, tx + (tile_w - icon) / 2, tile_y + 24, icon, app.colour);
-        caps.push_back(caption(app.name, Font::f0, 32, tx + tile_w / 2, tile_y + 190, kInk, Align::centre));
-        caps.push_back(caption(app.tagline, Font::f1, 19, tx + tile_w / 2, tile_y + 236, hex(0xC3C9D8), Align::centre));
-        get_pill(r, caps, tx + (tile_w - 160) / 2, tile_y + 272, 160, 44, app.colour, 20);
+        app.icon(r, tx + (kTileW - icon) / 2, tile_y + 24, icon, app.colour);
+        caps.push_back(caption(app.name, Font::f0, 32, tx + kTileW / 2, tile_y + 190, kInk, Align::centre));
+        caps.push_back(caption(app.tagline, Font::f1, 19, tx + kTileW / 2, tile_y + 236, hex(0xC3C9D8), Align::centre));
+        get_pill(r, caps, kGetX[i] - kCardX, kGetY - kCardY, kGetW, kGetH, app.colour, 20);
     }
     caps.push_back(caption("tap \xC3\x97 or press Esc to close", Font::f1, 18, w / 2, h - 56, kInkDim, Align::centre));
     // The close button: a white disc with a dark cross, ringed so it reads on any panel.

@@ -83,6 +83,19 @@ void tip(Raster& r, Colour c, bool above) {
         r.polygon({{cx - 9, kTipPointer + 1}, {cx + 9, kTipPointer + 1}, {cx, 0}}, mix(c, hex(0xFFFFFF), 0.25));
 }
 
+// Over a card just loaded: its outline and face lit in the load's colour (drawn at a
+// falling opacity).
+void flash(Raster& r) {
+    r.rrect(0, 0, kW, kH, kRadius, with_alpha(kLoad, 0.28f));
+    r.rrect_stroke(0, 0, kW, kH, kRadius, 2 * kStroke, mix(kLoad, hex(0xFFFFFF), 0.4));
+}
+
+// The plate of a note over the card's top strip, in the colour of what it says.
+void note(Raster& r, Colour c) {
+    r.rrect(0, 0, kNoteW, kNoteH, 8, mix(c, hex(0x000000), 0.45));
+    r.rrect_stroke(0, 0, kNoteW, kNoteH, 8, kStroke, mix(c, hex(0xFFFFFF), 0.2));
+}
+
 ImageInfo centred(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
 
 }  // namespace
@@ -95,6 +108,11 @@ void add_slot_images(std::vector<ImageDef>& d) {
     d.push_back({"slot_dot_out", centred(kDotW, kDotH), [](Raster& r, Captions&) { dot_out(r); }});
     d.push_back({"slot_count", ImageInfo{kCountW, kCountH, kCountW / 2, 0, {}, 1},
                  [](Raster& r, Captions&) { count_pill(r); }});
+    d.push_back({"slot_flash", centred(kW, kH), [](Raster& r, Captions&) { flash(r); }});
+    d.push_back({"slot_note_load", centred(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, kLoad); }});
+    d.push_back({"slot_note_empty", centred(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, kInkDim); }});
+    // A failure in the warning's red-orange, unlike anything a gesture shows.
+    d.push_back({"slot_note_fail", centred(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, hex(0xFF5A36)); }});
     d.push_back({"slot_bar", ImageInfo{kBarW, kBarH, 0, 0, {}, 1}, [](Raster& r, Captions&) { bar(r); }});
     // Flat ticks a little wider than their pitch, so that a row of them shows no seam.
     d.push_back({"slot_tick_load", ImageInfo{kTickPitch + 0.6, kBarH, 0, 0, kLoad, 1}, nullptr});

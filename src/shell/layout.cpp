@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 
+#include "saves/rhythm_tools.hpp"
 #include "saves/save_slot.hpp"
 #include "sequencer/controls.hpp"
 #include "sequencer/launch.hpp"
@@ -73,6 +74,7 @@ void build_saves_screen(Context& c, World& w) {
         const Rect& p = kPromo[n - 1];
         put<PromoButton>(w, c, n, kSavesScreenX + p.cx(), p.cy());
     }
+    put<ShareButton>(w, c, kSavesScreenX + kShare.cx(), kShare.cy());
 }
 
 void build_main_r(Context& c, World& w) {
@@ -87,6 +89,8 @@ void build_main_r(Context& c, World& w) {
     put<NavButton>(w, c, NavButton::Kind::to_sounds, kToSounds.cx(), kToSounds.cy());
     build_sound_screen(c, w);
     build_saves_screen(c, w);
+    put<UndoButton>(w, c);
+    put<OpenedBeat>(w, c);
     // The banner over every screen, and the interstitial check, whose frame update runs
     // after every other element's.
     put<AdsBanner>(w, c);

@@ -26,7 +26,9 @@ namespace sb {
 
 class Resampler {
 public:
-    // Both rates must be positive; equal rates make run() a copy.
+    // Both rates must be positive; equal rates make run() a copy. The table grows with
+    // the ratio of the rates (taps_per_phase is about 68 x from / to when downsampling):
+    // the sound bank hands it rates of 8 to 384 kHz only.
     Resampler(int from_rate, int to_rate);
 
     int from_rate() const { return from_; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/value.hpp"
 #include "sounds/resample.hpp"
 #include "sounds/sound_table.hpp"
 
@@ -12,17 +13,29 @@ namespace sb {
 
 namespace {
 
-constexpr DecodeLimit kLimit{};  // 30 s, and never more than 4 M frames
+const DecodeLimit kLimit{};  // 30 s, at 8 to 384 kHz
 
 // What any decoder hands over is checked here, so a lax backend cannot break the bank.
-DecodeResult checked(DecodeResult r, const DecodedSound& s, std::string& why) {
+DecodeResult checked(DecodeResult r, DecodedSound& s, std::string& why) {
     if (r != DecodeResult::ok) return r;
     if (s.channels <= 0 || s.rate <= 0 || s.samples.size() < static_cast<std::size_t>(s.channels) ||
         s.samples.size() % static_cast<std::size_t>(s.channels) != 0) {
         why = "no audio in it";
         return DecodeResult::unreadable;
     }
+    // Resampling from an absurd rate would build a table of hundreds of megabytes.
+    if (!kLimit.rate_allowed(s.rate)) {
+        why = kLimit.rate_refused(s.rate);
+        s = DecodedSound{};
+        return DecodeResult::unreadable;
+    }
     return r;
+}
+
+// The length of what was kept, in seconds, to a tenth.
+std::string seconds_kept(const DecodedSound& s) {
+    const double frames = static_cast<double>(s.samples.size() / static_cast<std::size_t>(s.channels));
+    return format_number(std::floor(frames * 10 / s.rate) / 10);
 }
 
 std::vector<float> mono(DecodedSound&& s) {
@@ -58,8 +71,10 @@ std::vector<float> SoundLoader::load(int asset) {
             const DecodeResult r = checked(decoder_.decode(path, kLimit, snd, why), snd, why);
             if (r == DecodeResult::missing) continue;
             if (r == DecodeResult::ok) {
+                // Said as the length really kept: a decoder may stop short of the limit.
                 if (snd.cut)
-                    log_ << "sounds: user sound " << path << " is longer than " << kLimit.seconds << " s; cut there\n";
+                    log_ << "sounds: user sound " << path << " is longer than " << seconds_kept(snd) << " s; cut there"
+                         << (seconds_kept(snd) == format_number(kLimit.seconds) ? "" : " by its decoder") << "\n";
                 have = true;
                 break;
             }

@@ -26,7 +26,9 @@ struct SoundBank {
 // generator's WAV files). A readable sndN.wav/.flac/.ogg (or bells.*) in user_dir replaces
 // the built-in sound, tried in that order; an unreadable one is reported on `log` and
 // skipped. user_dir may be empty or missing. A user sound longer than 30 s is cut there,
-// with a line on `log`. Every sound ends up mono float at target_rate: channels averaged,
+// with a line on `log` (at any rate and with any number of channels: the line says the
+// length really kept). A sound whose rate lies outside 8 to 384 kHz is unreadable, said
+// in one line before anything of it is read or converted. Every sound ends up mono float at target_rate: channels averaged,
 // then converted once by resample.hpp's polyphase filter; a sound already at target_rate
 // (the built-ins are written at the mixer's rate) is taken as it is. A built-in file is
 // only read when no override replaced it. A built-in file that was needed and is missing

@@ -87,7 +87,16 @@ const Rhythm kZafa{"Zafa",
                    1210,
                    {23, 21, 11}};
 
+// Track 2's step 1 nudged three frames before step 1: it sounds at the file's end.
+const Rhythm kEarly{"early", {{1, 64}, {21, 16}, {3, 320}}, 1280, {2, 3, 34}};
+
 double loop_frames(double ending) { return std::ceil(ending / 16); }
+// The file starts where the playhead stands on step 1 (x 64, frame 4 of the loop), or at
+// the loop's start in a loop too short to reach it.
+double step1_frame(double frames) { return frames > 4 ? 4 : 0; }
+// The frame of the file in which a cell at x sounds, in its first loop: those before step
+// 1 sound at the loop's end.
+double file_frame(double x, double frames) { return std::fmod(x / 16 - step1_frame(frames) + frames, frames); }
 double fps_of(int level) { return 5.0 * (level + 1); }
 
 struct Export : ::testing::Test {
@@ -147,8 +156,9 @@ std::vector<long long> onsets(const std::vector<float>& x) {
 }
 
 TEST_F(Export, TheFileIsTheLoopsFramesToTheSampleAndThenTheTail) {
-    // One sound of a known length, on a cell at the loop's last frame, so that it rings
-    // past the end: without --seamless the tail is exactly its rest.
+    // One sound of a known length, on a cell at the file's last frame (the one before step
+    // 1's: it sounds at the end), so that it rings past the end: without --seamless the
+    // tail is exactly its rest.
     constexpr size_t kRing = 24000;
     write_sound(sound(2), kRing, [](double i) { return 0.5 * std::exp(-i / 8000) * std::sin(i / 10); });
     struct Case {
@@ -158,7 +168,7 @@ TEST_F(Export, TheFileIsTheLoopsFramesToTheSampleAndThenTheTail) {
     };
     for (const Case c : {Case{1280, 5, 1}, Case{1102, 10, 4}, Case{1210, 1, 2}, Case{512, 7, 3}, Case{16, 10, 5}}) {
         const double frames = loop_frames(c.ending);
-        const Rhythm r{"last frame", {{10, 16 * (frames - 1)}}, c.ending, {2, 3, 34}};
+        const Rhythm r{"last frame", {{10, 16 * std::fmod(step1_frame(frames) - 1 + frames, frames)}}, c.ending, {2, 3, 34}};
         save(r, 1);
         for (bool seamless : {false, true}) {
             SCOPED_TRACE("ending " + std::to_string(c.ending) + " level " + std::to_string(c.level) +
@@ -181,7 +191,7 @@ TEST_F(Export, TheFileIsTheLoopsFramesToTheSampleAndThenTheTail) {
 }
 
 TEST_F(Export, EveryOnsetLandsOnItsFramesSampleForNudgedCellsAndAnOddLoopEnd) {
-    for (const Rhythm* r : {&kChoby, &kZafa}) {
+    for (const Rhythm* r : {&kChoby, &kZafa, &kEarly}) {
         for (int t = 0; t < 3; ++t) write_click(sound(r->sounds[t]));
         save(*r, 2);
         for (int level : {1, 5, 10}) {
@@ -190,9 +200,10 @@ TEST_F(Export, EveryOnsetLandsOnItsFramesSampleForNudgedCellsAndAnOddLoopEnd) {
             o.loops = 4;
             o.tempo = level;
             ASSERT_EQ(run(o), 0);
-            // A cell at x sounds when the playhead reaches it: frame x / 16 of every loop.
+            // A cell at x sounds when the playhead reaches it: frame x / 16 of every loop,
+            // counted in the file from step 1's frame.
             std::set<double> frames;
-            for (const auto& [id, x] : r->on) frames.insert(x / 16);
+            for (const auto& [id, x] : r->on) frames.insert(file_frame(x, loop_frames(r->ending)));
             std::vector<long long> want;
             for (int loop = 0; loop < 4; ++loop)
                 for (double f : frames)
@@ -206,9 +217,10 @@ TEST_F(Export, EveryOnsetLandsOnItsFramesSampleForNudgedCellsAndAnOddLoopEnd) {
 
 TEST_F(Export, ASeamlessLoopIsTheSteadyStateAndItsEndFlowsIntoItsStart) {
     // A decaying tone of 1.5 s on two steps of a 32-frame loop: it rings across several
-    // loop ends, so the file's start holds the decays of its own end.
+    // loop ends, so the file's start holds the decays of its own end. Neither is step 1,
+    // whose onset would be the junction.
     write_sound(sound(2), 72000, [](double i) { return 0.4 * std::exp(-i / 24000) * std::sin(2 * M_PI * 200 * i / kRate); });
-    save(Rhythm{"ringing", {{1, 64}, {4, 448}}, 512, {2, 3, 34}}, 3);
+    save(Rhythm{"ringing", {{2, 192}, {4, 448}}, 512, {2, 3, 34}}, 3);
     for (int level : {5, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ExportOptions o = slot_export("seamless.wav", 3);
@@ -258,10 +270,10 @@ TEST_F(Export, AScriptsRhythmIsInTheFileFromItsFirstLoop) {
     std::string said;
     ASSERT_EQ(run(o, &said), 0);
     EXPECT_EQ(said.find("warning"), std::string::npos) << said;
-    // Step 1 sounds in frame 4 of the loop, at 30 fps.
+    // Step 1 is the file's first sample, as a listener who drops it at a bar's start hears it.
     const std::vector<long long> got = onsets(read_audio(o.out).left);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], 4 * 1600);
+    EXPECT_EQ(got[0], 0);
 }
 
 TEST_F(Export, EveryFormatIsTheOneItsExtensionNames) {
@@ -283,6 +295,38 @@ TEST_F(Export, EveryFormatIsTheOneItsExtensionNames) {
         float peak = 0;
         for (float v : a.left) peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.1f);
+    }
+}
+
+TEST_F(Export, ALengthOfLessThanOneFrameIsRefusedAndOneFrameIsWritten) {
+    write_click(sound(2));
+    save(kChoby, 5);
+    struct Case {
+        double seconds;
+        int level;
+        long long samples;  // -1: refused
+    };
+    // A frame lasts 1/30 s at level 5 and 1/55 s at level 10.
+    for (const Case c : {Case{0.00001, 5, -1}, Case{1.0 / 31, 5, -1}, Case{1.0 / 56, 10, -1}, Case{1.0 / 30, 5, 1600},
+                         Case{1.0 / 55, 10, 873}, Case{0.05, 5, 2400}}) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s at level " + std::to_string(c.level));
+        ExportOptions o = slot_export("short.wav", 5);
+        o.seconds = c.seconds;
+        o.tempo = c.level;
+        std::ostringstream out, err;
+        std::filesystem::remove(o.out);
+        const int status = run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, out, err);
+        if (c.samples < 0) {
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(err.str().find("is less than one frame"), std::string::npos) << err.str();
+            EXPECT_FALSE(std::filesystem::exists(o.out));
+        } else {
+            EXPECT_EQ(status, 0) << err.str();
+            // The length asked for, and step 1's click ringing out after it.
+            EXPECT_NE(out.str().find(" = " + std::to_string(c.samples) + " samples"), std::string::npos) << out.str();
+            EXPECT_EQ(static_cast<long long>(read_audio(o.out).left.size()), std::max(c.samples, 960LL));
+            EXPECT_EQ(err.str().find("warning"), std::string::npos) << err.str();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/cli.hpp"
 #include "app/help.hpp"
 #include "support/harness.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 // stands for a1, a2, a3.
 std::map<std::string, std::string> listed() {
     const std::string text = help_text("/data");
-    const size_t from = text.find("element kinds"), to = text.find("\nfiles:");
+    const size_t from = text.find("Element kinds"), to = text.find("\nFiles:");
     std::istringstream in(text.substr(from, to - from));
     std::map<std::string, std::string> out;
     std::string screen;
@@ -77,9 +78,51 @@ TEST(Help, EveryElementAScriptCanReachIsListedOnItsScreen) {
 
 TEST(Help, TheVersionAndTheDataDirectoryAreNamed) {
     const std::string text = help_text("/home/someone/.local/share/stepbeat/stepbeat");
-    EXPECT_EQ(text.rfind(std::string("stepbeat ") + kVersion, 0), 0u);
+    EXPECT_EQ(version_text().rfind(std::string("stepbeat ") + kVersion + "\n", 0), 0u);
     EXPECT_NE(text.find("/home/someone/.local/share/stepbeat/stepbeat"), std::string::npos);
     EXPECT_NE(text.find("sounds/ in the data directory"), std::string::npos);
+}
+
+// help2man makes the manual page from --help and --version: it needs a "Usage:" line
+// first, option lines that start with two spaces and a dash, and the licence in
+// --version's lines after the first.
+TEST(Help, IsInTheFormHelp2manReads) {
+    const std::string text = help_text("/data");
+    EXPECT_EQ(text.rfind("Usage: stepbeat ", 0), 0u) << text.substr(0, 80);
+    for (const char* option : {"--script FILE", "--data DIR", "--frames N", "--trace FILE", "--size WxH", "--seconds S",
+                               "--stats", "--screenshot F:PNG", "-h, --help", "--version", "--preset NAME",
+                               "--slot N", "--file PATH", "--loops N", "--tempo LEVEL", "--seamless"})
+        EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    EXPECT_NE(text.find("\nOptions:\n"), std::string::npos);
+    EXPECT_NE(text.find(kSizeRange), std::string::npos) << "the bound of --size is said";
+    for (const std::string& line : {text, export_help_text("/data")}) EXPECT_EQ(line.find('\t'), std::string::npos);
+
+    const std::string version = version_text();
+    EXPECT_EQ(version.rfind(std::string("stepbeat ") + kVersion + "\n", 0), 0u);
+    EXPECT_NE(version.find("\nCopyright (C) "), std::string::npos);
+    EXPECT_NE(version.find("the stepbeat developers"), std::string::npos);
+    EXPECT_NE(version.find("\nLicense: MIT"), std::string::npos);
+}
+
+TEST(Help, ExportHasItsOwnHelp) {
+    const std::string text = export_help_text("/some/data");
+    EXPECT_EQ(text.rfind("Usage: stepbeat export OUT", 0), 0u);
+    for (const char* option : {"--preset NAME", "--loops N", "--seconds S", "--seamless", "--data DIR"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    EXPECT_NE(text.find("/some/data"), std::string::npos);
+    EXPECT_EQ(text.find("--screenshot"), std::string::npos) << "only what export takes";
+    CommandLine cl;
+    std::string err;
+    for (std::vector<std::string> args : {std::vector<std::string>{"export", "--help"}, {"export", "-h"},
+                                          {"export", "o.wav", "--loops", "2", "--help"}}) {
+        CommandLine c;
+        ASSERT_TRUE(parse_command_line(args, c, err)) << err;
+        EXPECT_TRUE(c.help && c.export_wav);
+    }
+}
+
+TEST(Help, WithNoDataDirectorySaysWhy) {
+    EXPECT_NE(help_text("").find("(none: HOME is not set, nor an absolute XDG_DATA_HOME)"), std::string::npos);
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 #include <random>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/headless_run.hpp"
+#include "app/paths.hpp"
+#include "app/script_driver.hpp"
 #include "app/trace.hpp"
 #include "app/cli.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/quote.hpp"
 #include "support/harness.hpp"
 
 namespace sb {
@@ -195,10 +200,224 @@ TEST(CommandLine, ParsesTheContractAndRejectsTheRest) {
                                          {"--headless", "--script", "mine.txt", "--trace", "mine.txt"},
                                          {"--headless", "--script", "mine.txt", "--trace", "./mine.txt"},
                                          {"--script", "mine.txt", "--trace", "mine.txt"},
-                                         {"--headless", "--script", "s.txt", "--screenshot", "1:s.txt"}}) {
+                                         {"--headless", "--script", "s.png", "--screenshot", "1:s.png"}}) {
         CommandLine c2;
         EXPECT_FALSE(parse_command_line(bad, c2, err)) << bad.back();
     }
+}
+
+// Every refused value is quoted back, an empty file name or a second --frames is no
+// silent choice, a number is plain decimal, a picture's name says PNG, and --size is
+// bounded.
+TEST(CommandLine, SaysWhatIsWrongWithTheValueItWasGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"export", "o.wav", "--tempo", "11"}, "--tempo takes a tempo level from 1 to 10, not '11'"},
+        {{"export", "o.wav", "--loops", "9223372036854775808"}, "'9223372036854775808' is more than an export can hold"},
+        {{"export", "o.wav", "--loops", "x1"}, "--loops takes a whole number of loops, 1 or more, not 'x1'"},
+        {{"export", "o.wav", "--loops", "+3"}, "not '+3'"},
+        {{"export", "o.wav", "--seconds", "0x10"}, "not '0x10'"},
+        {{"export", "o.wav", "--slot", " 3"}, "not ' 3'"},
+        {{"--seconds", "0x10"}, "--seconds takes a duration in seconds, 0 or more, not '0x10'"},
+        {{"--seconds", "inf"}, "not 'inf'"},
+        {{"--headless", "--frames", "1", "--frames", "2"}, "--frames is given twice"},
+        {{"--headless", "--data", "a", "--data", "b"}, "--data is given twice"},
+        {{"--headless", "--frames", "1e3"}, "--frames takes a whole number of frames, 0 or more, not '1e3'"},
+        {{"--headless", "--frames", "99999999999999999999"}, "not '99999999999999999999'"},
+        {{"--headless", "--script", ""}, "--script needs the script to run"},
+        {{"--headless", "--trace", ""}, "--trace needs the file to write the trace to"},
+        {{"--headless", "--data", ""}, "--data needs a directory"},
+        {{"--data", ""}, "--data needs a directory"},
+        {{"--headless", "--screenshot", "5:x.jpg"}, "must end in .png, not 'x.jpg'"},
+        {{"--headless", "--screenshot", "5:x"}, "must end in .png"},
+        {{"--headless", "--screenshot", "x:a.png"}, "--screenshot takes FRAME:FILE.png, not 'x:a.png'"},
+        {{"--headless", "--size", "16384x16384", "--screenshot", "55:s.png"}, "--size '16384x16384' is out of range"},
+        {{"--headless", "--size", "8193x100", "--screenshot", "55:s.png"}, "out of range"},
+        {{"--headless", "--size", "8192x4096", "--screenshot", "55:s.png"}, "out of range"},
+        {{"--headless", "--size", "63x36", "--screenshot", "55:s.png"}, "out of range"},
+        {{"--size", "99999999999999999999x99999999999999999999"}, "out of range"},
+        {{"--size", "-5x100"}, "--size takes the window's WIDTHxHEIGHT in pixels, such as 2560x1440, not '-5x100'"},
+        {{"--bogus\x1b]0;title\x07"}, "unknown argument '--bogus\\x1b]0;title\\x07'"},
+        {{"--bogus" + std::string(5 << 20, 'x')}, "(5242887 bytes)"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl;
+        std::string err;
+        EXPECT_FALSE(parse_command_line(c.args, cl, err)) << c.args.back().substr(0, 40);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 300) << "\n  wanted: " << c.says;
+        EXPECT_LT(err.size(), 400u);
+        EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
+    }
+    for (const std::vector<std::string>& good :
+         {std::vector<std::string>{"--headless", "--size", "7680x4320", "--screenshot", "5:a.PNG"},
+          {"--size", "8192x64"}, {"--seconds", "2.5"}, {"--headless", "--frames", "0"},
+          {"export", "o.wav", "--seconds", "1e2"}}) {
+        CommandLine cl;
+        std::string err;
+        EXPECT_TRUE(parse_command_line(good, cl, err)) << good.back() << ": " << err;
+    }
+}
+
+// No output is an input, another output, or a file in the data directory, however the
+// two names reach it.
+TEST(CommandLine, OutputsNeverLandOnInputsOtherOutputsOrTheDataDirectory) {
+    test::TempDir tmp;
+    const std::string d = tmp.path() + "/data", other = tmp.path() + "/data2";
+    std::filesystem::create_directories(d + "/sounds");
+    std::filesystem::create_directories(other);
+    std::ofstream(d + "/save3.ini") << "[SAVE]\n103 = mine\n";
+    std::filesystem::create_directory_symlink(d, tmp.path() + "/link");
+    ASSERT_EQ(::link((d + "/save3.ini").c_str(), (tmp.path() + "/hard.jsonl").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;  // "" for accepted
+    };
+    const std::string t = tmp.path();
+    const std::vector<Case> cases = {
+        {{"--headless", "--trace", d + "/save3.ini", "--data", d}, "is in the data directory"},
+        {{"--headless", "--trace", d + "/new.jsonl", "--data", d}, "is in the data directory"},
+        {{"--headless", "--trace", d, "--data", d}, "is in the data directory"},
+        {{"--headless", "--trace", t + "/link/save3.ini", "--data", d}, "is in the data directory"},
+        {{"--headless", "--trace", d + "/save3.ini", "--data", t + "/link/"}, "is in the data directory"},
+        {{"--headless", "--trace", t + "/hard.jsonl", "--data", d}, "is in the data directory"},
+        {{"--headless", "--screenshot", "2:" + d + "/sounds/snd3.png", "--data", d}, "is in the data directory"},
+        {{"--trace", d + "/../data/t.jsonl", "--data", d}, "is in the data directory"},
+        {{"export", d + "/mix.wav", "--data", d}, "is in the data directory"},
+        {{"--headless", "--trace", other + "/t.jsonl", "--data", d}, ""},
+        {{"--headless", "--trace", t + "/t.png", "--screenshot", "5:" + t + "/t.png", "--data", other},
+         "give each output its own file"},
+        {{"--headless", "--screenshot", "5:" + t + "/a.png", "--screenshot", "9:" + t + "/./a.png", "--data", other},
+         "give each output its own file"},
+        {{"--headless", "--screenshot", "5:" + t + "/a.png", "--screenshot", "9:" + t + "/b.png", "--data", other}, ""},
+        {{"--headless", "--script", t + "/s.png", "--screenshot", "1:" + t + "/s.png"}, "is the script"},
+        {{"export", t + "/o.wav", "--script", t + "/o.wav", "--data", other}, "is the script"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl;
+        std::string err;
+        const bool ok = parse_command_line(c.args, cl, err);
+        EXPECT_EQ(ok, !*c.says) << c.args[2] << ": " << err;
+        if (*c.says) {
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        }
+    }
+    // Without --data the per-user directory is the one: the caller checks against it.
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(parse_command_line({"--headless", "--trace", d + "/save3.ini"}, cl, err)) << err;
+    EXPECT_NE(check_files(cl, d).find("is in the data directory"), std::string::npos);
+    EXPECT_EQ(check_files(cl, other), "");
+}
+
+TEST(Paths, TheDataDirectoryFollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* dir;  // "" when there is none
+        const char* why;
+    };
+    for (const Case& c : {Case{"/x", "/h", "/x/stepbeat/stepbeat", ""}, Case{nullptr, "/h", "/h/.local/share/stepbeat/stepbeat", ""},
+                          Case{"", "/h", "/h/.local/share/stepbeat/stepbeat", ""},
+                          Case{"rel/dir", "/h", "/h/.local/share/stepbeat/stepbeat", ""},
+                          Case{nullptr, nullptr, "", "HOME is not set, and XDG_DATA_HOME is not set either"},
+                          Case{"", "", "", "HOME is not set, and XDG_DATA_HOME is not set either"},
+                          Case{"rel", nullptr, "", "XDG_DATA_HOME is 'rel', not an absolute path"}}) {
+        std::string why;
+        EXPECT_EQ(default_data_dir(c.xdg, c.home, why), c.dir) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        if (!*c.dir) {
+            EXPECT_NE(why.find("--data DIR"), std::string::npos) << why;
+        }
+    }
+}
+
+TEST(Paths, ADataDirectoryThatCannotBeUsedSaysWhy) {
+    test::TempDir tmp;
+    const std::string t = tmp.path();
+    std::filesystem::create_directory_symlink(t + "/loop", t + "/loop");
+    std::ofstream(t + "/afile") << "x";
+    std::filesystem::create_directory(t + "/dir");
+    EXPECT_NE(data_dir_problem(t + "/loop").find("loop"), std::string::npos) << data_dir_problem(t + "/loop");
+    EXPECT_NE(data_dir_problem(t + "/loop/deeper").find("Too many levels of symbolic links"), std::string::npos);
+    EXPECT_NE(data_dir_problem(t + "/afile").find("is a file, not a directory"), std::string::npos);
+    EXPECT_NE(data_dir_problem(t + "/afile/sub/deeper").find("is a file, not a directory"), std::string::npos);
+    EXPECT_EQ(data_dir_problem(t + "/dir"), "");
+    EXPECT_EQ(data_dir_problem(t + "/dir/not/yet/"), "") << "it can be made";
+}
+
+// Outside input in a message: no byte that acts on a terminal, nothing that is not
+// UTF-8, never a megabyte.
+TEST(Quote, EscapesControlBytesAndShortensLongValues) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"obj1", "'obj1'"},
+        {"\x1b]0;owned\x07", "'\\x1b]0;owned\\x07'"},
+        {"a\tb\nc\rd\x7f", "'a\\x09b\\x0ac\\x0dd\\x7f'"},
+        {"back\\slash", "'back\\\\slash'"},
+        {"caf\xc3\xa9 \xe2\x99\xa9", "'caf\xc3\xa9 \xe2\x99\xa9'"},        // UTF-8 stays
+        {"\xc2\x9b" "31m", "'\\xc2\\x9b31m'"},                             // a C1 control
+        {"\xff\xc3", "'\\xff\\xc3'"},                                    // not UTF-8
+        {"\xc0\xaf", "'\\xc0\\xaf'"},                                    // overlong
+        {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},                          // a surrogate
+        {std::string(50, 'x'), "'" + std::string(40, 'x') + "...' (50 bytes)"},
+        {std::string(39, 'x') + "\xc3\xa9", "'" + std::string(39, 'x') + "...' (41 bytes)"},  // whole characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(quoted(c.in), c.out) << c.in.substr(0, 50);
+    const std::string huge = quoted(std::string(5 << 20, '\x1b'));
+    EXPECT_LT(huge.size(), 200u);
+    EXPECT_EQ(printable("a\x1b" "b"), "a\\x1bb");
+    EXPECT_EQ(printable(std::string(300, 'p')), std::string(kShownPath, 'p') + "... (300 bytes)");
+}
+
+// A script's messages quote what they were given, escaped and short.
+TEST(Script, MessagesQuoteTheScriptEscapedAndShort) {
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"60 \x1b]0;x\x07 obj1\n", "unknown verb '\\x1b]0;x\\x07'"},
+        {"60 tap a b\n", "tap takes one element kind, not 'a b'"},
+        {"60 press 1 x\x1b\n", "press takes two numbers: X Y, not '1 x\\x1b'"},
+        {"60 hold obj1 " + std::string(1 << 20, '9') + "\n", "...' (1048581 bytes)"},
+        {"x\x1b tap obj1\n", "at the start of the line, not 'x\\x1b'"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string err;
+        EXPECT_FALSE(parse_script(c.text, "s\x1b.txt", s, err));
+        EXPECT_EQ(err.rfind("s\\x1b.txt:1: ", 0), 0u) << err.substr(0, 100);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 300);
+        EXPECT_LT(err.size(), 300u);
+        EXPECT_TRUE(std::none_of(err.begin(), err.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }));
+    }
+}
+
+// Each scheduled release is looked at once when its frame comes, however many share a
+// frame: a hundred thousand taps in one frame cost a hundred thousand steps, not their
+// square.
+TEST(ScriptDriver, ReleasesAreFiledAndTakenInLinearTime) {
+    ReleaseSchedule s;
+    const PointerEvent up{PointerEvent::Type::release, 0, 0};
+    constexpr size_t kSame = 100000, kSpread = 2000, kFrames = 3000;
+    for (size_t i = 0; i < kSame; ++i) s.add(61, up);
+    for (size_t i = 0; i < kSpread; ++i) s.add(100 + static_cast<long long>(i), up);
+    std::vector<PointerEvent> out;
+    size_t at61 = 0;
+    for (size_t f = 0; f < kFrames; ++f) {
+        s.take(static_cast<long long>(f), out);
+        if (f == 61) at61 = out.size();
+    }
+    EXPECT_EQ(at61, kSame);
+    EXPECT_EQ(out.size(), kSame + kSpread);
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_LE(s.examined(), kSame + kSpread + kFrames) << "every pending release looked at every frame";
 }
 
 }  // namespace

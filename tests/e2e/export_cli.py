@@ -9,13 +9,26 @@ usage: export_cli.py STEPBEAT CASE
   failed-write  a write that fails half-way (a file-size limit) leaves the older file
                 whole, no temporary file, and says the system's reason
   summary       a success prints one summary line; a rhythm where nothing sounds warns
+  links         a link at OUT is followed (it stays a link, its file is replaced, keeping its
+                mode); a link to a read-only file is refused
+  signals       SIGINT, SIGTERM or SIGHUP during a long export: the process ends by that
+                signal and leaves no temporary file; one a SIGKILL left is removed by the
+                next export to that name once it is a minute old, unless a writer holds it
+  step-one      the file begins on step 1: an outside onset detector (aubio-tools'
+                aubioonset) hears it at the first sample, and the MIDI file's first note is
+                on tick 0, its steps on the beat grid
+  lossy-peak    the lossy formats, decoded by ffmpeg, stay below full scale: their true
+                peak is left about 1 dB of headroom (the WAV is not lowered)
 """
+import fcntl
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 binary = os.path.abspath(sys.argv[1])
 case = sys.argv[2]
@@ -33,11 +46,13 @@ def run(args, cwd, preexec=None):
 
 
 def listing(root):
+    """Every entry: its name, kind, size and mode (a FIFO stays a FIFO, a link a link)."""
     out = []
     for d, dirs, files in os.walk(root):
         for name in sorted(dirs + files):
             p = os.path.join(d, name)
-            out.append((os.path.relpath(p, root), os.path.getsize(p) if os.path.isfile(p) else -1))
+            st = os.lstat(p)
+            out.append((os.path.relpath(p, root), st.st_mode, st.st_size if os.path.isfile(p) else -1))
     return sorted(out)
 
 
@@ -67,9 +82,15 @@ def bad_input(tmp):
     os.makedirs(d)
     os.makedirs(os.path.join(bad_slot, "save3.ini"))
     os.makedirs(os.path.join(tmp, "adir.wav"))
-    for name, text in (("s.txt", "60 tap obj1\n"), ("notslot.txt", "hello\n"), ("afile", "x\n")):
+    for name, text in (("s.txt", "60 tap obj1\n"), ("notslot.txt", "hello\n"), ("afile", "x\n"),
+                       ("ro.wav", "kept\n"), ("late.txt", "400 tap no_such_element\n")):
         with open(os.path.join(tmp, name), "w") as f:
             f.write(text)
+    # A file the user made read-only is kept even from root; a FIFO or a link that leads
+    # nowhere is no file to replace.
+    os.chmod(os.path.join(tmp, "ro.wav"), 0o444)
+    os.mkfifo(os.path.join(tmp, "fifo.wav"))
+    os.symlink("nowhere/x.wav", os.path.join(tmp, "dangling.wav"))
     cases = [
         (["o.wav", "--preset", "Disco"], "there is no preset 'Disco': the presets are choby, Rock, House, Balady, Zafa"),
         (["o.wav", "--slot", "3"], "slot 3 holds no rhythm"),
@@ -106,6 +127,13 @@ def bad_input(tmp):
         (["o.wav", "--data", "afile"], "is a file, not a directory"),
         (["o.wav", "--data", ""], "--data needs a directory"),
         (["o.wav", "--frames", "3"], "unknown argument '--frames'"),
+        (["o.wav", "--seconds", "0.00001"], "--seconds 0.00001 is less than one frame: at 30 fps a frame lasts 0.033333 s"),
+        (["o.wav", "--seconds", "0.03", "--tempo", "5"], "is less than one frame"),
+        (["ro.wav"], "cannot write ro.wav: the file is read-only"),
+        # Before the rhythm runs: the script's fault at its frame 400 is never reached.
+        (["ro.wav", "--script", "late.txt"], "cannot write ro.wav: the file is read-only"),
+        (["fifo.wav"], "cannot write fifo.wav: it is a FIFO, not a regular file"),
+        (["dangling.wav"], "cannot write dangling.wav: it is a link that leads nowhere"),
         (["o.wav", "--loops"], "--loops needs a value"),
         ([], "export needs the file to write"),
     ]
@@ -152,8 +180,10 @@ def midi(tmp):
     # 55 fps, a quarter note is 16 frames: 206.25 BPM.
     check(tempos == [round(16e6 / 55)], f"tempo {tempos}")
     check(abs(mido.tempo2bpm(tempos[0]) - 206.25) < 0.001 if tempos else False, "not 206.25 BPM")
-    # 96 ticks a quarter note, a step (8 frames) 48, a frame (a nudge) 6; a loop of 69 frames.
-    want = sorted((6 * (loop * 69 + x // 16), 36 if cell < 20 else 38) for loop in range(2) for cell, x in CHOBY.items())
+    # 96 ticks a quarter note, a step (8 frames) 48, a frame (a nudge) 6; a loop of 69 frames,
+    # begun on step 1 (frame 4 of the loop, tick 0).
+    want = sorted((6 * (loop * 69 + (x // 16 - 4) % 69), 36 if cell < 20 else 38)
+                  for loop in range(2) for cell, x in CHOBY.items())
     check(sorted(notes) == want, f"notes {sorted(notes)} != {want}")
     check(offs == len(want), f"{offs} note-offs for {len(want)} notes")
     check(end == 6 * 2 * 69, f"the track ends at tick {end}, not at the loops' end {6 * 2 * 69}")
@@ -170,13 +200,15 @@ def failed_write(tmp):
         before = f.read()
 
     def small_disk():
-        # Room for the header and a little audio; the write past it fails with EFBIG
-        # (instead of the signal that would otherwise end the process).
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        # Room for the header and a little audio; the write past it fails with EFBIG. The
+        # signal that would otherwise end the process is at its default, as a shell's
+        # `ulimit -f` leaves it: the app itself must set it aside.
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
 
-    for out in ("good.wav", "good.mid"):
-        r = run([out, "--slot", "1", "--loops", "4000", "--data", d], tmp, small_disk)
+    # A lossy file is measured in a first pass before it is written: fewer loops suffice.
+    for out, loops in (("good.wav", "4000"), ("good.mid", "4000"), ("good.opus", "100")):
+        r = run([out, "--slot", "1", "--loops", loops, "--data", d], tmp, small_disk)
         lines = r.stderr.splitlines()
         check(r.returncode == 1, f"{out}: status {r.returncode}: {r.stderr}")
         check(len(lines) == 1 and "File too large" in r.stderr, f"{out}: no reason given: {r.stderr!r}")
@@ -198,6 +230,14 @@ def summary(tmp):
     for part in ("wrote beat.flac", "3 loops of 69 frames", "207 frames at 55 fps", "3.763646 s",
                  "= 180655 samples at 48000 Hz", "then a tail of", "21 sounds started"):
         check(part in r.stdout, f"the summary lacks {part!r}: {r.stdout!r}")
+    r = run(["loop.mp3", "--slot", "2", "--seamless", "--data", d], tmp)
+    check(r.returncode == 0, f"a seamless MP3 failed: {r.stderr}")
+    check("seamless only in players that read the MP3's gapless header" in r.stdout, f"no gapless caveat: {r.stdout!r}")
+    check("true peak" in r.stdout, f"no true peak for a lossy file: {r.stdout!r}")
+    os.remove(os.path.join(tmp, "loop.mp3"))
+    r = run(["loop.flac", "--slot", "2", "--seamless", "--data", d], tmp)
+    check("gapless" not in r.stdout and "true peak" not in r.stdout, f"a FLAC's summary: {r.stdout!r}")
+    os.remove(os.path.join(tmp, "loop.flac"))
     r = run(["empty.wav", "--loops", "1", "--data", d], tmp)
     check(r.returncode == 0, f"an empty rhythm failed: {r.stderr}")
     check(r.stderr.startswith("stepbeat: warning: nothing sounds in empty.wav"), f"no warning: {r.stderr!r}")
@@ -205,8 +245,178 @@ def summary(tmp):
     check(sorted(os.listdir(tmp)) == ["beat.flac", "data", "empty.wav"], f"files: {sorted(os.listdir(tmp))}")
 
 
+def temp_files(d, name):
+    return sorted(n for n in os.listdir(d) if n.startswith("." + name + ".tmp-"))
+
+
+def start_long_export(tmp, d, name):
+    """A day-long export, once its temporary file has begun to fill (the app's own sign
+    that it is writing), or None if it never did."""
+    p = subprocess.Popen([binary, "export", name, "--slot", "1", "--seconds", "86400", "--data", d], cwd=tmp,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and p.poll() is None:
+        temps = temp_files(tmp, name)
+        if temps and os.path.getsize(os.path.join(tmp, temps[0])) > 0:
+            return p
+        time.sleep(0.005)
+    p.kill()
+    p.communicate()
+    check(False, f"{name}: no temporary file filled within 60 s (status {p.returncode})")
+    return None
+
+
+def links(tmp):
+    d = os.path.join(tmp, "data")
+    os.makedirs(d)
+    slot_file(os.path.join(d, "save1.ini"), CHOBY, 1102, [KICK1, SNARE, 34])
+    real = os.path.join(tmp, "real")
+    os.makedirs(real)
+    target = os.path.join(real, "beat.wav")
+    with open(target, "w") as f:
+        f.write("old\n")
+    os.chmod(target, 0o640)
+    os.symlink("real/beat.wav", os.path.join(tmp, "link.wav"))
+    r = run(["link.wav", "--slot", "1", "--loops", "1", "--data", d], tmp)
+    check(r.returncode == 0, f"an export through a link failed: {r.stderr}")
+    link = os.path.join(tmp, "link.wav")
+    check(os.path.islink(link) and os.readlink(link) == "real/beat.wav", "the link was replaced")
+    with open(target, "rb") as f:
+        check(f.read(4) == b"RIFF", "the link's file does not hold the export")
+    check(os.stat(target).st_mode & 0o7777 == 0o640, f"the file's mode became {oct(os.stat(target).st_mode)}")
+    check(temp_files(tmp, "link.wav") == [] and temp_files(real, "beat.wav") == [], "a temporary file was left")
+    # A link to a file the user made read-only: kept, link and file.
+    os.chmod(target, 0o444)
+    before = os.stat(target)
+    r = run(["link.wav", "--slot", "1", "--loops", "1", "--data", d], tmp)
+    check(r.returncode == 2 and "the file is read-only" in r.stderr, f"a link to a read-only file: {r.returncode} {r.stderr!r}")
+    after = os.stat(target)
+    check((after.st_ino, after.st_mtime_ns) == (before.st_ino, before.st_mtime_ns), "the read-only file was replaced")
+
+
+def signals(tmp):
+    d = os.path.join(tmp, "data")
+    os.makedirs(d)
+    slot_file(os.path.join(d, "save1.ini"), CHOBY, 1102, [KICK1, SNARE, 34])
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        name = f"long-{sig.name}.wav"
+        p = start_long_export(tmp, d, name)
+        if not p:
+            continue
+        p.send_signal(sig)
+        p.communicate(timeout=60)
+        check(p.returncode == -sig, f"{sig.name}: status {p.returncode}, not ended by the signal")
+        check(temp_files(tmp, name) == [], f"{sig.name}: left {temp_files(tmp, name)}")
+        check(not os.path.exists(os.path.join(tmp, name)), f"{sig.name}: a file was written")
+
+    # SIGKILL lets nothing run: its temporary file stays until the next export to the name
+    # finds it unlocked and more than a minute old. One that a running export holds, a young
+    # one, and another name's are left alone.
+    p = start_long_export(tmp, d, "beat.wav")
+    if not p:
+        return
+    p.kill()
+    p.communicate(timeout=60)
+    killed = temp_files(tmp, "beat.wav")
+    check(len(killed) == 1, f"SIGKILL left {killed}")
+    old = time.time() - 120
+    for n in killed:
+        os.utime(os.path.join(tmp, n), (old, old))
+    kept = {}
+    for n, age in ((".beat.wav.tmp-HELD01", old), (".beat.wav.tmp-Young1", None), (".other.wav.tmp-OTHER1", old)):
+        path = os.path.join(tmp, n)
+        with open(path, "w") as f:
+            f.write("x")
+        if age:
+            os.utime(path, (age, age))
+        kept[n] = path
+    held = os.open(kept[".beat.wav.tmp-HELD01"], os.O_RDONLY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    r = run(["beat.wav", "--slot", "1", "--loops", "1", "--data", d], tmp)
+    os.close(held)
+    check(r.returncode == 0, f"the next export failed: {r.stderr}")
+    left = temp_files(tmp, "beat.wav") + temp_files(tmp, "other.wav")
+    check(left == sorted([".beat.wav.tmp-HELD01", ".beat.wav.tmp-Young1", ".other.wav.tmp-OTHER1"]), f"left {left}")
+
+
+def step_one(tmp):
+    import mido
+
+    aubio = shutil.which("aubioonset")
+    check(aubio is not None, "aubioonset not found (Debian: aubio-tools)")
+    if not aubio:
+        return
+    d = os.path.join(tmp, "data")
+    os.makedirs(d)
+    # Step 1 and step 6 of track 1 on a kick, the full loop of 80 frames at 30 fps (1600
+    # samples a frame): step 6 stands 40 frames after step 1.
+    slot_file(os.path.join(d, "save1.ini"), {1: 64, 6: 704}, 1280, [KICK1, SNARE, 34])
+    r = run(["beat.wav", "--slot", "1", "--loops", "2", "--data", d], tmp)
+    check(r.returncode == 0, f"export failed: {r.stderr}")
+    out = subprocess.run([aubio, "-T", "samples", "-i", os.path.join(tmp, "beat.wav")], capture_output=True,
+                         text=True, timeout=60)
+    got = [float(v) for v in out.stdout.split()]
+    want = [0, 64000, 128000, 192000]
+    # aubio places an onset within a few hundred samples; step 1 a sixteenth late was 6400 out.
+    check(len(got) == len(want) and all(abs(g - w) <= 600 for g, w in zip(got, want)),
+          f"onsets at {got}, not at {want}")
+    r = run(["beat.mid", "--slot", "1", "--loops", "2", "--data", d], tmp)
+    check(r.returncode == 0, f"MIDI export failed: {r.stderr}")
+    tick, notes = 0, []
+    for msg in mido.MidiFile(os.path.join(tmp, "beat.mid")).tracks[0]:
+        tick += msg.time
+        if msg.type == "note_on" and msg.velocity > 0:
+            notes.append(tick)
+    # 6 ticks a frame: step 6 on tick 240, the second loop from tick 480; a step is an
+    # eighth note, so every note of this grid falls on an eighth (48 ticks).
+    check(notes == [0, 240, 480, 720], f"notes at ticks {notes}")
+    check(all(t % 48 == 0 for t in notes), f"notes off the beat grid: {notes}")
+
+
+def decoded_peaks(path):
+    """The sample peak and the true peak (dBTP) of a file as ffmpeg decodes it."""
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-acodec", "pcm_f32le", "-"],
+                         capture_output=True, timeout=120).stdout
+    import array
+    samples = array.array("f")
+    samples.frombytes(raw[: len(raw) // 4 * 4])
+    sample_peak = max((abs(v) for v in samples), default=0.0)
+    meter = subprocess.run(["ffmpeg", "-nostats", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"],
+                           capture_output=True, text=True, timeout=120).stderr
+    lines = meter.splitlines()
+    true_peak = None
+    for i, line in enumerate(lines):
+        if line.strip() == "True peak:" and i + 1 < len(lines):
+            true_peak = float(lines[i + 1].split()[1])
+    return sample_peak, true_peak
+
+
+def lossy_peak(tmp):
+    check(shutil.which("ffmpeg") is not None, "ffmpeg not found (Debian: ffmpeg)")
+    if not shutil.which("ffmpeg"):
+        return
+    d = os.path.join(tmp, "data")
+    os.makedirs(d)
+    # Rock, the loudest built-in rhythm: its WAV peaks at -0.6 dBFS with inter-sample peaks
+    # at full scale; decoded unlowered, its Opus reached +1 dBTP.
+    for name in ("rock.opus", "rock.mp3", "rock.ogg", "rock.wav"):
+        r = run([name, "--preset", "rock", "--data", d], tmp)
+        check(r.returncode == 0, f"{name}: {r.stderr}")
+        if r.returncode != 0:
+            continue
+        sample_peak, true_peak = decoded_peaks(os.path.join(tmp, name))
+        if name.endswith(".wav"):
+            check("true peak" not in r.stdout, f"the WAV was measured for headroom: {r.stdout!r}")
+            check(sample_peak > 0.9, f"the WAV was lowered: peak {sample_peak}")
+            continue
+        check("true peak -1 dBTP, lowered by" in r.stdout, f"{name}: {r.stdout!r}")
+        check(sample_peak < 1.0, f"{name}: decoded samples reach {sample_peak}")
+        check(true_peak is not None and true_peak <= -0.1, f"{name}: decoded true peak {true_peak} dBTP")
+
+
 with tempfile.TemporaryDirectory() as tmp:
-    {"bad-input": bad_input, "midi": midi, "failed-write": failed_write, "summary": summary}[case](tmp)
+    {"bad-input": bad_input, "midi": midi, "failed-write": failed_write, "summary": summary, "links": links,
+     "signals": signals, "step-one": step_one, "lossy-peak": lossy_peak}[case](tmp)
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)

@@ -34,7 +34,9 @@ def check(what, ok):
 r = run(f"60:{tmp}/late.png")
 check("a frame after the run's end is an error before the run", r.returncode == 2 and "would never be taken" in r.stderr
       and not os.path.exists(f"{tmp}/late.png"))
-r = run("55:/dev/full")
+# A screenshot's name ends in .png: the device is reached through a link of that name.
+os.symlink("/dev/full", f"{tmp}/device.png")
+r = run(f"55:{tmp}/device.png")
 check("a device is never replaced", r.returncode == 1 and "not a regular file" in r.stderr
       and stat.S_ISCHR(os.stat("/dev/full").st_mode))
 os.mkdir(f"{tmp}/dir.png")

@@ -1,24 +1,23 @@
 #!/bin/bash
-# window_play_pause.sh: starts stepbeat in a window under Xvfb, closes the full-screen
-# advertisement that the sequencer opens with, clicks its play/pause control, and
-# checks from screenshots of the real window
-# that the label went from PAUSE to PLAY and the playhead stopped. The label is
-# compared with headless screenshots of both states, drawn by the same canvas code.
-# Needs xvfb-run, xauth, xdotool and ImageMagick (import, compare, convert); skipped
-# (exit 77) only when xvfb-run is missing.
+# window_play_pause.sh: starts stepbeat in a window in the X display it is given (the
+# CMake test runs it through window_support.py, which starts an Xvfb of its own),
+# closes the full-screen advertisement that the sequencer opens with, clicks its
+# play/pause control, and checks from screenshots of the real window that the label
+# went from PAUSE to PLAY and the playhead stopped. The label is compared with headless
+# screenshots of both states, drawn by the same canvas code. Every wait is on the
+# window's own trace (its frames and state), never on the clock. On a failure the
+# screenshots stay in the test's own temporary folder, which it names.
+# Needs xdotool and ImageMagick (import, compare, convert).
 set -euo pipefail
 BIN=$(readlink -f "$1")
+HERE=$(cd "$(dirname "$0")" && pwd)
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIPPED: xvfb-run is not installed (Debian package xvfb); the window test cannot run"
-    exit 77
-fi
-for tool in xauth xdotool import compare convert; do
+[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run it through window_support.py)"; exit 1; }
+for tool in xdotool import compare convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
+TMP=$(mktemp -d -t stepbeat-window_play_pause-XXXXXX)
 export XDG_DATA_HOME="$TMP/xdg" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 mkdir -p "$XDG_DATA_HOME"
 
@@ -38,12 +37,11 @@ PY
 )
 export BUTTON CX0 CY0
 
-cat > "$TMP/in_x.sh" <<'INNER'
-set -euo pipefail
 cd "$TMP"
-ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 90 --trace window.jsonl \
+ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --seconds 120 --trace window.jsonl \
     > app.log 2>&1 &
 APP=$!
+trap 'kill "$APP" 2>/dev/null || true' EXIT
 WID=$(timeout 30 xdotool search --sync --name '^stepbeat$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 # The world's 1280 x 720 is scaled to fit the window and centred.
@@ -53,35 +51,50 @@ shot() {  # the window's pixels as the world's 1280 x 720
     convert "raw_$1.png" -crop "$(python3 -c "print('%dx%d+%d+%d' % (round(1280*$SCALE), round(720*$SCALE), round($OX), round($OY)))")" \
         +repage -resize '1280x720!' "$1.png"
 }
-# Waits (up to 40 s: a sanitizer build on a busy machine starts slowly) until the
-# play/pause button looks like the reference.
-wait_for_button() {
-    for _ in $(seq 1 200); do
-        shot probe
-        d=$(compare -metric AE -fuzz 8% -extract "$BUTTON" probe.png "$1" null: 2>&1 || true)
-        [ "${d%.*}" -lt 50 ] && return 0
-        sleep 0.2
-    done
-    echo "FAIL: the button never looked like $1"
-    return 1
+# The window trace's last complete line, as "FRAME ON ADS_SHOWN".
+last() {
+    python3 - "$HERE" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from window_support import trace_lines
+try:
+    lines = trace_lines("window.jsonl")
+except FileNotFoundError:
+    lines = []
+l = lines[-1] if lines else {"frame": -1, "state": {"on": -1}}
+print(l["frame"], l["state"]["on"], int(any("ads.show" in x["platform"] for x in lines)))
+PY
 }
+# Waits (60 s at most: a sanitizer build on a busy machine is slow) until the trace
+# meets a condition on FRAME, ON and ADS_SHOWN (shell arithmetic).
+wait_trace() {
+    local what=$1 cond=$2 f on ads
+    for _ in $(seq 1 1200); do
+        read -r f on ads < <(last)
+        (( $cond )) && return 0
+        kill -0 "$APP" 2>/dev/null || { echo "FAIL: the app ended before $what"; cat app.log; exit 1; }
+        sleep 0.05
+    done
+    echo "FAIL: the window never showed $what (evidence in $TMP)"
+    exit 1
+}
+# N frames more than now: frames that took every event sent before (xdotool returns
+# once the X server has them) and whose drawing is on the screen (a trace line is
+# written after its frame is presented).
+frames_after() { local now; read -r now _ < <(last); wait_trace "$1 frames after frame $now" "f >= $now + $1"; }
 # The sequencer's first frame shows an advertisement over everything; Escape closes it.
-for _ in $(seq 1 400); do grep -q '"ads.show"' window.jsonl 2>/dev/null && break; sleep 0.1; done
-grep -q '"ads.show"' window.jsonl || { echo "FAIL: no advertisement was asked for"; exit 1; }
+wait_trace "the advertisement asked for" "ads == 1"
 xdotool key --window "$WID" Escape
-wait_for_button ref_playing.png   # the splash and the card have gone and the loop plays
-shot a; sleep 0.5; shot b
+frames_after 3
+shot a; frames_after 8; shot b   # the loop plays: the playhead moved a step in between
 CX=$(python3 -c "print(round($OX + $CX0 * $SCALE))"); CY=$(python3 -c "print(round($OY + $CY0 * $SCALE))")
 xdotool mousemove --window "$WID" "$CX" "$CY" click 1
-wait_for_button ref_paused.png || true   # checked below from the shots
-shot c; sleep 0.5; shot d
-xdotool key --window "$WID" Escape
+wait_trace "the pause" "on == 1"
+frames_after 3
+shot c; frames_after 8; shot d   # paused: nothing moved in between
+xdotool key --window "$WID" ctrl+q
 wait "$APP" || { echo "FAIL: the app exited with status $?"; cat app.log; exit 1; }
-INNER
-export TMP BIN
-xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$TMP/in_x.sh"
 
-cd "$TMP"
 # Pixels that differ between two images in a region (WxH+X+Y), past a small fuzz.
 diff_px() { compare -metric AE -fuzz 8% -extract "$3" "$1" "$2" null: 2>&1 || true; }
 fail=0
@@ -96,5 +109,5 @@ check "the playhead moves while playing" "[ ${ab%.*} -gt 100 ]"
 check "the playhead stands while paused" "[ ${cd_%.*} -eq 0 ]"
 check "the button read PAUSE before the click" "[ ${a_play%.*} -lt 50 ] && [ ${a_pause%.*} -gt 500 ]"
 check "the button reads PLAY after the click" "[ ${c_pause%.*} -lt 50 ] && [ ${c_play%.*} -gt 500 ]"
-[ $fail -eq 0 ] || { cp a.png b.png c.png d.png ref_*.png /tmp/ 2>/dev/null || true; echo "screenshots copied to /tmp"; }
+if [ $fail -eq 0 ]; then rm -rf "$TMP"; else echo "evidence (screenshots, traces) kept in $TMP"; fi
 exit $fail

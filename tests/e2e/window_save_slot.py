@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""A rhythm saved and loaded by hand, in the real window under Xvfb.
+"""A rhythm saved and loaded by hand, in the real window under Xvfb, and the name prompt's look.
 
 usage: window_save_slot.py STEPBEAT [SHOTS_DIR]   (run inside an X display: see the CMake test)
 
 Lights three steps and shortens the loop, goes to the saves screen and holds slot 3 with
 the mouse button down until the window's own trace shows that the slot opened its name
-prompt, types a name with xdotool and presses Enter, goes back and resets the rhythm with
-hold-to-reset, then taps slot 3 on the saves screen: the trace shows the rhythm back and
-a screenshot of the sequencer shows the three steps lit. A second start of the app on the
-same data shows the name on the slot. Each click is aimed at the element's place taken
-from a headless trace and mapped through the window's letterbox. With SHOTS_DIR, the
-window's screenshots are kept there (the prompt's card among them). Needs xdotool and
-ImageMagick (import, convert).
+prompt, types a name with xdotool and presses Enter; holds slot 4, types and presses
+Escape. At two window sizes (the world's own, and another shape letterboxed at three
+quarters) the window's pixels at three moments, the prompt open with the name typed, the
+saves screen after Enter and after Escape, are compared, the letterbox bars included,
+with those of the same session in a window that draws every frame whole
+(STEPBEAT_REDRAW=all): the window redraws only what changed, and must show the same.
+Then, at the first size, goes back and resets the rhythm with hold-to-reset, taps slot 3
+on the saves screen: the trace shows the rhythm back and a screenshot of the sequencer
+shows the three steps lit. A second start of the app on the same data shows the name on
+the slot. Each click is aimed at the element's place taken from a headless trace and
+mapped through the window's letterbox. Every wait is on the window's trace, never on the
+clock. On a failure the pictures (got, wanted, their difference) and the traces stay in
+the test's own temporary directory, which is named. With SHOTS_DIR, the pictures of the
+three moments are kept there (SIZE-MOMENT.png, and SIZE-MOMENT-whole.png drawn whole),
+the world-sized prompt also as name-prompt.png, the README's picture. Needs xdotool and ImageMagick (import, convert).
 """
-import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,12 +33,13 @@ from window_support import element_boxes, screen_centre, trace_lines  # noqa: E4
 
 stepbeat = os.path.abspath(sys.argv[1])
 shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
-tmp = tempfile.mkdtemp()
+tmp = tempfile.mkdtemp(prefix="window_save_slot-")
 env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XDG_DATA_HOME=tmp + "/xdg")
 os.makedirs(env["XDG_DATA_HOME"])
-data = tmp + "/data"
 NAME = "Night #1 groove"
 LIT = ["obj1", "obj23", "obj45"]
+# The world's own size, and another shape: letterboxed, at three quarters of the world.
+SIZES = ["1280x720", "960x600"]
 
 
 def run(*args, **kw):
@@ -46,20 +55,31 @@ def centre(kind):
 
 
 asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
-app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
 failures = []
+
+
+def fail(what):
+    print("FAIL:", what)
+    failures.append(what)
 
 
 class Window:
     """The app in a window, with its own trace to wait on."""
 
-    def __init__(self, trace):
-        self.trace = trace
-        self.app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", data], env=app_env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    def __init__(self, name, size, data, whole=False):
+        self.name = name
+        self.trace = f"{tmp}/{name}.jsonl"
+        app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
+        if whole:
+            app_env["STEPBEAT_REDRAW"] = "all"
+        self.app = subprocess.Popen([stepbeat, "--seconds", "120", "--size", size, "--trace", self.trace,
+                                     "--data", data], env=app_env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, text=True)
         self.wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
         geo = dict(l.split("=") for l in run("xdotool", "getwindowgeometry", "--shell", self.wid).split())
         self.w, self.h = int(geo["WIDTH"]), int(geo["HEIGHT"])
+        if f"{self.w}x{self.h}" != size:
+            raise SystemExit(f"FAIL: the window is {self.w}x{self.h}, not {size}")
         self.scale = min(self.w / 1280, self.h / 720)
         self.ox, self.oy = (self.w - 1280 * self.scale) / 2, (self.h - 720 * self.scale) / 2
         self.ads_closed = 0
@@ -71,8 +91,15 @@ class Window:
                 lines = trace_lines(self.trace)
                 if lines and test(lines[-1]):
                     return lines[-1]
+            if self.app.poll() is not None:
+                break
             time.sleep(0.05)
-        raise SystemExit(f"FAIL: the window never showed {what}")
+        raise SystemExit(f"FAIL: the {self.name} window never showed {what} (trace: {self.trace})")
+
+    def frames_later(self, n=3):
+        """Waits until n more frames are drawn: input sent before now has been taken and shown."""
+        now = trace_lines(self.trace)[-1]["frame"]
+        return self.wait_for(f"frame {now + n}", lambda l: l["frame"] >= now + n)
 
     def point(self, kind):
         x, y = centre(kind)
@@ -80,10 +107,10 @@ class Window:
 
     def close_ads(self):
         # The first frame of the sequencer and every fifth counted tap put a full-screen
-        # advertisement over everything; a user closes it (Escape) and goes on.
+        # advertisement over everything; a user closes it (Escape) and goes on. The
+        # trace's line is written after the frame that put it up.
         shows = sum(l["platform"].count("ads.show") for l in trace_lines(self.trace))
         while self.ads_closed < shows:
-            time.sleep(0.1)
             run("xdotool", "key", "--window", self.wid, "Escape")
             self.ads_closed += 1
 
@@ -98,20 +125,38 @@ class Window:
     def release(self):
         run("xdotool", "mouseup", "1")
 
-    def screenshot(self, name):
-        run("import", "-window", self.wid, tmp + "/raw.png")
-        crop = "%dx%d+%d+%d" % (round(1280 * self.scale), round(720 * self.scale), round(self.ox), round(self.oy))
-        out = tmp + "/" + name
-        run("convert", tmp + "/raw.png", "-crop", crop, "+repage", "-resize", "1280x720!", out)
-        if shots:
-            run("cp", out, shots)
+    def grab(self, name):
+        """The whole window's pixels, the letterbox bars included."""
+        out = f"{tmp}/{self.name}-{name}.png"
+        run("import", "-window", self.wid, out)
         return out
 
+    def screenshot(self, name):
+        """The view alone, as the world's 1280 x 720."""
+        raw = self.grab(name + "-raw")
+        crop = "%dx%d+%d+%d" % (round(1280 * self.scale), round(720 * self.scale), round(self.ox), round(self.oy))
+        out = f"{tmp}/{self.name}-{name}.png"
+        run("convert", raw, "-crop", crop, "+repage", "-resize", "1280x720!", out)
+        return out
+
+    def hold_until_prompt(self, kind):
+        """Holds a slot until the trace shows that it asked for a name, and lets go."""
+        self.press(kind)
+        line = self.wait_for(f"{kind}'s prompt", lambda l: element(l, kind)["vars"]["msg"] != -1, seconds=10)
+        self.release()
+        return line
+
     def quit(self):
-        run("xdotool", "key", "--window", self.wid, "Escape")
+        # Ctrl+Q quits, whatever is open; Escape only closes what is open.
+        subprocess.run(["xdotool", "key", "--window", self.wid, "ctrl+q"], capture_output=True, env=env)
         self.app.wait(timeout=30)
         if self.app.returncode != 0:
-            failures.append(f"the app exited with {self.app.returncode}: {self.app.stdout.read()}")
+            fail(f"the {self.name} window exited with {self.app.returncode}: {self.app.stdout.read()}")
+
+    def kill(self):
+        if self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
 
 
 def element(line, kind):
@@ -124,8 +169,60 @@ def mean_brightness(png, kind):
                      "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
 
 
-win = Window(tmp + "/first.jsonl")
-try:
+def difference(got, want):
+    """How many pixels differ by more than a level of rounding, and where (WxH+X+Y); the
+    difference is kept beside the pictures."""
+    diff = got[:-4] + "-diff.png"
+    run("convert", got, want, "-compose", "difference", "-composite", "-separate", "-evaluate-sequence", "max",
+        "-threshold", "1%", diff)
+    count, box, w, h = run("convert", diff, "-format", "%[fx:round(mean*w*h)]|%@|%w|%h", "info:").split("|")
+    # A picture that differs everywhere has nothing to trim.
+    return int(count), (f"{w}x{h}+0+0" if int(count) and box.startswith("0x0") else box)
+
+
+def compare(what, win, name, wants):
+    """The window's pixels at this moment against the whole-frame window's (any of them:
+    a blinking caret is in one of two phases)."""
+    for attempt in range(3):
+        got = win.grab(f"{name}-{attempt}")
+        found = [difference(got, want) + (want,) for want in wants]
+        count, box, want = min(found)
+        if count == 0:
+            print(f"ok: {what}: the window shows what drawing each frame whole shows")
+            return got
+        # Once more a few frames on, in case the picture caught a change half drawn.
+        win.frames_later(2)
+    fail(f"{what}: {count} pixels differ from the whole-frame window's, within {box} "
+         f"(got {got}, wanted {want}, difference {got[:-4]}-diff.png)")
+    return got
+
+
+def both_phases(win, name):
+    """The window's pictures while a caret blinks twice a second: one of each phase,
+    taken a varying number of frames apart so the pictures never keep step with the blink."""
+    first = win.grab(f"{name}-0")
+    for attempt, frames in enumerate([4, 7, 5, 11, 3, 8, 6, 13, 4, 9, 5, 10], start=1):
+        win.frames_later(frames)
+        other = win.grab(f"{name}-{attempt}")
+        if difference(other, first)[0]:
+            return [first, other]
+    fail(f"{win.name}: the caret never blinked ({first})")
+    return [first]
+
+
+def prompt_moments(win, refs=None):
+    """Saves slot 3 by a hold, a typed name and Enter, then cancels slot 4's prompt with
+    Escape. The pictures of the prompt open, after Enter and after Escape: taken (refs None)
+    or compared with refs."""
+    pictures = {}
+    size = f"{win.w}x{win.h}"
+
+    def moment(key, what, blinks=False):
+        if refs is None:
+            pictures[key] = both_phases(win, key) if blinks else [win.grab(key)]
+        else:
+            pictures[key] = compare(f"{size}: {what}", win, key, refs[key])
+
     win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
     for kind in LIT:
         win.click(kind)
@@ -137,80 +234,124 @@ try:
     win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
 
     # 1. Hold slot 3 until it opens its prompt (the window's backends log no platform
-    # calls: the slot's msg says it), with bells.
-    win.press("save3_o")
-    win.wait_for("slot 3's prompt", lambda l: element(l, "save3_o")["vars"]["msg"] != -1, seconds=10)
-    win.release()
-    lines = [l for l in trace_lines(win.trace) if l["world"] == "main_r"]
-    opened = next(l for l in lines if element(l, "save3_o")["vars"]["msg"] != -1)
-    held = [l for l in lines if element(l, "save3_o")["vars"]["hold"] == 1]
-    if not held or opened["frame"] != held[0]["frame"] + 1:
-        failures.append("the prompt did not open in the frame after the hold reached 1")
-    if "bells" not in opened["plays"]:
-        failures.append(f"no bells when the prompt opened: {opened['plays']}")
-    time.sleep(0.3)
-    win.screenshot("prompt_open.png")
-
-    # 2. A name typed into the prompt, Enter.
+    # calls: the slot's msg says it), with bells; a name typed, Enter.
+    win.hold_until_prompt("save3_o")
+    win.frames_later()
+    if refs is None:
+        lines = [l for l in trace_lines(win.trace) if l["world"] == "main_r"]
+        opened = next(l for l in lines if element(l, "save3_o")["vars"]["msg"] != -1)
+        held = [l for l in lines if element(l, "save3_o")["vars"]["hold"] == 1]
+        if not held or opened["frame"] != held[0]["frame"] + 1:
+            fail("the prompt did not open in the frame after the hold reached 1")
+        if "bells" not in opened["plays"]:
+            fail(f"no bells when the prompt opened: {opened['plays']}")
     run("xdotool", "type", "--delay", "30", NAME)
-    time.sleep(0.2)
-    win.screenshot("prompt_typed.png")
+    win.frames_later()
+    moment("prompt-typed", "the prompt open over the saves screen, a name typed", blinks=True)
     run("xdotool", "key", "Return")
     win.wait_for("the new name", lambda l: l["state"]["save3"] == NAME)
     win.wait_for("the saved card", lambda l: element(l, "save3_o")["image"] == "slot_full")
-    if not os.path.exists(data + "/save3.ini"):
-        failures.append("no save3.ini after the save")
+    win.frames_later()
+    moment("after-enter", "the saves screen after Enter")
 
-    # 3. Back to the sequencer, and reset.
-    win.click("go_to_main_o")
-    win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
-    win.press("hold_to_reset")
-    win.wait_for("the reset", lambda l: all(l["state"]["r" + k[3:]] == 0 for k in LIT) and l["state"]["ending"] == 1280)
-    win.release()
+    # 2. Slot 4's prompt, something typed, Escape: nothing saved.
+    win.hold_until_prompt("save4_o")
+    run("xdotool", "type", "--delay", "30", "lost")
+    win.frames_later()
+    run("xdotool", "key", "Escape")
+    win.frames_later()
+    moment("after-escape", "the saves screen after Escape")
+    line = trace_lines(win.trace)[-1]
+    if line["state"]["save4"] != "Save4" or os.path.exists(win.data + "/save4.ini"):
+        fail(f"{size}: the cancelled prompt saved slot 4 as {line['state']['save4']!r}")
+    if not os.path.exists(win.data + "/save3.ini"):
+        fail(f"{size}: no save3.ini after the save")
+    return pictures
 
-    # 4. The saves screen, a tap on slot 3: the rhythm comes back.
-    win.click("goto_training_o")
-    win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
-    win.screenshot("saves_after_save.png")
-    win.click("save3_o")
-    back = win.wait_for("the rhythm back", lambda l: all(l["state"]["r" + k[3:]] == 1 for k in LIT) and
-                        all(element(l, k)["image"] == "sprt1" for k in LIT))
-    if back["state"]["ending"] != 1248 or element(back, "object36")["x"] != 1248:
-        failures.append(f"the loop end came back as {back['state']['ending']}")
-    win.click("go_to_main_o")
-    win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
-    time.sleep(0.5)  # the overlay fades in 10 frames
-    seq = win.screenshot("sequencer_loaded.png")
-    for kind in LIT + ["obj2", "obj24"]:
-        lit, bright = kind in LIT, mean_brightness(seq, kind)
-        print(f"{kind}: mean brightness {bright:.3f}")
-        if lit != (bright > 0.3):
-            failures.append(f"{kind} looks {'unlit' if lit else 'lit'} in the window ({bright:.3f})")
-    win.quit()
-finally:
-    if win.app.poll() is None:
-        win.app.kill()
 
-# A new start on the same data: the slot has its name again.
-win = Window(tmp + "/second.jsonl")
+def session(name, size, whole, data):
+    win = Window(name, size, data, whole)
+    win.data = data
+    return win
+
+
 try:
-    line = win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
-    shown = [t for t in line["texts"] if t[0] == 4480 and t[1] == 367]
-    if shown != [[4480, 367, NAME.replace("#", "\n")]]:
-        failures.append(f"slot 3 shows {shown} after a restart")
-    if line["state"]["save3"] != NAME:
-        failures.append(f"save3 is {line['state']['save3']!r} after a restart")
-    win.click("goto_training_o")
-    win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
-    time.sleep(0.5)
-    win.screenshot("saves_restarted.png")
-    win.quit()
-finally:
-    if win.app.poll() is None:
-        win.app.kill()
+    for i, size in enumerate(SIZES):
+        # What the window must show: the same session drawn whole, frame after frame.
+        ref = session(f"whole-{size}", size, True, f"{tmp}/data-whole-{size}")
+        try:
+            refs = prompt_moments(ref)
+            ref.quit()
+        finally:
+            ref.kill()
+        for key, pngs in refs.items():
+            mean = float(run("convert", pngs[0], "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
+            print(f"{size}: {key}: mean brightness {mean:.3f} drawn whole")
+            if mean < 0.05:
+                fail(f"{size}: {key} is dark even drawn whole ({mean:.3f})")
 
-for f in failures:
-    print("FAIL:", f)
+        data = f"{tmp}/data-{size}"
+        win = session(f"window-{size}", size, False, data)
+        try:
+            got = prompt_moments(win, refs)
+            if shots:
+                for key in got:
+                    shutil.copy(got[key], os.path.join(shots, f"{size}-{key}.png"))
+                    shutil.copy(refs[key][0], os.path.join(shots, f"{size}-{key}-whole.png"))
+                if size == "1280x720":
+                    shutil.copy(got["prompt-typed"], os.path.join(shots, "name-prompt.png"))
+            if i > 0:
+                win.quit()
+                continue
+
+            # 3. Back to the sequencer, and reset.
+            win.click("go_to_main_o")
+            win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
+            win.press("hold_to_reset")
+            win.wait_for("the reset", lambda l: all(l["state"]["r" + k[3:]] == 0 for k in LIT) and
+                         l["state"]["ending"] == 1280)
+            win.release()
+
+            # 4. The saves screen, a tap on slot 3: the rhythm comes back.
+            win.click("goto_training_o")
+            win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
+            win.click("save3_o")
+            back = win.wait_for("the rhythm back", lambda l: all(l["state"]["r" + k[3:]] == 1 for k in LIT) and
+                                all(element(l, k)["image"] == "sprt1" for k in LIT))
+            if back["state"]["ending"] != 1248 or element(back, "object36")["x"] != 1248:
+                fail(f"the loop end came back as {back['state']['ending']}")
+            win.click("go_to_main_o")
+            win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
+            win.frames_later(12)  # the overlay fades in 10 frames
+            seq = win.screenshot("sequencer-loaded")
+            for kind in LIT + ["obj2", "obj24"]:
+                lit, bright = kind in LIT, mean_brightness(seq, kind)
+                print(f"{kind}: mean brightness {bright:.3f}")
+                if lit != (bright > 0.3):
+                    fail(f"{kind} looks {'unlit' if lit else 'lit'} in the window ({bright:.3f}, {seq})")
+            win.quit()
+        finally:
+            win.kill()
+
+    # A new start on the same data: the slot has its name again.
+    win = session("restarted", SIZES[0], False, f"{tmp}/data-{SIZES[0]}")
+    try:
+        line = win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
+        shown = [t for t in line["texts"] if t[0] == 4480 and t[1] == 367]
+        if shown != [[4480, 367, NAME.replace("#", "\n")]]:
+            fail(f"slot 3 shows {shown} after a restart")
+        if line["state"]["save3"] != NAME:
+            fail(f"save3 is {line['state']['save3']!r} after a restart")
+        win.quit()
+    finally:
+        win.kill()
+except SystemExit as e:
+    print(e)
+    failures.append(str(e))
+
 if failures:
+    print(f"the pictures and traces are in {tmp}")
     sys.exit(1)
-print(f"ok: slot 3 saved as {NAME!r} by a hold and the keyboard, loaded back after a reset, named after a restart")
+shutil.rmtree(tmp, ignore_errors=True)
+print(f"ok: slot 3 saved as {NAME!r} by a hold and the keyboard, the prompt and the saves screen as drawn whole "
+      f"at {' and '.join(SIZES)}, loaded back after a reset, named after a restart")

@@ -6,22 +6,23 @@ usage: window_sound_picker.py STEPBEAT   (run inside an X display: see the CMake
 Clicks step 1 of track 2 on, goes to the sound screen, selects track 2, clicks "shot"
 and goes back, each click aimed with xdotool at the element's place taken from a headless
 trace and mapped through the window's letterbox, each followed by waiting for the window's
-own trace to show the result. Then checks that the new sound plays at track 2's step and
-that the window shows "shot" above obj21 as the headless screenshot of the same moment
-does. Needs xdotool and ImageMagick (import, compare, convert).
+own trace to show the result. Then checks that the new sound plays at track 2's step,
+pauses with Space, and once the trace shows the paused screen standing still, checks
+that the window shows "shot" above obj21 as the headless screenshot of the same paused
+screen does (a playing screen changes from frame to frame: the playhead, the lit pad).
+Needs xdotool and ImageMagick (import, compare, convert).
 """
 import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import element_boxes, screen_centre, trace_lines  # noqa: E402
+from window_support import element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines  # noqa: E402
 
 stepbeat = os.path.abspath(sys.argv[1])
-tmp = tempfile.mkdtemp()
+tmp = evidence_dir("window_sound_picker")
 env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XDG_DATA_HOME=tmp + "/xdg")
 os.makedirs(env["XDG_DATA_HOME"])
 
@@ -38,14 +39,21 @@ def centre(kind):
     return screen_centre(boxes, kind)
 
 
-# The headless reference of the end state: the same taps, then a screenshot.
-steps = "52 tap obj21\n60 tap go_to_snd_room\n66 tap choice_2_o\n70 tap snd47_o\n76 tap go_to_main_room\n"
+# The headless reference of the end state: the same taps, a pause, then a screenshot of
+# the paused screen, which is the same whenever the pause came.
+steps = ("52 tap obj21\n60 tap go_to_snd_room\n66 tap choice_2_o\n70 tap snd47_o\n76 tap go_to_main_room\n"
+         "100 tap stop_play_o\n")
 with open(tmp + "/ref.txt", "w") as f:
     f.write(steps)
-run(stepbeat, "--headless", "--frames", "92", "--script", tmp + "/ref.txt", "--data", tmp + "/d1",
-    "--screenshot", "90:" + tmp + "/ref.png", "--trace", tmp + "/ref.jsonl")
-ref = trace_lines(tmp + "/ref.jsonl")[90]
+run(stepbeat, "--headless", "--frames", "122", "--script", tmp + "/ref.txt", "--data", tmp + "/d1",
+    "--screenshot", "120:" + tmp + "/ref.png", "--trace", tmp + "/ref.jsonl")
+ref = trace_lines(tmp + "/ref.jsonl")[120]
 obj21 = next(e for e in ref["elements"] if e["kind"] == "obj21")
+
+
+def still(line):
+    """What the trace says is on the screen: it stands still while this does not change."""
+    return line["world"], line["camera_x"], line["elements"], line["texts"]
 
 asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
 app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
@@ -60,15 +68,17 @@ try:
     scale = min(w / 1280, h / 720)
     ox, oy = (w - 1280 * scale) / 2, (h - 720 * scale) / 2
 
-    def wait_for(what, test, seconds=40):
+    def wait_for(what, test, seconds=60):
         deadline = time.time() + seconds
         while time.time() < deadline:
+            if app.poll() is not None:
+                raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
             if os.path.exists(trace):
                 lines = trace_lines(trace)
                 if lines and test(lines[-1], lines):
                     return lines[-1]
             time.sleep(0.05)
-        raise SystemExit(f"FAIL: the window never showed {what}")
+        raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
 
     def click(kind):
         x, y = centre(kind)
@@ -98,7 +108,21 @@ try:
     player = [e for e in hit[0]["elements"] if e["kind"] == "player_o"][0]
     if player["x"] != 64 + 16:  # drawn after the move that followed its match at 64
         failures.append(f"shot played with the playhead at {player['x']}")
-    last = trace_lines(trace)[-1]
+    # Space on a desktop keyboard is the play/pause control, a counted tap like a click.
+    before = trace_lines(trace)[-1]["state"]["adverts"]
+    run("xdotool", "key", "--window", wid, "space")
+    paused = wait_for("a pause by Space", lambda l, _: l["state"]["on"] == 1)
+    if paused["state"]["adverts"] != before + 1:
+        failures.append(f"Space counted {paused['state']['adverts'] - before} taps")
+    # The paused screen stands still: ten frames whose lines show the same screen as the
+    # reference's (each line is written after its frame is on the screen).
+    def stands_still(l, lines):
+        return (len(lines) >= 10 and lines[-10]["frame"] > paused["frame"] and
+                all(still(x) == still(l) for x in lines[-10:]))
+    last = wait_for("the paused screen standing still", stands_still)
+    if still(last) != still(ref):
+        failures.append("the window's paused screen is not the reference's, by the trace: "
+                        f"{[e for e in last['elements'] if e not in ref['elements']][:3]}")
     label = [t for t in last["texts"] if t[0] == obj21["x"] and t[1] == obj21["y"] - 10]
     if not label or label[0][2] != "shot":
         failures.append(f"the label above obj21 in the window's trace is {label}")
@@ -106,20 +130,16 @@ try:
     run("import", "-window", wid, tmp + "/raw.png")
     crop = "%dx%d+%d+%d" % (round(1280 * scale), round(720 * scale), round(ox), round(oy))
     run("convert", tmp + "/raw.png", "-crop", crop, "+repage", "-resize", "1280x720!", tmp + "/win.png")
+    if still(trace_lines(trace)[-1]) != still(last):
+        failures.append("the screen changed while it was being taken")
     region = "96x34+%d+%d" % (obj21["x"] - 48, obj21["y"] - 16)
     diff = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", "-extract", region, tmp + "/win.png",
                            tmp + "/ref.png", "null:"], capture_output=True, text=True, env=env).stderr.strip()
     print(f"label region {region}: {diff} pixels differ from the headless reference")
     if float(diff.split()[0]) > 40:
         failures.append(f"the label region differs from the reference in {diff} pixels")
-    # Space on a desktop keyboard is the play/pause control, a counted tap like a click.
-    before = trace_lines(trace)[-1]["state"]["adverts"]
-    run("xdotool", "key", "--window", wid, "space")
-    paused = wait_for("a pause by Space", lambda l, _: l["state"]["on"] == 1)
-    if paused["state"]["adverts"] != before + 1:
-        failures.append(f"Space counted {paused['state']['adverts'] - before} taps")
-    run("xdotool", "key", "--window", wid, "Escape")
-    app.wait(timeout=30)
+    run("xdotool", "key", "--window", wid, "ctrl+q")
+    app.wait(timeout=60)
     if app.returncode != 0:
         failures.append(f"the app exited with {app.returncode}: {app.stdout.read()}")
 finally:
@@ -127,7 +147,7 @@ finally:
         app.kill()
 for f in failures:
     print("FAIL:", f)
+keep_or_remove(tmp, failures)
 if failures:
-    subprocess.run(["cp", tmp + "/win.png", tmp + "/ref.png", "/tmp/"], check=False)
     sys.exit(1)
 print("ok: shot assigned to track 2 by clicks, heard at its step, its label shown above obj21")

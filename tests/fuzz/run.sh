@@ -9,7 +9,7 @@ BUILD="$1"
 SECONDS_EACH="${2:-30}"
 OUT="${3:-$(mktemp -d)}"
 declare -A CORPUS=([fuzz_slot_file]=slot_file [fuzz_script]=script [fuzz_command_line]=command_line
-                   [fuzz_user_sound]=user_sound)
+                   [fuzz_user_sound]=user_sound [fuzz_beat_code]=beat_code)
 pids=()
 for target in "${!CORPUS[@]}"; do
     work="$OUT/${CORPUS[$target]}"

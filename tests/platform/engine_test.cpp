@@ -109,6 +109,32 @@ TEST(Engine, PhasesRunInOrderAndDrawingSeesTheMove) {
     EXPECT_EQ(r.canvas.texts[0].x, 26);  // drawn after motion
 }
 
+// Layers draw lowest first, layout order within one; an element's second part is drawn
+// with its own layer, after the layers between.
+TEST(Engine, DrawingFollowsTheLayersAndASecondPartDrawsWithItsOwnLayer) {
+    struct Layered final : Element {
+        Layered(Log& log, std::string n, int layer, int over) : Element(n, 0, 0), log_(log), n_(n), layer_(layer), over_(over) {}
+        int draw_layer() const override { return layer_; }
+        int over_layer() const override { return over_; }
+        void on_draw(Canvas&) override { log_.push_back(n_); }
+        void on_draw_over(Canvas&) override { log_.push_back(n_ + " over"); }
+        Log& log_;
+        std::string n_;
+        int layer_, over_;
+    };
+    Rig r;
+    r.world.define("w", {0}, [&](World& w) {
+        w.add(std::make_unique<Layered>(r.log, "cell", 1, 6));
+        w.add(std::make_unique<Layered>(r.log, "line", 5, -1));
+        w.add(std::make_unique<Layered>(r.log, "backdrop", 0, -1));
+        w.add(std::make_unique<Layered>(r.log, "cover", 9, -1));
+        w.add(std::make_unique<Layered>(r.log, "other cell", 1, 6));
+    });
+    r.engine.start("w");
+    r.step();
+    EXPECT_EQ(r.log, Log({"backdrop", "cell", "other cell", "line", "cell over", "other cell over", "cover"}));
+}
+
 TEST(Engine, TimersRunExactlyKFramesAfterTheyAreSet) {
     Rig r;
     Probe* a = nullptr;

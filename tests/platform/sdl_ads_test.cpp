@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -37,6 +38,14 @@ SDL_Event button(Uint32 type, double x, double y) {
     ev.button.button = SDL_BUTTON_LEFT;
     ev.button.x = static_cast<Sint32>(x);
     ev.button.y = static_cast<Sint32>(y);
+    return ev;
+}
+
+SDL_Event motion_to(double x, double y) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = static_cast<Sint32>(x);
+    ev.motion.y = static_cast<Sint32>(y);
     return ev;
 }
 
@@ -114,6 +123,73 @@ TEST(StandInAds, TheCloseButtonClosesOnAPressAndAReleaseOnItEscapeAndTheBackKeyA
     StandInAds ads([] { return 1.0; });
     for (const SDL_Event& ev : {key(SDLK_ESCAPE), button(SDL_MOUSEBUTTONDOWN, kCloseCx, kCloseCy)})
         EXPECT_FALSE(ads.handle(ev));
+}
+
+// A link opener that notes what it was asked to open.
+class NotedLinks final : public Links {
+public:
+    void open(const std::string& url) override { opened.push_back(url); }
+    std::string share(const std::string&) override { return {}; }
+    std::vector<std::string> opened;
+};
+
+TEST(StandInAds, AClickOnAGetButtonOpensItsAppsLinkTheCardStaysUpAndTheBannersButtonIsTheBanners) {
+    using Events = std::vector<SDL_Event>;
+    const std::array<std::string, 2> promoted = {"https://example.org/store/one", "https://example.org/store/two"};
+    const double g1x = kGetX[0] + kGetW / 2, g2x = kGetX[1] + kGetW / 2, gy = kGetY + kGetH / 2;
+    const double bx = 352, by = 630;  // where the app puts the banner at 1 px a unit
+    const double bgx = bx + kBannerGetX + kBannerGetW / 2, bgy = by + kBannerGetY + kBannerGetH / 2;
+    const auto click = [](double x, double y) {
+        return Events{button(SDL_MOUSEBUTTONDOWN, x, y), button(SDL_MOUSEBUTTONUP, x, y)};
+    };
+    struct Case {
+        const char* what;
+        bool card;
+        Events events;
+        std::vector<std::string> opened;
+        bool taken;  // every event was the stand-in's, none reached the app
+    };
+    const std::vector<Case> cases = {
+        {"the first tile's GET", true, click(g1x, gy), {promoted[0]}, true},
+        {"the second tile's GET", true, click(g2x, gy), {promoted[1]}, true},
+        {"the second's corners", true,
+         {button(SDL_MOUSEBUTTONDOWN, kGetX[1], kGetY), button(SDL_MOUSEBUTTONUP, kGetX[1] + kGetW - 1, kGetY + kGetH - 1)},
+         {promoted[1]}, true},
+        {"both, one after the other", true, {click(g1x, gy)[0], click(g1x, gy)[1], click(g2x, gy)[0], click(g2x, gy)[1]},
+         {promoted[0], promoted[1]}, true},
+        {"just outside the first", true, click(kGetX[0] - 1, gy), {}, true},
+        {"just below the second", true, click(g2x, kGetY + kGetH), {}, true},
+        {"pressed on one, let go on the other", true,
+         {button(SDL_MOUSEBUTTONDOWN, g1x, gy), button(SDL_MOUSEBUTTONUP, g2x, gy)}, {}, true},
+        {"pressed off it, slid on", true, {button(SDL_MOUSEBUTTONDOWN, 640, 300), button(SDL_MOUSEBUTTONUP, g1x, gy)},
+         {}, true},
+        {"a lift on it without a press", true, {button(SDL_MOUSEBUTTONUP, g1x, gy)}, {}, true},
+        {"the banner's button under the card", true, click(bgx, bgy), {}, true},
+        {"the banner's GET, the card down", false, click(bgx, bgy), {promoted[0]}, true},
+        {"the banner's GET pressed, slid off and let go", false,
+         {button(SDL_MOUSEBUTTONDOWN, bgx, bgy), motion_to(bgx - 200, bgy), button(SDL_MOUSEBUTTONUP, bgx - 200, bgy)},
+         {}, true},
+        {"elsewhere on the banner: the app's", false, click(bx + 40, bgy), {}, false},
+        {"the card's GET places, the card down: the app's", false, click(g1x, gy), {}, false},
+    };
+    for (const Case& c : cases) {
+        NotedLinks links;
+        StandInAds ads([] { return 1.0; }, &links, promoted);
+        ads.init("unit", "app");
+        ads.add_banner("unit", 1);
+        ads.move_banner(bx, by);
+        if (c.card) {
+            ads.load_interstitial();
+            ads.show_interstitial();
+        }
+        for (const SDL_Event& ev : c.events) EXPECT_EQ(ads.handle(ev), c.taken) << c.what;
+        EXPECT_EQ(links.opened, c.opened) << c.what;
+        EXPECT_EQ(ads.card_up(), c.card) << c.what << ": a GET leaves the card up";
+    }
+    // Without an opener (a build that has none), the buttons are still the card's.
+    StandInAds ads = shown();
+    for (const SDL_Event& ev : click(g1x, gy)) EXPECT_TRUE(ads.handle(ev));
+    EXPECT_TRUE(ads.card_up());
 }
 
 TEST(StandInAds, TheBannerReportsItsSizeInDisplayPixelsAndStaysWhereTheAppPutItInTheView) {
@@ -202,6 +278,13 @@ TEST_F(Drawn, TheCardCoversTheScreenWithACloseButtonThatStandsOutAndGoesWithItsB
     EXPECT_GT(lightness(kCloseCx - 14, kCloseCy - 2), 240) << "a white disc";
     EXPECT_LT(lightness(kCloseX - 12, kCloseCy), 60) << "on a dark panel";
     EXPECT_LT(lightness(kCloseCx, kCloseCy), 60) << "with a dark cross on it";
+    // The GET buttons are painted where they take clicks: light pills on dark tiles.
+    for (double gx : kGetX) {
+        EXPECT_GT(lightness(gx + 12, kGetY + kGetH / 2), 100) << "a GET button at " << gx;
+        EXPECT_GT(lightness(gx + kGetW - 12, kGetY + kGetH / 2), 100) << "a GET button at " << gx;
+        EXPECT_LT(lightness(gx - 6, kGetY + kGetH / 2), 70) << "the tile beside it";
+        EXPECT_LT(lightness(gx + kGetW / 2, kGetY + kGetH + 6), 70) << "the tile under it";
+    }
 
     ASSERT_TRUE(ads.handle(key(SDLK_ESCAPE)));
     frame(canvas, ads);
@@ -211,6 +294,12 @@ TEST_F(Drawn, TheCardCoversTheScreenWithACloseButtonThatStandsOutAndGoesWithItsB
     EXPECT_EQ(lightness(640, 620), 0x80) << "no taller than 90 units";
     EXPECT_EQ(lightness(340, 700), 0x80);
     EXPECT_EQ(lightness(940, 700), 0x80);
+    // The banner's GET: a pill in the metronome's colour where it takes clicks, on the
+    // light strip.
+    const double bgx = 352 + kBannerGetX, bgy = 630 + kBannerGetY + kBannerGetH / 2;
+    EXPECT_LT(lightness(bgx + 10, bgy), 200) << "the banner's GET button";
+    EXPECT_LT(lightness(bgx + kBannerGetW - 10, bgy), 200);
+    EXPECT_GT(lightness(bgx - 6, bgy), 200) << "the strip beside it";
 }
 
 // Links: only the two configured ones, and only https.

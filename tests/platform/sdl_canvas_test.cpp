@@ -95,6 +95,38 @@ TEST_F(Screen, LineBreaksStackLinesDownwards) {
     EXPECT_FALSE(gap_below[110]);
 }
 
+// Bytes that are not UTF-8 (a hand-edited name) are drawn as one U+FFFD for each bad
+// sequence, as the text metrics measure them, not as SDL_ttf would read them (it takes an
+// overlong 'A' for an 'A' and swallows the letter after a sequence cut short).
+TEST_F(Screen, BadBytesAreDrawnAsTheReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bad, drawn;
+    };
+    const Case cases[] = {{"x\xC1\x81y", "x" + r + r + "y"},
+                          {"x\xE2\x82Zy", "x" + r + "Zy"},
+                          {"two\nlines\xFF", "two\nlines" + r}};
+    const auto pixels = [&](const std::string& text) {
+        SdlCanvas canvas(renderer, STEPBEAT_FONT_DIR, kNoImages);
+        EXPECT_TRUE(canvas.set_scale(1.0)) << canvas.error();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        canvas.begin(0, 0);
+        canvas.text(TextStyle{Font::f0, Colour::white, Align::left}, 100, 100, text);
+        canvas.text(TextStyle{Font::f1, Colour::white, Align::centre}, 640, 300, text);
+        canvas.end();
+        SDL_RenderFlush(renderer);
+        const auto* px = static_cast<const Uint8*>(surface->pixels);
+        return std::vector<Uint8>(px, px + surface->pitch * surface->h);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bad));
+        const std::vector<Uint8> bad = pixels(c.bad), drawn = pixels(c.drawn);
+        EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](Uint8 v) { return v > 128; }), 100) << "something is drawn";
+        EXPECT_TRUE(bad == drawn);
+    }
+}
+
 // A solid image with the dimmer's colour and size.
 class Dimmer final : public ImageTable {
 public:

@@ -173,6 +173,12 @@ SDL_Event key(SDL_Keycode k, bool repeat = false, Uint32 type = SDL_KEYDOWN) {
     return ev;
 }
 
+// A key pressed with modifiers held (KMOD_LCTRL...).
+SDL_Event with(Uint16 mod, SDL_Event ev) {
+    ev.key.keysym.mod = mod;
+    return ev;
+}
+
 SDL_Event text(const char* t) {
     SDL_Event ev{};
     ev.type = SDL_TEXTINPUT;
@@ -403,8 +409,22 @@ TEST(SdlInput, WhileTheAdvertisementsCardIsUpItTakesThePointerAndTheLoopGoesOn) 
           on(down(150, 120)),
           on(up(150, 120)),
           on(key(SDLK_ESCAPE)),
+          on(key(SDLK_ESCAPE)),  // again, with nothing open: nothing (play() checks no quit)
           on(down(150, 120), {"a.press@150,120", "a.hold@150,120"}),
           on(up(150, 120), {"a.release@150,120"})}},
+        {"the card over the prompt: a held Escape closes the card only, the next press cancels the "
+         "prompt, the one after finds nothing open",
+         {prompt_opens(),
+          card_shows(),
+          on(key(SDLK_ESCAPE)),
+          on(key(SDLK_ESCAPE, true)),
+          on(key(SDLK_ESCAPE, true)),
+          on(key(SDLK_ESCAPE, false, SDL_KEYUP)),
+          a_frame({"-@-1,-1"}),
+          on(key(SDLK_ESCAPE)),
+          a_frame({"a.prompt 1 cancel ", "b.prompt 1 cancel "}),
+          on(key(SDLK_AC_BACK)),
+          on(key(SDLK_ESCAPE))}},
         {"over the open prompt, the card takes the input first",
          {prompt_opens(),
           card_shows(),
@@ -444,8 +464,20 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
     };
     const std::vector<Case> cases = {
         {"window closed", false, {quit()}, {Outcome::quit}, After::closed},
-        {"Escape", false, {key(SDLK_ESCAPE)}, {Outcome::quit}, After::closed},
-        {"the phone's back key", false, {key(SDLK_AC_BACK)}, {Outcome::quit}, After::closed},
+        // No key throws the rhythm away: with nothing open, Escape and the back key do
+        // nothing, however often; the close button and Ctrl+Q quit.
+        {"Escape with nothing open", false, {key(SDLK_ESCAPE), key(SDLK_ESCAPE, false, SDL_KEYUP), key(SDLK_ESCAPE)},
+         {Outcome::none, Outcome::none, Outcome::none}, After::closed},
+        {"the phone's back key with nothing open", false, {key(SDLK_AC_BACK), key(SDLK_AC_BACK)},
+         {Outcome::none, Outcome::none}, After::closed},
+        {"Ctrl+Q, either Ctrl", false, {with(KMOD_LCTRL, key(SDLK_q)), with(KMOD_RCTRL, key(SDLK_q))},
+         {Outcome::quit, Outcome::quit}, After::closed},
+        {"Q alone, with Alt or Shift+Alt, Ctrl+Q's repeat, Ctrl with other keys", false,
+         {key(SDLK_q), with(KMOD_LALT, key(SDLK_q)), with(KMOD_LCTRL | KMOD_LALT, key(SDLK_q)),
+          with(KMOD_LCTRL, key(SDLK_q, true)), with(KMOD_LCTRL, key(SDLK_w)), with(KMOD_LCTRL, key(SDLK_ESCAPE))},
+         {Outcome::none, Outcome::none, Outcome::none, Outcome::none, Outcome::none, Outcome::none}, After::closed},
+        {"Ctrl+Q over the prompt quits, as the close button does", true, {with(KMOD_LCTRL, key(SDLK_q))},
+         {Outcome::quit}, After::open},
         {"Escape let go, other keys", false, {key(SDLK_ESCAPE, false, SDL_KEYUP), key(SDLK_q), key(SDLK_RETURN)},
          {Outcome::none, Outcome::none, Outcome::none}, After::closed},
         {"a new size", false, {window(SDL_WINDOWEVENT_SIZE_CHANGED)}, {Outcome::resized}, After::closed},
@@ -465,12 +497,12 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
          {Outcome::none, Outcome::none, Outcome::none}, After::closed},
         {"Escape over the prompt cancels it", true, {key(SDLK_ESCAPE)}, {Outcome::none}, After::cancelled},
         {"the back key over the prompt cancels it", true, {key(SDLK_AC_BACK)}, {Outcome::none}, After::cancelled},
-        // The key held down past the prompt repeats; a repeat is not a new request, the
-        // next press is.
+        // Escape twice, or held: the first press cancels, the rest find nothing open and
+        // leave the app running.
         {"Escape held over the prompt, then pressed again", true,
          {key(SDLK_ESCAPE), key(SDLK_ESCAPE, true), key(SDLK_ESCAPE, true), key(SDLK_ESCAPE, false, SDL_KEYUP),
           key(SDLK_ESCAPE)},
-         {Outcome::none, Outcome::none, Outcome::none, Outcome::none, Outcome::quit}, After::cancelled},
+         {Outcome::none, Outcome::none, Outcome::none, Outcome::none, Outcome::none}, After::cancelled},
         {"the back key held over the prompt", true, {key(SDLK_AC_BACK), key(SDLK_AC_BACK, true)},
          {Outcome::none, Outcome::none}, After::cancelled},
         {"the window closed over the prompt", true, {quit()}, {Outcome::quit}, After::open},

@@ -5,7 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -30,18 +32,85 @@ void write_file(const std::string& path, int rate, int channels, const std::vect
     ASSERT_EQ(sf_close(f), 0);
 }
 
-TEST(SndfileDecoder, ReadsInterleavedFramesAtTheFilesRate) {
+// One channel comes out, the mean of the file's, whatever their number: memory follows
+// the length alone.
+TEST(SndfileDecoder, AveragesTheChannelsIntoOneAtTheFilesRate) {
     test::TempDir dir;
-    const std::string p = dir.path() + "/s.wav";
-    write_file(p, 22050, 2, {0.1f, -0.2f, 0.3f, -0.4f, 0.5f, -0.6f});
-    SndfileDecoder d;
-    DecodedSound s;
-    std::string why;
-    ASSERT_EQ(d.decode(p, DecodeLimit{}, s, why), DecodeResult::ok) << why;
-    EXPECT_EQ(s.rate, 22050);
-    EXPECT_EQ(s.channels, 2);
-    EXPECT_EQ(s.samples, (std::vector<float>{0.1f, -0.2f, 0.3f, -0.4f, 0.5f, -0.6f}));
-    EXPECT_FALSE(s.cut);
+    struct Case {
+        int channels;
+        std::vector<float> interleaved, mono;
+    };
+    const Case cases[] = {
+        {1, {0.1f, -0.2f, 0.3f}, {0.1f, -0.2f, 0.3f}},
+        {2, {0.1f, -0.2f, 0.3f, -0.4f, 0.5f, -0.6f}, {-0.05f, -0.05f, -0.05f}},
+        {8, std::vector<float>(8 * 3, 0.25f), {0.25f, 0.25f, 0.25f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        const std::string p = dir.path() + "/s" + std::to_string(c.channels) + ".wav";
+        write_file(p, 22050, c.channels, c.interleaved);
+        SndfileDecoder d;
+        DecodedSound s;
+        std::string why;
+        ASSERT_EQ(d.decode(p, DecodeLimit{}, s, why), DecodeResult::ok) << why;
+        EXPECT_EQ(s.rate, 22050);
+        EXPECT_EQ(s.channels, 1);
+        ASSERT_EQ(s.samples.size(), c.mono.size());
+        for (size_t i = 0; i < c.mono.size(); ++i) EXPECT_FLOAT_EQ(s.samples[i], c.mono[i]) << i;
+        EXPECT_FALSE(s.cut);
+    }
+}
+
+// A WAV header written by hand, so that it can claim any rate: 16-bit PCM, `frames`
+// frames of silence.
+void write_wav_claiming(const std::string& path, uint32_t rate, uint16_t channels, uint32_t frames) {
+    std::string h;
+    const auto u32 = [&h](uint32_t v) { for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    const auto u16 = [&h](uint16_t v) { for (int i = 0; i < 2; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    const uint32_t data = frames * channels * 2;
+    h += "RIFF";
+    u32(36 + data);
+    h += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{rate} * channels * 2, 0xFFFFFFFFu)));
+    u16(static_cast<uint16_t>(channels * 2));
+    u16(16);
+    h += "data";
+    u32(data);
+    h += std::string(data, '\0');
+    std::ofstream(path, std::ios::binary) << h;
+}
+
+// A header can claim any rate; one outside 8 to 384 kHz is refused before a sample is
+// read, with the rate in the reason.
+TEST(SndfileDecoder, RefusesARateOutsideTheRangeWithTheRateInTheReason) {
+    test::TempDir dir;
+    struct Case {
+        uint32_t rate;
+        bool ok;
+    };
+    for (const Case c : {Case{1, false}, Case{7999, false}, Case{8000, true}, Case{44100, true}, Case{384000, true},
+                         Case{384001, false}, Case{2147483647u, false}}) {
+        SCOPED_TRACE(c.rate);
+        const std::string p = dir.path() + "/r" + std::to_string(c.rate) + ".wav";
+        write_wav_claiming(p, c.rate, 2, 1000);
+        SndfileDecoder d;
+        DecodedSound s;
+        std::string why;
+        const DecodeResult r = d.decode(p, DecodeLimit{}, s, why);
+        if (c.ok) {
+            ASSERT_EQ(r, DecodeResult::ok) << why;
+            EXPECT_EQ(s.samples.size(), 1000u);
+            EXPECT_EQ(s.rate, static_cast<int>(c.rate));
+        } else {
+            EXPECT_EQ(r, DecodeResult::unreadable);
+            EXPECT_EQ(why, "its sample rate of " + std::to_string(c.rate) + " Hz is outside 8000 to 384000 Hz");
+            EXPECT_TRUE(s.samples.empty());
+        }
+    }
 }
 
 TEST(SndfileDecoder, TellsMissingFromUnreadableWithAReason) {
@@ -67,20 +136,22 @@ TEST(SndfileDecoder, TellsMissingFromUnreadableWithAReason) {
 
 TEST(SndfileDecoder, StopsAtTheLimitAndSaysWhetherThereWasMore) {
     test::TempDir dir;
-    write_file(dir.path() + "/s.wav", 1000, 2, std::vector<float>(2 * 5000, 0.25f));  // 5 s of stereo
+    write_file(dir.path() + "/s.wav", 8000, 2, std::vector<float>(2 * 40000, 0.25f));  // 5 s of stereo
     struct Case {
-        DecodeLimit limit;
+        double seconds;
         std::size_t frames;
         bool cut;
     };
-    for (const Case c : {Case{{5.0, 100000}, 5000, false}, Case{{4.0, 100000}, 4000, true},
-                         Case{{30.0, 1234}, 1234, true}, Case{{30.0, 5000}, 5000, false}}) {
-        SCOPED_TRACE(std::to_string(c.limit.seconds) + " s, " + std::to_string(c.limit.frames) + " frames");
+    for (const Case c : {Case{5.0, 40000, false}, Case{30.0, 40000, false}, Case{4.0, 32000, true},
+                         Case{0.1, 800, true}, Case{4.99999, 39999, true}}) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s");
+        DecodeLimit limit;
+        limit.seconds = c.seconds;
         SndfileDecoder d;
         DecodedSound s;
         std::string why;
-        ASSERT_EQ(d.decode(dir.path() + "/s.wav", c.limit, s, why), DecodeResult::ok) << why;
-        EXPECT_EQ(s.samples.size(), 2 * c.frames);
+        ASSERT_EQ(d.decode(dir.path() + "/s.wav", limit, s, why), DecodeResult::ok) << why;
+        EXPECT_EQ(s.samples.size(), c.frames);
         EXPECT_EQ(s.cut, c.cut);
     }
 }

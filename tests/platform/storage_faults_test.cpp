@@ -153,10 +153,12 @@ TEST(FileStorageFaults, AReadOnlyFileStaysAsItIsAndTheSaveFails) {
     EXPECT_EQ(mode_of(path), 0444u);
     EXPECT_EQ(lines(log.str()), 1) << log.str();
     EXPECT_NE(log.str().find("read-only"), std::string::npos) << log.str();
+    EXPECT_EQ(st.last_failure(), "file is read-only") << "in a few words, for the slot's card";
     // Still readable, and writable again once the user allows it.
     EXPECT_TRUE(st.exists("save5.ini"));
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     EXPECT_TRUE(save(st, "save5.ini", "replaced"));
+    EXPECT_EQ(st.last_failure(), "");
     EXPECT_EQ(st.open("save5.ini")->read_text("SAVE", "101", Value(0.0)), Value("replaced"));
 }
 
@@ -220,6 +222,7 @@ TEST(FileStorageFaults, AWriteThatFailsHalfWayKeepsTheOldFileAndLeavesNoTempFile
     EXPECT_EQ(slurp(dir.path() + "/save8.ini"), before);
     EXPECT_EQ(lines(log.str()), 1) << log.str();
     EXPECT_NE(log.str().find("writing failed"), std::string::npos) << log.str();
+    EXPECT_EQ(st.last_failure(), "file size limit");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 

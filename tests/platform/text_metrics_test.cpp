@@ -72,6 +72,48 @@ TEST(TextMetrics, ACutLineGetsItsEllipsisEvenWhenItFits) {
     EXPECT_LE(text_width(Font::f0, cut), 216);
 }
 
+// A bad sequence is measured as the one U+FFFD every canvas draws for it, so a name
+// with stray bytes is shortened to what the window really shows.
+TEST(TextMetrics, ABadSequenceIsMeasuredAsTheReplacementCharacterDrawnForIt) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bad, drawn;
+    };
+    const Case cases[] = {
+        {"\xE2\x82", r},          // one cut-short sequence, one replacement
+        {"\xE2\x82Z", r + "Z"},
+        {"\xC1\x81", r + r},      // an overlong 'A' is no 'A'
+        {"\xED\xA0\x80", r + r + r},  // nor is a surrogate a character
+        {"\xF4\x90\x80\x80", r + r + r + r},
+        {"ab\xFF" "cd", "ab" + r + "cd"},
+    };
+    for (const Case& c : cases)
+        for (Font f : {Font::f0, Font::f1, Font::f15}) {
+            SCOPED_TRACE(testing::PrintToString(c.bad));
+            EXPECT_DOUBLE_EQ(text_width(f, c.bad), text_width(f, c.drawn));
+        }
+}
+
+// What a card shows of a line costs the same for a line of a megabyte: the fitting stops
+// at the card's width, and marks of no width cannot carry a line of any length through.
+TEST(TextMetrics, AMegabyteLineIsShortenedToABoundedStart) {
+    struct Case {
+        const char* what;
+        std::string line;
+    };
+    std::string marks = "a";
+    while (marks.size() < 900000) marks += "\xCC\x81";  // a combining acute: no width
+    const Case cases[] = {{"letters", std::string(900000, 'W')}, {"marks of no width", marks},
+                          {"bad bytes", std::string(900000, '\xFF')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = fit_line(Font::f0, c.line, 216);
+        EXPECT_LE(shown.size(), kFitBytes + kEllipsis.size());
+        EXPECT_EQ(shown.substr(shown.size() - kEllipsis.size()), kEllipsis);
+        EXPECT_LE(text_width(Font::f0, shown), 216);
+    }
+}
+
 TEST(TextMetrics, TenThousandCharactersShortenToAFewAtOnce) {
     const std::string huge(10000, 'x');
     const std::string shown = fit_line(Font::f0, huge, 216);

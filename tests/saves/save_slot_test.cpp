@@ -13,6 +13,7 @@
 #include "platform/text_metrics.hpp"
 #include "saves/save_slot.hpp"
 #include "saves/slot_file.hpp"
+#include "platform/file_storage.hpp"
 #include "app/script_driver.hpp"
 #include "support/harness.hpp"
 
@@ -33,6 +34,31 @@ std::string stored_rhythm() {
     return s;
 }
 const std::string kStoredRhythm = stored_rhythm();
+
+// Keeps the names of the images drawn.
+class ImageNames final : public Canvas {
+public:
+    void begin(double, double) override {}
+    void image(const std::string& name, double x, double y, double o) override {
+        names.push_back(name);
+        at.push_back({x, y});
+        opacity.push_back(o);
+    }
+    void text(const TextStyle&, double, double, const std::string&) override {}
+    void end() override {}
+    // The images of that name drawn, as (step, track) of a card's dots.
+    std::vector<std::pair<int, int>> dots(const std::string& name, const Element& card) const {
+        std::vector<std::pair<int, int>> out;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                out.emplace_back(static_cast<int>(std::lround((at[i].first - card.x - slot_card::kDotsX) / slot_card::kDotPitchX)) + 1,
+                                 static_cast<int>(std::lround((at[i].second - card.y - slot_card::kDotsY) / slot_card::kDotPitchY)) + 1);
+        return out;
+    }
+    std::vector<std::string> names;
+    std::vector<std::pair<double, double>> at;
+    std::vector<double> opacity;
+};
 
 // The app with its helpers; a table of cases makes one per case.
 struct SlotRun {
@@ -76,6 +102,11 @@ struct SlotRun {
     }
     std::string name_shown(int n) { return h.text_at(slot_texts(n).name_x, slot_texts(n).name_y); }
     std::string countdown_shown(int n) { return h.text_at(slot_texts(n).count_x, slot_texts(n).count_y); }
+    // The text of a note's line on slot n's card (0 and 1 for two lines, 0.5 for one).
+    std::string note_line(int n, double line) {
+        const Element& e = slot(n);
+        return h.text_at(e.x, e.y + slot_card::kNoteY - slot_card::kNoteLine + line * slot_card::kNoteLine);
+    }
     long bells() const {
         return std::count_if(h.plays.begin(), h.plays.end(), [](const test::Play& p) { return p.asset == kBells; });
     }
@@ -232,17 +263,91 @@ TEST_F(Slots, ASaveOverAFilledSlotReplacesItsRhythmAndName) {
     EXPECT_EQ(stored(2, "59"), 30);
 }
 
-TEST_F(Slots, AFailedWriteKeepsTheOldFileWhileTheNewNameShows) {
-    file(7, "Read only");
-    ASSERT_EQ(::chmod(path(7).c_str(), 0444), 0);
+// A save that fails must not look like one that worked: the card says so, with the
+// reason in short, and shows again what the file holds, its name included.
+TEST_F(Slots, AFailedSaveSaysSoOnTheCardAndTheNameGoesBackToWhatTheFileHolds) {
+    struct Case {
+        int n;
+        const char* stored;  // the file's name; nullptr: no file
+        bool read_only;
+        std::string answer;
+        const char* reason;
+        const char* shown;  // the name after the failure
+    };
+    const std::string huge(FileStorage::kMaxFileBytes + 1, 'n');
+    const std::vector<Case> cases = {{7, "Read only", true, "Wanted", "file is read-only", "Read only"},
+                                     {3, "Kept whole", false, huge, "too large to save", "Kept whole"},
+                                     {5, nullptr, false, huge, "too large to save", "Save5"}};
+    for (const Case& c : cases) {
+        if (c.stored) file(c.n, c.stored);
+        if (c.read_only) {
+            ASSERT_EQ(::chmod(path(c.n).c_str(), 0444), 0);
+        }
+    }
     start();
-    const std::string before = contents(7);
-    answer(open_prompt(7), true, "Wanted");
-    h.step(2);
-    EXPECT_EQ(contents(7), before);
-    EXPECT_EQ(name_shown(7), "Wanted");
-    EXPECT_EQ(slot(7).image, "slot_full") << "the card still shows the old file";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.n));
+        const std::string before = contents(c.n);
+        const std::string card = slot(c.n).image;
+        answer(open_prompt(c.n), true, c.answer);
+        h.step();  // the answer is the name at once, as for a save that works
+        EXPECT_EQ(h.state().save[static_cast<size_t>(c.n)], Value(c.answer));
+        h.step();  // timer 1: the write fails
+        EXPECT_EQ(contents(c.n), before);
+        EXPECT_EQ(std::filesystem::exists(path(c.n)), c.stored != nullptr);
+        EXPECT_EQ(h.state().save[static_cast<size_t>(c.n)], Value(c.shown));
+        EXPECT_EQ(name_shown(c.n), c.shown);
+        EXPECT_EQ(slot(c.n).image, card) << "the card shows the file as it is";
+        EXPECT_EQ(note_line(c.n, 0), "NOT SAVED");
+        EXPECT_EQ(note_line(c.n, 1), c.reason);
+        EXPECT_EQ(h.storage->last_failure(), c.reason);
+        h.step(SaveSlot::kFailedFrames - 1);
+        EXPECT_EQ(note_line(c.n, 0), "NOT SAVED") << "for a while";
+        h.step();
+        EXPECT_EQ(note_line(c.n, 0), "");
+        EXPECT_EQ(note_line(c.n, 1), "");
+    }
     ::chmod(path(7).c_str(), 0644);
+    // A save that works says nothing more than it did.
+    answer(open_prompt(7), true, "Writable");
+    h.step(2);
+    EXPECT_EQ(read_slot_name(*h.storage, 7), Value("Writable"));
+    EXPECT_EQ(name_shown(7), "Writable");
+    EXPECT_EQ(note_line(7, 0), "");
+    EXPECT_EQ(note_line(7, 1), "");
+}
+
+// A tap that loads says so on the card, which flashes, for a few frames; a tap on an
+// empty slot changes nothing and says that there was nothing to load.
+TEST_F(Slots, ATapSaysOnTheCardWhetherItLoaded) {
+    file(4, "Loads");
+    start();
+    for (const auto& [n, says] : {std::pair{4, "loaded"}, std::pair{8, "nothing to load"}}) {
+        SCOPED_TRACE(says);
+        hold_for(n, 1);
+        let_go();
+        EXPECT_EQ(note_line(n, 0.5), "") << "nothing before the load";
+        std::vector<double> flash;
+        for (int f = 0; f < SaveSlot::kLoadedFrames; ++f) {
+            h.step();
+            EXPECT_EQ(note_line(n, 0.5), says) << f;
+            ImageNames canvas;
+            slot(n).on_draw(canvas);
+            for (size_t i = 0; i < canvas.names.size(); ++i)
+                if (canvas.names[i] == "slot_flash") flash.push_back(canvas.opacity[i]);
+        }
+        if (n == 4) {
+            ASSERT_EQ(flash.size(), static_cast<size_t>(SaveSlot::kLoadedFrames)) << "the card flashes";
+            EXPECT_EQ(flash.front(), 1);
+            EXPECT_TRUE(std::is_sorted(flash.rbegin(), flash.rend())) << "and fades";
+            EXPECT_GT(flash.back(), 0);
+        } else {
+            EXPECT_TRUE(flash.empty());
+        }
+        h.step();
+        EXPECT_EQ(note_line(n, 0.5), "");
+    }
+    EXPECT_EQ(h.state().r[1], 1) << "slot 4's rhythm, untouched by the empty slot's tap";
 }
 
 TEST_F(Slots, ALoadSetsTheStoredFieldsAndWhatResetsLeavesAndNothingElse) {
@@ -427,28 +532,64 @@ TEST_F(Slots, WhileHeldTheSlotSaysWhatLettingGoDoesNow) {
     EXPECT_EQ(h.text_at(s.x, tip_y), "");
 }
 
-// Keeps the names of the images drawn.
-class ImageNames final : public Canvas {
+
+// Keeps what is drawn, images and texts, in order, as the boxes they cover.
+class Boxes final : public Canvas {
 public:
+    struct Item {
+        std::string what;
+        Box box;
+    };
     void begin(double, double) override {}
     void image(const std::string& name, double x, double y, double) override {
-        names.push_back(name);
-        at.push_back({x, y});
+        const ImageInfo* i = app_images().find(name);
+        ASSERT_NE(i, nullptr) << name;
+        items.push_back({name, Box{x - i->ox, y - i->oy, x - i->ox + i->w, y - i->oy + i->h}});
     }
-    void text(const TextStyle&, double, double, const std::string&) override {}
+    void text(const TextStyle& style, double x, double y, const std::string& text) override {
+        double w = 0, lines = 0;
+        for (size_t start = 0; start <= text.size(); ++lines) {
+            const size_t nl = std::min(text.find('\n', start), text.size());
+            w = std::max(w, text_width(style.font, std::string_view(text).substr(start, nl - start)));
+            start = nl + 1;
+        }
+        const double left = style.align == Align::centre ? x - w / 2 : x;
+        // A line of DejaVu is 1.17 em high.
+        items.push_back({"text " + text, Box{left, y, left + w, y + lines * 1.17 * font_em(style.font)}});
+    }
     void end() override {}
-    // The images of that name drawn, as (step, track) of a card's dots.
-    std::vector<std::pair<int, int>> dots(const std::string& name, const Element& card) const {
-        std::vector<std::pair<int, int>> out;
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name)
-                out.emplace_back(static_cast<int>(std::lround((at[i].first - card.x - slot_card::kDotsX) / slot_card::kDotPitchX)) + 1,
-                                 static_cast<int>(std::lround((at[i].second - card.y - slot_card::kDotsY) / slot_card::kDotPitchY)) + 1);
-        return out;
-    }
-    std::vector<std::string> names;
-    std::vector<std::pair<double, double>> at;
+    std::vector<Item> items;
 };
+
+// A long name reaches under the countdown's fixed place: it is drawn over the countdown
+// and its pill, and nothing the slot draws after it, a note or a bubble, lies over it.
+TEST_F(Slots, NothingIsDrawnOverASlotsName) {
+    for (int n = 1; n <= kSlotCount; ++n) file(n, n % 2 ? "Wonderful groove" : "Mmmmmmm#mmmmmmmm");
+    ASSERT_EQ(::chmod(path(2).c_str(), 0444), 0);
+    start();
+    hold_for(1, 1);
+    let_go();
+    h.step();  // slot 1: loaded
+    answer(open_prompt(2), true, "Refused");
+    h.step(2);  // slot 2: not saved
+    ASSERT_EQ(note_line(2, 0), "NOT SAVED");
+    hold_for(6, 10);  // slot 6: held, its bubble shown
+    for (int n = 1; n <= kSlotCount; ++n) {
+        SCOPED_TRACE("slot " + std::to_string(n));
+        Boxes drawn;
+        slot(n).on_draw(drawn);
+        const std::string name = "text " + shown_slot_name(n, h.state().save[static_cast<size_t>(n)]);
+        const auto at = std::find_if(drawn.items.begin(), drawn.items.end(),
+                                     [&](const Boxes::Item& i) { return i.what == name; });
+        ASSERT_NE(at, drawn.items.end());
+        const Box& b = at->box;
+        EXPECT_LT(b.left, slot_texts(n).count_x) << "the name reaches under the countdown";
+        for (auto i = at + 1; i != drawn.items.end(); ++i)
+            EXPECT_FALSE(i->box.left < b.right && b.left < i->box.right && i->box.top < b.bottom && b.top < i->box.bottom)
+                << i->what << " is drawn over the name";
+    }
+    ::chmod(path(2).c_str(), 0644);
+}
 
 TEST_F(Slots, EveryPictureASlotDrawsIsInTheImageTable) {
     file(1, "Full");

@@ -188,6 +188,68 @@ TEST_F(SlotFile, EveryNameThePromptCanDeliverReadsBackUnchanged) {
     }
 }
 
+// A hand-edited label or name of up to 900 KB (the file limit is 1 MiB) is kept to what
+// can be shown, cut on a character with "…" after it, so that drawing and tracing it
+// every frame stays cheap; a realistic one stays whole, and the file is only read.
+TEST_F(SlotFile, AHugeLabelOrNameIsKeptToWhatCanBeShownAndTheFileIsOnlyRead) {
+    const auto repeat = [](const std::string& unit, size_t bytes) {
+        std::string s;
+        while (s.size() + unit.size() <= bytes) s += unit;
+        return s;
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool whole;
+    };
+    const Case labels[] = {
+        {"a table label", "kick1", true},
+        {"200 bytes of letters and '#'", repeat("caf\xC3\xA9 ritm#", 200), true},
+        {"exactly the bound", std::string(kMaxKeptLabel, 'x'), true},
+        {"one byte over", std::string(kMaxKeptLabel + 1, 'x'), false},
+        {"200 KB of Cyrillic", repeat("\xD1\x80\xD0\xB8\xD1\x82\xD0\xBC#", 200000), false},
+        {"900 KB of four-byte characters", repeat("\xF0\x9F\xA5\x81", 900000), false},
+    };
+    Context c = ctx();
+    for (const Case& k : labels) {
+        SCOPED_TRACE(k.what);
+        // The name fills the file up to just under its 1 MiB limit.
+        const std::string text =
+            "[SAVE]\n106=" + repeat("name ", 1000000 - k.text.size()) + "\n1=1\n55=" + k.text + "\n59=30\n";
+        write_fixture(6, text);
+        load(6);
+        const Value& got = h.state().snddb1;
+        ASSERT_TRUE(got.is_text());
+        const std::string& kept = got.text_ref();
+        if (k.whole) {
+            EXPECT_EQ(kept, k.text);
+        } else {
+            ASSERT_GE(kept.size(), kMaxKeptLabel - 3 + ellipsis.size());
+            EXPECT_LE(kept.size(), kMaxKeptLabel + ellipsis.size());
+            EXPECT_EQ(kept.substr(kept.size() - ellipsis.size()), ellipsis);
+            const std::string start = kept.substr(0, kept.size() - ellipsis.size());
+            EXPECT_EQ(k.text.compare(0, start.size(), start), 0) << "the start of the label";
+            // Cut between characters: the start is whole UTF-8.
+            const std::string next = k.text.substr(start.size(), 1);
+            EXPECT_NE(static_cast<unsigned char>(next[0]) & 0xC0, 0x80);
+        }
+        EXPECT_EQ(h.state().r[1], 1) << "the rest of the file still reads";
+        // The name, 100 KB to 1 MB, is kept to its bound too.
+        const Value name = read_slot_name(c, 6);
+        ASSERT_TRUE(name.is_text());
+        EXPECT_LE(name.text_ref().size(), kMaxKeptName + ellipsis.size());
+        EXPECT_EQ(name.text_ref().substr(0, 10), "name name ");
+        // What a frame draws of them is small: the label on track 1's first cell, on the
+        // sound screen, and the name on its card.
+        h.step();
+        for (const DrawnText& t : h.last_texts) EXPECT_LE(t.text.size(), kMaxKeptLabel + ellipsis.size()) << t.text.substr(0, 40);
+        std::ifstream in(path(6), std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(after == text) << "the file is as it was";
+    }
+}
+
 TEST_F(SlotFile, MissingKeysReadAsTheirDefaults) {
     write_fixture(3, "[SAVE]\n103=Just a name\n1=1\n");
     Context c = ctx();

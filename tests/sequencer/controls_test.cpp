@@ -62,6 +62,27 @@ TEST_F(Controls, AFrameRateOffTheTableStepsButKeepsTheLevel) {
     EXPECT_EQ(h.state().speedb, 7);
 }
 
+// A hand-edited slot can hold a rate off the table (52.5, 12.5): the tempo controls
+// still never leave 10..55. The step that would pass a bound stops on it, where the
+// rate has a level again.
+TEST_F(Controls, AnOffTableFrameRateNeverStepsPastTheBounds) {
+    struct Case { double from; const char* kind; int taps; double rate; double level; };
+    for (const Case& c : {Case{52.5, "spd_plus", 1, 55, 10}, Case{52.5, "spd_plus", 3, 55, 10},
+                          Case{12.5, "spd_minus", 1, 10, 1}, Case{12.5, "spd_minus", 2, 10, 1},
+                          Case{54.9, "spd_plus", 1, 55, 10}, Case{10.1, "spd_minus", 1, 10, 1},
+                          Case{47.5, "spd_plus", 1, 52.5, 7}, Case{12.5, "spd_plus", 1, 17.5, 7}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + c.kind + " x" + std::to_string(c.taps));
+        h.state().frame_rate = c.from;
+        h.state().speedb = 7;
+        const double adverts = h.park_adverts();
+        taps(c.kind, c.taps);
+        EXPECT_EQ(h.state().frame_rate, c.rate);
+        EXPECT_EQ(h.app->frame_rate(), c.rate);
+        EXPECT_EQ(h.state().speedb, c.level);
+        EXPECT_EQ(h.state().adverts, adverts + c.taps);
+    }
+}
+
 TEST_F(Controls, LoopLengthStepsBy32BetweenTheBoundsTestedBeforeTheStep) {
     taps("end_plus", 32);
     EXPECT_EQ(h.state().ending, 256);

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
 
+#include "model/defaults.hpp"
+#include "platform/text_metrics.hpp"
+#include "presets/preset_table.hpp"
 #include "sequencer/readouts.hpp"
 #include "support/harness.hpp"
 
@@ -20,9 +26,9 @@ class ImageLog final : public Canvas {
 public:
     void begin(double, double) override { images.clear(); }
     void image(const std::string& n, double x, double y, double o) override { images.push_back({n, x, y, o}); }
-    void text(const TextStyle&, double, double, const std::string&) override {}
+    void text(const TextStyle&, double x, double y, const std::string& t) override { images.push_back({"text " + t, x, y, 1}); }
     void end() override {}
-    std::vector<Drawn> images;
+    std::vector<Drawn> images;  // and texts, as "text " and the text
     // Index of the first image of that name at (x, y), or -1.
     long at(const std::string& n, double x, double y) const {
         for (size_t i = 0; i < images.size(); ++i)
@@ -77,6 +83,36 @@ TEST_F(Look, LitAndMovedCellsAreDrawnOverTheirNeighbours) {
     EXPECT_GT(log.at("playhead", h.el("player_o").x, h.el("player_o").y), log.at("sprt1_t1", 64, h.el("obj1").y));
 }
 
+// Wherever the playhead or the loop-end marker stands, each track's label and its tag are
+// drawn after them, so their lines pass under the letters; a label follows its cell.
+TEST_F(Look, TheTrackLabelsAreDrawnOverThePlayheadAndTheLoopEnd) {
+    light(1);
+    h.el("obj21").x = 48;  // nudged: its label goes with it
+    h.state().ending = 64;  // the marker stands on the first cells
+    const auto index = [this](const std::string& name) {
+        for (size_t i = 0; i < log.images.size(); ++i)
+            if (log.images[i].name == name) return static_cast<long>(i);
+        return -1L;
+    };
+    for (int frame = 0; frame < 10; ++frame) {
+        h.state().ending = frame < 5 ? 64 : 1280;
+        draw();
+        const long head = index("playhead"), marker = index("loop_end");
+        ASSERT_GE(head, 0);
+        ASSERT_GE(marker, 0);
+        for (int id : {1, 21, 41}) {
+            const Element& cell = h.el("obj" + std::to_string(id));
+            const long tag = log.at("label_tag", cell.x, cell.y + 1);
+            const long text = log.at("text " + h.state().snddb(track_of(id)).text(), cell.x, cell.y - 10);
+            SCOPED_TRACE("obj" + std::to_string(id) + ", frame " + std::to_string(frame));
+            EXPECT_GT(tag, head);
+            EXPECT_GT(tag, marker);
+            EXPECT_GT(text, tag) << "the label on its tag";
+            EXPECT_LT(log.at(cell.image + "_t" + std::to_string(track_of(id)), cell.x, cell.y), tag) << "on its cell";
+        }
+    }
+}
+
 TEST_F(Look, CellsThatCanNeverSoundAreDimmed) {
     struct Case {
         const char* what;
@@ -124,9 +160,7 @@ TEST(Readouts, UnitsUnderTheReadouts) {
     struct Case {
         std::string got, want;
     };
-    for (const Case& c : {Case{steps_text(1280), "10 steps"}, Case{steps_text(1088), "8\xC2\xBD steps"},
-                          Case{steps_text(256), "2 steps"}, Case{steps_text(1102), "8.6 steps"},
-                          Case{steps_text(288), "2\xC2\xBC steps"}, Case{bpm_text(30), "112.5 BPM"},
+    for (const Case& c : {Case{steps_text(1280), "10 steps"}, Case{bpm_text(30), "112.5 BPM"},
                           Case{bpm_text(10), "37.5 BPM"}, Case{bpm_text(55), "206.25 BPM"},
                           Case{position_text(64), "step 1"}, Case{position_text(336), "step 3 +1/8"},
                           Case{position_text(48), "step 1 \xE2\x88\x92" "1/8"}, Case{position_text(-16), "step 1 \xE2\x88\x92" "5/8"},
@@ -134,9 +168,35 @@ TEST(Readouts, UnitsUnderTheReadouts) {
                           Case{position_text(1344), "step 10 +1"},
                           Case{position_text(0), "step 1 \xE2\x88\x92" "1/2"}, Case{position_text(1090), ""},
                           // Found by fuzzing: a hand-edited loop end or place far beyond any integer.
-                          Case{steps_text(1.2e101), "9.375e+98 steps"}, Case{position_text(-1.6e200), ""},
-                          Case{steps_text(-256), "-2 steps"}, Case{steps_text(-288), "-3\xC2\xBE steps"}})
+                          Case{steps_text(1.2e101), "9.375e+98 steps"}, Case{position_text(-1.6e200), ""}})
         EXPECT_EQ(c.got, c.want);
+}
+
+// One form for the loop's length whatever its end: LENGTH's quarter steps, the presets'
+// ends off the quarters and hand-edited ones alike.
+TEST(Readouts, TheLoopLengthHasOneFormForEveryEnd) {
+    struct Case {
+        double ending;
+        const char* want;
+    };
+    for (const Case& c : {Case{1280, "10 steps"}, Case{1248, "9.75 steps"}, Case{1088, "8.5 steps"},
+                          Case{288, "2.25 steps"}, Case{256, "2 steps"}, Case{128, "1 step"}, Case{1102, "8.61 steps"},
+                          Case{1210, "9.45 steps"}, Case{1120, "8.75 steps"}, Case{-256, "-2 steps"},
+                          Case{-288, "-2.25 steps"}, Case{0, "0 steps"}})
+        EXPECT_EQ(steps_text(c.ending), c.want) << c.ending;
+    // Every end the app itself sets: LENGTH's from the shortest loop to the longest, and
+    // the presets'.
+    std::vector<double> ends;
+    for (double e = defaults::kMinEnding; e <= defaults::kEnding; e += defaults::kEndingStep) ends.push_back(e);
+    for (const Preset& p : kPresets) ends.push_back(p.ending);
+    const std::regex form(R"(\d+(\.\d\d?)? steps)");
+    for (double e : ends) {
+        const std::string text = steps_text(e);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(std::regex_match(text, form));
+        EXPECT_NEAR(std::stod(text), e / 128, 0.005);
+        EXPECT_LE(text_width(Font::small, text), text_width(Font::small, bpm_text(55))) << "as wide as TEMPO's widest";
+    }
 }
 
 }  // namespace

@@ -229,6 +229,10 @@ std::vector<Row> counted_taps_table() {
         {"go_to_main_o", C::on_press},
         {"promo_1_o", C::never},
         {"promo_2_o", C::never},
+        {"share_o", C::never},
+        // UNDO has no touch area until a rhythm is replaced, and then counts nothing.
+        {"undo_o", C::no_touch_area},
+        {"opened_beat_o", C::no_touch_area},
         // The advertising, over every screen.
         {"show_ads_banner", C::no_touch_area},
         {"show_ads_video_eah_5", C::no_touch_area},

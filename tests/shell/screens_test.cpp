@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "presets/preset_table.hpp"
 #include "saves/save_slot.hpp"
 #include "shell/layout.hpp"
 #include "support/harness.hpp"
@@ -138,6 +139,21 @@ TEST_F(Screens, TheNavigationLabelsStandWhereTheyAreFixed) {
     EXPECT_EQ(h.text_at(4310, 40), "Hold to save or release to load ");
     // The second play/pause label is on the sound screen.
     EXPECT_EQ(h.text_at(2834, 110), "PAUSE");
+}
+
+// The bar along the sequencer's top: every control as tall as a pad, play/pause with its
+// label inside it, and none over the preset buttons under the bar.
+TEST_F(Screens, EveryControlOfTheTopBarIsAsTallAsAPadAndClearOfThePresets) {
+    h.step();
+    const Box play = h.world().box(h.el("stop_play_o"));
+    for (const char* kind : {"stop_play_o", "end_minus", "end_plus", "go_left_o", "go_right_o", "spd_minus", "spd_plus"}) {
+        const Box b = h.world().box(h.el(kind));
+        EXPECT_EQ(b.bottom - b.top, layout::kPadSize) << kind;
+        for (const Preset& p : kPresets) EXPECT_LE(b.bottom, h.world().box(h.el(std::string(p.kind))).top) << kind;
+    }
+    EXPECT_EQ(h.text_at(105, 99), "PAUSE");
+    EXPECT_GT(99, play.top);
+    EXPECT_LT(99 + font_em(Font::f1), play.bottom) << "the label stands inside its control";
 }
 
 // The ten cards in two rows of five under their names; each card's bubble, above the

@@ -10,7 +10,9 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -184,13 +186,92 @@ TEST_F(SoundBankTest, UserSoundsThatAreNoRegularFileOrNoNumbersAreSaidAndNeverPl
 
 TEST_F(SoundBankTest, AnOverlongUserSoundIsCutAtThirtySeconds) {
     // 40 s at an unusual rate: cut to 30 s, then converted.
-    ASSERT_TRUE(write_sound(user() / "snd7.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, 1,
-                            std::vector<float>(40 * 1000, 0.25f)));
+    ASSERT_TRUE(write_sound(user() / "snd7.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8001, 1,
+                            std::vector<float>(40 * 8001, 0.25f)));
     sb::SoundBank bank;
     std::ostringstream log;
-    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 8000, bank, log));
-    EXPECT_NEAR(static_cast<double>(bank.sounds[6].samples.size()), 30 * 8000, 16);
-    EXPECT_NE(log.str().find("snd7.wav is longer than 30 s"), std::string::npos) << log.str();
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 16000, bank, log));
+    EXPECT_NEAR(static_cast<double>(bank.sounds[6].samples.size()), 30 * 16000, 16);
+    EXPECT_NE(log.str().find("snd7.wav is longer than 30 s; cut there\n"), std::string::npos) << log.str();
+    EXPECT_EQ(lines(log.str()), 1u) << log.str();
+}
+
+// Streams of PCM frames written block by block, so that a long file of many channels
+// never stands whole in memory: channel c holds `early[c]` before `switch_at` seconds
+// and `late[c]` from then on.
+bool write_levels(const fs::path& p, int format, int rate, double seconds, double switch_at,
+                  const std::vector<float>& early, const std::vector<float>& late) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = static_cast<int>(early.size());
+    info.format = format;
+    SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    const auto frames = static_cast<long long>(seconds * rate), change = static_cast<long long>(switch_at * rate);
+    const std::size_t ch = early.size();
+    std::vector<float> block(8192 * ch);
+    for (long long at = 0; at < frames;) {
+        const long long n = std::min<long long>(8192, frames - at);
+        for (long long k = 0; k < n; ++k)
+            for (std::size_t c = 0; c < ch; ++c)
+                block[static_cast<std::size_t>(k) * ch + c] = at + k < change ? early[c] : late[c];
+        if (sf_writef_float(f, block.data(), n) != n) {
+            sf_close(f);
+            return false;
+        }
+        at += n;
+    }
+    return sf_close(f) == 0;
+}
+
+// 20 s of 8 channels at 384 kHz is 61 M samples: a cap in frames once cut it at 10.4 s
+// and said 30. It is kept whole, and averaged as it is read.
+TEST_F(SoundBankTest, ALongSoundOfManyChannelsAtAHighRateIsKeptWhole) {
+    const std::vector<float> early = {0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f};   // mean 0.25
+    const std::vector<float> late = {-0.5f, -0.5f, 0.1f, 0.1f, -0.5f, -0.5f, 0.1f, 0.1f};  // mean -0.2
+    ASSERT_TRUE(write_levels(user() / "snd4.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 384000, 20, 19, early, late));
+    sb::SoundBank bank;
+    std::ostringstream log;
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 48000, bank, log));
+    EXPECT_EQ(log.str(), "") << "nothing is cut";
+    const auto& s = bank.sounds[3].samples;
+    ASSERT_NEAR(static_cast<double>(s.size()), 20 * 48000, 2);
+    EXPECT_NEAR(s[10 * 48000], 0.25f, 1e-3);
+    EXPECT_NEAR(s[18 * 48000], 0.25f, 1e-3);
+    EXPECT_NEAR(s[19 * 48000 + 24000], -0.2f, 1e-3) << "the last second was read";
+}
+
+// A header that claims an absurd rate is refused in one line before anything of it is
+// read or converted; the built-in sound plays instead.
+TEST_F(SoundBankTest, AUserSoundAtAnAbsurdRateIsRefusedInOneLine) {
+    // 16-bit PCM WAV claiming 2 147 483 647 Hz: written by hand, as no encoder would.
+    std::string wav = "RIFF";
+    const auto u32 = [&wav](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    const auto u16 = [&wav](uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    const uint32_t frames = 48000;
+    u32(36 + 2 * frames);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(2147483647u);
+    u32(0xFFFFFFFEu);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(2 * frames);
+    wav += std::string(2 * frames, '\x10');
+    for (const char* name : {"snd2.wav", "snd3.wav", "snd4.wav", "snd5.wav"})
+        std::ofstream(user() / name, std::ios::binary) << wav;
+    sb::SoundBank bank;
+    std::ostringstream log;
+    ASSERT_TRUE(sb::load_sound_bank(decoder_, builtin().string(), user().string(), 44100, bank, log));
+    EXPECT_EQ(lines(log.str()), 4u) << log.str();
+    EXPECT_NE(log.str().find("cannot read user sound " + (user() / "snd2.wav").string() +
+                             " (its sample rate of 2147483647 Hz is outside 8000 to 384000 Hz), ignoring it\n"),
+              std::string::npos)
+        << log.str();
+    for (std::size_t i : {1u, 2u, 3u, 4u}) expect_builtin(bank, i);
 }
 
 // Found by fuzzing: 257 channels of the largest floats, which a float sum turned into
@@ -272,9 +353,57 @@ TEST(SoundBankDecoder, AsksForUserFilesInOrderThenTheBuiltin) {
     ASSERT_EQ(bank.sounds[1].samples.size(), 6u);
     EXPECT_EQ(lines(log.str()), 2u) << log.str();
     EXPECT_NE(log.str().find("cannot read user sound U/snd2.wav (bad)"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("U/snd2.flac is longer than 30 s"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("U/snd2.flac is longer than 0 s; cut there by its decoder"), std::string::npos) << log.str();
     // The built-ins were at the bank's rate: taken sample for sample.
     EXPECT_EQ(bank.sounds[0].samples, std::vector<float>(64, 0.5f));
+}
+
+TEST(SoundBankDecoder, ARateOutsideTheRangeFromAnyDecoderIsRefused) {
+    struct Case {
+        int rate;
+        bool ok;
+    };
+    for (const Case c : {Case{7999, false}, Case{8000, true}, Case{384000, true}, Case{384001, false},
+                         Case{2147483647, false}}) {
+        SCOPED_TRACE(c.rate);
+        MapDecoder d = builtins_at(48000);
+        d.files["U/snd5.wav"] = {sb::DecodeResult::ok, decoded(c.rate, 1, std::vector<float>(64, 0.25f))};
+        sb::SoundBank bank;
+        std::ostringstream log;
+        ASSERT_TRUE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+        if (c.ok) {
+            EXPECT_EQ(log.str(), "");
+            EXPECT_NE(bank.sounds[4].samples, std::vector<float>(64, 0.5f));
+        } else {
+            EXPECT_EQ(log.str(), "sounds: cannot read user sound U/snd5.wav (its sample rate of " +
+                                     std::to_string(c.rate) + " Hz is outside 8000 to 384000 Hz), ignoring it\n");
+            EXPECT_EQ(bank.sounds[4].samples, std::vector<float>(64, 0.5f)) << "the built-in plays";
+        }
+    }
+}
+
+// A decoder that stops before the limit: the line says how long the kept part is.
+TEST(SoundBankDecoder, TheCutLineSaysTheLengthReallyKept) {
+    struct Case {
+        int rate, channels;
+        std::size_t frames;
+        const char* says;
+    };
+    const Case cases[] = {
+        {48000, 1, 30 * 48000, "sounds: user sound U/snd5.wav is longer than 30 s; cut there\n"},
+        {384000, 2, 4000000, "sounds: user sound U/snd5.wav is longer than 10.4 s; cut there by its decoder\n"},
+        {8000, 2, 8000 * 25 / 10, "sounds: user sound U/snd5.wav is longer than 2.5 s; cut there by its decoder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        MapDecoder d = builtins_at(48000);
+        d.files["U/snd5.wav"] = {sb::DecodeResult::ok,
+                                 decoded(c.rate, c.channels, std::vector<float>(c.frames * static_cast<std::size_t>(c.channels), 0.1f), true)};
+        sb::SoundBank bank;
+        std::ostringstream log;
+        ASSERT_TRUE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+        EXPECT_EQ(log.str(), c.says);
+    }
 }
 
 TEST(SoundBankDecoder, WhatADecoderHandsOverIsCheckedBeforeUse) {

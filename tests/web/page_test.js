@@ -9,10 +9,14 @@
 //     what it was fed, frame by frame), and its canvas is the desktop's screenshot of that
 //     frame within a small tolerance; the same on the sound screen, at devicePixelRatio 2
 //     and letterboxed on a small phone's 800 x 360;
-//   - sound: none before the first tap, then the mixer at 48 kHz; at tempo level 10
-//     (55 fps on a 60 Hz display) the frames' onsets lie one step apart within 1 sample,
-//     and the captured output has its onsets on exactly those samples (nothing here
-//     depends on the machine keeping up: late voices and resyncs are measure.js's);
+//   - sound: none before the first tap, then the mixer at 48 kHz in the audio worklet; at
+//     tempo levels 1, 5 and 10 (10, 30 and 55 fps on a 60 Hz display), and on the
+//     ScriptProcessor fallback at 10, the frames' onsets lie one step apart within 1 sample,
+//     and the output the worklet (or the fallback) rendered has its onsets on exactly those
+//     samples (nothing here depends on the machine keeping up: late voices and resyncs are
+//     measure.js's); mixer.wasm is a module with no imports;
+//   - stalls: a full pattern while the main thread is held 200 ms every 2 s: the worklet's
+//     own counters report no gap in what it was playing, and it sounds through each stall;
 //   - scripted: index.html?script=...&frames=N gives the desktop's trace byte for byte
 //     (tests/e2e/pattern.script, the seeded random session), and its messages on errors;
 //   - the services: the prompt's dialog, a link in a new tab, a save slot that outlives a
@@ -185,67 +189,73 @@ function findOnsets(samples) {
   return found;
 }
 
-// Tempo level 10 (55 fps) on the display's 60 Hz, track 1 on every step (its sound replaced
-// by a measuring click). What is checked holds however busy the machine: the frames give
-// their sounds onsets one step of 8 x 48000 / 55 samples apart (but across a resync of the
-// timeline, which only a stall brings), and the captured output has an onset on each of
-// those samples and nowhere else (but for a voice the mixer reports late). How many were
-// late or resynced, and how much room the onsets had, are real-time figures: measure.js.
-async function onsetTests(browser, server) {
-  const STEPS = 45, IDEAL = 8 * 48000 / 55;
+// The tempo levels whose onsets are checked, how many steps of each, and what renders the
+// stream: the worklet on the audio thread, or the fallback ScriptProcessor on the page's
+// main thread (index.html?audio=script).
+const ONSET_CASES = [
+  { level: 1, steps: 10, output: 'worklet' },
+  { level: 5, steps: 20, output: 'worklet' },
+  { level: 10, steps: 40, output: 'worklet' },
+  { level: 10, steps: 30, output: 'script', query: '&audio=script' },
+];
+const PADS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50];
+
+// A live page at a tempo level with the given pads on, the sound started by the taps,
+// tracing stopped. Track 1's sound is replaced by the measuring click of bench/onsets.py.
+async function playingPage(browser, server, { level, pads, query = '' }) {
   const click = path.join(outDir, 'click.wav');
-  spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
+  if (!fs.existsSync(click)) spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   // The page makes its sounds itself: the click is handed to it as a file of its own.
   await context.addInitScript((b64) => { window.stepbeatSoundFiles = { 'snd3.wav': b64 }; }, fs.readFileSync(click).toString('base64'));
   const page = await context.newPage();
-  await page.goto(server.url + 'index.html?trace');
+  page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+  await page.goto(server.url + 'index.html?trace' + query);
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
   const live = new S.LiveTrace(page);
-  let line = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer screen');
-  for (let i = 1; i <= 10; ++i) await tapMouse(page, line, `obj${i}`);
-  for (let i = 0; i < 5; ++i) await tapMouse(page, line, 'spd_plus');
-  line = await live.until((l) => l.frame_rate === 55 && [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => state(l)[`r${i}`] === 1),
-    'track 1 on every step at 55 fps');
+  const line = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer screen');
+  for (const i of pads) await tapMouse(page, line, `obj${i}`);
+  for (let l = 5; l !== level; l += level > 5 ? 1 : -1) await tapMouse(page, line, level > 5 ? 'spd_plus' : 'spd_minus');
+  const fps = 5 * (level + 1);
+  await live.until((l) => l.frame_rate === fps && pads.every((i) => state(l)[`r${i}`] === 1), `${pads.length} pads on at ${fps} fps`);
   await page.evaluate(() => window.stepbeat.trace(false));
   await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null &&
     window.stepbeat.audio().sounds);
-  const before = await page.evaluate(() => { window.stepbeat.startCapture(); return window.stepbeat.stats(); });
-  // STEPS steps of 8 frames, and the blocks rendered ahead of the last one's onset.
-  await page.waitForFunction(([f, n]) => window.stepbeat.frames() >= f + n * 8, [before.frames, STEPS + 2],
-    { timeout: 120000 });
+  return { context, page, fps };
+}
+
+// Captures the stream while the page runs `frames` more frames, and until the last
+// frames' sounds are rendered. Returns the capture, its first stream sample, the frames'
+// onsets ("FRAME ONSET RESYNCS" lines) and the counters before and after.
+async function captureFrames(page, frames, during = null) {
+  const before = await page.evaluate(() => { window.stepbeat.startCapture(); return window.stepbeat.freshStats(); });
+  if (during) await during();
+  await page.waitForFunction(([f, n]) => window.stepbeat.frames() >= f + n, [before.frames, frames], { timeout: 120000 });
   // The last frames' sounds lie up to the latency ahead of the stream.
   const onsetsAt = await page.evaluate(() => { const s = window.stepbeat.stats(); return s.stream + 2 * s.latency; });
   await page.waitForFunction((t) => window.stepbeat.stats().stream >= t, onsetsAt, { timeout: 60000 });
-  const got = await page.evaluate(() => ({ b64: window.stepbeat.stopCapture(), start: window.stepbeat.captureStart(),
-    onsets: window.stepbeat.takeOnsets(), stats: window.stepbeat.stats() }));
-  await context.close();
+  const got = await page.evaluate(async () => ({ b64: await window.stepbeat.stopCapture(), start: window.stepbeat.captureStart(),
+    holes: window.stepbeat.captureHoles(), onsets: window.stepbeat.takeOnsets(), stats: await window.stepbeat.freshStats(),
+    audio: window.stepbeat.audio() }));
   const raw = Buffer.from(got.b64, 'base64');
-  fs.writeFileSync(path.join(outDir, 'onsets.raw'), raw);
   const samples = new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
-  const end = got.start + samples.length;
-  // What the frames asked for, within the capture (with room for the detector's silence).
   const asked = got.onsets.split('\n').filter(Boolean).map((l) => l.split(' ').map(Number))
-    .map(([frame, onset, resyncs]) => ({ frame, onset, resyncs }))
-    .filter((o) => o.onset >= got.start + 2000 && o.onset + 2000 <= end);
-  const found = findOnsets(samples).map((i) => got.start + i)
-    .filter((t) => asked.length && t >= asked[0].onset - 1000 && t <= asked[asked.length - 1].onset + 1000);
-  const late = got.stats.late - before.late;
-  const foundSet = new Set(found), askedSet = new Set(asked.map((o) => o.onset));
-  const missing = asked.filter((o) => !foundSet.has(o.onset)).length, extra = found.filter((t) => !askedSet.has(t)).length;
-  check(asked.length >= STEPS - 5 && missing <= late && extra <= late,
-    `the captured output has an onset on each of the ${asked.length} samples the frames gave their sounds, and no other ` +
-    `(${missing} missing, ${extra} elsewhere; ${late} reported late)`);
+    .map(([frame, onset, resyncs]) => ({ frame, onset, resyncs }));
+  return { ...got, raw, samples, asked, before };
+}
+
+// How far the frames' onsets are from a grid of `ideal` samples: every interval a whole
+// number of steps within the largest deviation (intervals across a resync of the timeline,
+// which only a stall brings, left out).
+function onsetGrid(asked, ideal) {
   let steps = 0, worst = 0, resynced = 0;
   for (let i = 1; i < asked.length; ++i) {
     if (asked[i].resyncs !== asked[i - 1].resyncs) { ++resynced; continue; }
-    const iv = asked[i].onset - asked[i - 1].onset, k = Math.max(1, Math.round(iv / IDEAL));
-    worst = Math.max(worst, Math.abs(iv - k * IDEAL));
+    const iv = asked[i].onset - asked[i - 1].onset, k = Math.max(1, Math.round(iv / ideal));
+    worst = Math.max(worst, Math.abs(iv - k * ideal));
     steps += k;
   }
-  check(steps >= STEPS - 10 && worst <= 1,
-    `55 fps on the display's rate: ${steps} steps of ${IDEAL.toFixed(2)} samples, the largest deviation ` +
-    `${worst.toFixed(2)} (${resynced} intervals across a resync left out)`);
+  return { steps, worst, resynced };
 }
 
 // The WAV file's samples as little-endian 16-bit bytes (its data chunk).
@@ -459,9 +469,95 @@ async function phoneTests(browser, server) {
   }
 }
 
-// The desktop's message on stderr as the page shows it: the line saying what is wrong,
-// without the usage block a terminal may get after it.
-function desktopMessage(stderr) { return stderr.replace(/(^|\n)usage: [^]*$/, '').replace(/\n$/, ''); }
+// Track 1 on every step (the click), at each level of ONSET_CASES on the display's 60 Hz.
+// What is checked holds however busy the machine: the frames give their sounds onsets one
+// step of 8 x 48000 / fps samples apart, and the captured output of whatever renders the
+// stream has an onset on each of those samples and nowhere else (but for a voice the
+// mixer reports late). How many were late or resynced, and how much room the onsets had,
+// are real-time figures: measure.js.
+async function onsetTests(browser, server) {
+  // The worklet's mixer: a plain module, instantiated from bytes with nothing to import.
+  const mixerFile = fs.readdirSync(pageDir).find((f) => /^mixer\.[0-9a-f]{10}\.wasm$/.test(f));
+  const mod = new WebAssembly.Module(fs.readFileSync(path.join(pageDir, mixerFile)));
+  const exported = WebAssembly.Module.exports(mod).map((e) => e.name);
+  check(WebAssembly.Module.imports(mod).length === 0 && ['memory', 'sbm_mix', 'sbm_play', 'sbm_sound_set'].every((n) => exported.includes(n)),
+    `mixer.wasm imports nothing and exports the mixer (${WebAssembly.Module.imports(mod).length} imports)`);
+  for (const c of ONSET_CASES) {
+    const label = `level ${c.level} on the ${c.output === 'worklet' ? 'worklet' : 'ScriptProcessor fallback'}`;
+    const { context, page, fps } = await playingPage(browser, server, { level: c.level, pads: PADS.slice(0, 10), query: c.query });
+    const ideal = 8 * 48000 / fps;
+    const got = await captureFrames(page, (c.steps + 2) * 8);
+    await context.close();
+    fs.writeFileSync(path.join(outDir, `onsets-level${c.level}-${c.output}.raw`), got.raw);
+    check(got.audio.output === c.output && got.holes === 0,
+      `${label}: the stream is rendered by the ${got.audio.output}, captured without a hole (${got.holes} holes)`);
+    const end = got.start + got.samples.length;
+    // What the frames asked for, within the capture (with room for the detector's silence).
+    const asked = got.asked.filter((o) => o.onset >= got.start + 2000 && o.onset + 2000 <= end);
+    const found = findOnsets(got.samples).map((i) => got.start + i)
+      .filter((t) => asked.length && t >= asked[0].onset - 1000 && t <= asked[asked.length - 1].onset + 1000);
+    const late = got.stats.late - got.before.late;
+    const foundSet = new Set(found), askedSet = new Set(asked.map((o) => o.onset));
+    const missing = asked.filter((o) => !foundSet.has(o.onset)).length, extra = found.filter((t) => !askedSet.has(t)).length;
+    check(asked.length >= c.steps - 3 && missing <= late && extra <= late,
+      `${label}: the captured output has an onset on each of the ${asked.length} samples the frames gave their sounds, ` +
+      `and no other (${missing} missing, ${extra} elsewhere; ${late} reported late)`);
+    const grid = onsetGrid(asked, ideal);
+    check(grid.steps >= c.steps - 5 && grid.worst <= 1,
+      `${label}: ${fps} fps on the display's rate: ${grid.steps} steps of ${ideal.toFixed(2)} samples, the largest ` +
+      `deviation ${grid.worst.toFixed(2)} (${grid.resynced} intervals across a resync left out; latency ` +
+      `${got.stats.latency} samples)`);
+  }
+}
+
+// A full pattern (all 30 pads) at tempo level 10 while the page's main thread is blocked
+// for STALL_MS every 2 s. The worklet's own counters say whether what it was playing broke:
+// no sample of the context's stream left unrendered (gaps), no quantum silent for want of
+// the mixer (underruns), no voice cut by the cap; the capture it posted has no hole and
+// sound in every stall. The frames that the stalls made late keep their onsets on the
+// step grid (the desktop's pacing rule: at their ideal samples, or a resync); which voices
+// came too late to start on time is a real-time figure (measure.js).
+const STALLS = 5, STALL_MS = 200;
+async function stallTests(browser, server) {
+  const { context, page, fps } = await playingPage(browser, server, { level: 10, pads: PADS });
+  const got = await captureFrames(page, Math.ceil((STALLS * 2 + 0.5) * fps), () => page.evaluate(([n, ms]) => {
+    // Each stall notes the stream sample it began on (the page's clock) and how long it held.
+    window.stalls = [];
+    const timer = setInterval(() => {
+      const t0 = performance.now(), s0 = window.stepbeat.audio().time * 48000 - window.stepbeat.audio().base;
+      while (performance.now() - t0 < ms) { /* the main thread held */ }
+      window.stalls.push({ from: s0, ms: performance.now() - t0 });
+      if (window.stalls.length === n) clearInterval(timer);
+    }, 2000);
+  }, [STALLS, STALL_MS]));
+  const stalls = await page.evaluate(() => window.stalls);
+  await context.close();
+  fs.writeFileSync(path.join(outDir, 'stalls.raw'), got.raw);
+  const s = got.stats, b = got.before;
+  check(stalls.length === STALLS && stalls.every((x) => x.ms >= STALL_MS),
+    `the main thread was held ${stalls.length} times for ${stalls.map((x) => x.ms.toFixed(0)).join(', ')} ms`);
+  check(got.audio.output === 'worklet' && s.gaps === b.gaps && s.underruns === b.underruns && s.dropped === b.dropped &&
+    s.lost === b.lost && got.holes === 0,
+    `the worklet reports no gap in what it played through the stalls: ${s.gaps - b.gaps} samples unrendered, ` +
+    `${s.underruns - b.underruns} silent quanta, ${s.dropped - b.dropped} voices cut, ${s.lost - b.lost} lost, ` +
+    `${got.holes} holes in its capture (${s.quanta - b.quanta} quanta rendered)`);
+  // Sound through every stall: the capture has signal in each stall's span.
+  const loudest = stalls.map((x) => {
+    const from = Math.max(0, Math.round(x.from - got.start)), to = Math.min(got.samples.length, from + Math.round(x.ms * 48));
+    let m = 0;
+    for (let i = from; i < to; ++i) m = Math.max(m, Math.abs(got.samples[i]));
+    return to > from ? m : -1;
+  });
+  check(loudest.every((m) => m > 0.01),
+    `it sounded through every stall (loudest sample in each: ${loudest.map((m) => m.toFixed(3)).join(', ')})`);
+  const grid = onsetGrid(got.asked, 8 * 48000 / fps);
+  check(got.asked.length >= STALLS * 2 * fps / 8 - 5 && grid.worst <= 1,
+    `the frames late through the stalls kept their onsets on the step grid: ${grid.steps} steps, the largest deviation ` +
+    `${grid.worst.toFixed(2)} (${grid.resynced} resyncs; ${s.late - b.late} voices late, least room ${s.slack})`);
+}
+
+// The desktop's message on stderr: one line saying what is wrong, as the page shows it.
+function desktopMessage(stderr) { return stderr.replace(/\n$/, ''); }
 
 async function scriptedTests(browser, server) {
   const pattern = fs.readFileSync(path.join(e2e, 'pattern.script'), 'utf8');
@@ -584,9 +680,10 @@ async function serviceTests(browser, server) {
   const browser = await S.launch();
   try {
     // STEPBEAT_PAGE_TESTS=scripted,sound (say) runs those parts alone.
-    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,scripted,services,phone').split(',');
+    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,stalls,scripted,services,phone').split(',');
     if (only.includes('live')) await liveTests(browser, server);
     if (only.includes('sound')) await onsetTests(browser, server);
+    if (only.includes('stalls')) await stallTests(browser, server);
     if (only.includes('scripted')) await scriptedTests(browser, server);
     if (only.includes('services')) await serviceTests(browser, server);
     if (only.includes('phone')) await phoneTests(browser, server);

@@ -67,6 +67,11 @@ public:
         log_.calls.push_back("link " + url);
         if (next_) next_->open(url);
     }
+    // Headless, the link is as good as copied: the log holds it.
+    std::string share(const std::string& url) override {
+        log_.calls.push_back("share " + url);
+        return next_ ? next_->share(url) : "Link copied";
+    }
 
 private:
     CallLog& log_;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/quote.hpp"
+
 namespace sb {
 namespace {
 
@@ -29,15 +31,6 @@ bool parse_double(const std::string& s, double& out) {
     if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
-}
-
-// A piece of a bad line, for its message: enough to find it, never a megabyte.
-std::string quoted(const std::string& s) {
-    constexpr size_t kShown = 40;
-    if (s.size() <= kShown) return "'" + s + "'";
-    size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    return "'" + s.substr(0, cut) + "...' (" + std::to_string(s.size()) + " bytes)";
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -68,7 +61,7 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
     std::string line;
     int n = 0;
     const auto fail = [&](const std::string& what) {
-        error = name + ":" + std::to_string(n) + ": " + what;
+        error = printable(name) + ":" + std::to_string(n) + ": " + what;
         return false;
     };
     while (std::getline(in, line)) {
@@ -82,7 +75,8 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
         // FRAME and VERB; the rest of the line is the verb's arguments.
         const size_t f_end = line.find_first_of(" \t", first);
         if (!parse_int(line.substr(first, f_end - first), ev.frame) || ev.frame < 0)
-            return fail("expected a frame number (0 or more) at the start of the line");
+            return fail("expected a frame number (0 or more) at the start of the line, not " +
+                        quoted(line.substr(first, f_end - first)));
         if (ev.frame > kMaxScriptFrames)
             return fail("a frame number goes up to " + std::to_string(kMaxScriptFrames) +
                         " (a day at 55 frames per second)");
@@ -98,26 +92,26 @@ bool parse_script(const std::string& text, const std::string& name, Script& out,
         if (verb == "press" || verb == "move") {
             ev.verb = verb == "press" ? ScriptEvent::Verb::press : ScriptEvent::Verb::move;
             if (args.size() != 2 || !parse_double(args[0], ev.x) || !parse_double(args[1], ev.y))
-                return fail(verb + " takes two numbers: X Y");
+                return fail(verb + " takes two numbers: X Y, not " + quoted(rest));
         } else if (verb == "release") {
             ev.verb = ScriptEvent::Verb::release;
-            if (!args.empty()) return fail("release takes no arguments");
+            if (!args.empty()) return fail("release takes no arguments, not " + quoted(rest));
         } else if (verb == "tap") {
             ev.verb = ScriptEvent::Verb::tap;
-            if (args.size() != 1) return fail("tap takes one element kind");
+            if (args.size() != 1) return fail("tap takes one element kind, not " + quoted(rest));
             ev.kind = args[0];
         } else if (verb == "hold") {
             ev.verb = ScriptEvent::Verb::hold;
             if (args.size() != 2 || !parse_int(args[1], ev.k) || ev.k < 1 || ev.k > kMaxScriptFrames)
                 return fail("hold takes an element kind and a number of frames (1 to " +
-                            std::to_string(kMaxScriptFrames) + ")");
+                            std::to_string(kMaxScriptFrames) + "), not " + quoted(rest));
             ev.kind = args[0];
         } else if (verb == "prompt") {
             ev.verb = ScriptEvent::Verb::prompt;
             ev.text = rest;
         } else if (verb == "prompt-cancel") {
             ev.verb = ScriptEvent::Verb::prompt_cancel;
-            if (!args.empty()) return fail("prompt-cancel takes no arguments");
+            if (!args.empty()) return fail("prompt-cancel takes no arguments, not " + quoted(rest));
         } else {
             return fail("unknown verb " + quoted(verb) + " (press, move, release, tap, hold, prompt, prompt-cancel)");
         }
@@ -133,17 +127,17 @@ bool load_script(const std::string& path, Script& out, std::string& error) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::is_regular_file(status)) {
-        error = path + ": cannot read the script (" +
+        error = printable(path) + ": cannot read the script (" +
                 (ec ? ec.message() : std::filesystem::is_directory(status) ? "a directory" : "not a regular file") + ")";
         return false;
     }
     if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
-        error = path + ": cannot read the script (larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)";
+        error = printable(path) + ": cannot read the script (larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot read the script";
+        error = printable(path) + ": cannot read the script";
         return false;
     }
     std::ostringstream ss;

@@ -5,11 +5,30 @@ namespace {
 
 using namespace ad_look;
 
-bool on_close(double x, double y) {
-    return x >= kCloseX && x < kCloseX + kCloseSize && y >= kCloseY && y < kCloseY + kCloseSize;
+bool inside(double px, double py, double x, double y, double w, double h) {
+    return px >= x && px < x + w && py >= y && py < y + h;
 }
 
 }  // namespace
+
+StandInAds::Target StandInAds::target_at(double x, double y) const {
+    if (card_up_) {
+        if (inside(x, y, kCloseX, kCloseY, kCloseSize, kCloseSize)) return Target::close;
+        if (inside(x, y, kGetX[0], kGetY, kGetW, kGetH)) return Target::get1;
+        if (inside(x, y, kGetX[1], kGetY, kGetW, kGetH)) return Target::get2;
+        return Target::none;
+    }
+    if (banner_ && inside(x, y, bx_ + kBannerGetX, by_ + kBannerGetY, kBannerGetW, kBannerGetH))
+        return Target::banner_get;
+    return Target::none;
+}
+
+void StandInAds::open(Target t) {
+    if (t == Target::close) return close();
+    if (!links_) return;
+    const std::string& url = promoted_[t == Target::get2 ? 1 : 0];
+    if (!url.empty()) links_->open(url);
+}
 
 double StandInAds::scale() const {
     const double s = scale_ ? scale_() : 1;
@@ -26,7 +45,7 @@ void StandInAds::show_interstitial() {
     if (!ready_ || !loaded_ || card_up_) return;
     loaded_ = false;
     card_up_ = true;
-    close_armed_ = false;
+    armed_ = Target::none;
 }
 
 void StandInAds::add_banner(const std::string&, int) {
@@ -44,22 +63,38 @@ void StandInAds::move_banner(double x, double y) {
 
 void StandInAds::close() {
     card_up_ = false;
-    close_armed_ = false;
+    armed_ = Target::none;
 }
 
 bool StandInAds::handle(const SDL_Event& ev) {
-    if (!card_up_) return false;
+    if (!card_up_) {
+        // Down, only a press on the banner's button and that gesture are the banner's.
+        if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT) {
+            armed_ = target_at(ev.button.x, ev.button.y);
+            return armed_ != Target::none;
+        }
+        if (armed_ == Target::none) return false;
+        if (ev.type == SDL_MOUSEMOTION) return true;
+        if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) {
+            if (target_at(ev.button.x, ev.button.y) == armed_) open(armed_);
+            armed_ = Target::none;
+            return true;
+        }
+        return false;
+    }
     switch (ev.type) {
         case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) close();
+            // One press closes one panel: its repeats do not go on to the one below.
+            if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)) close();
             return true;
         case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.button == SDL_BUTTON_LEFT) close_armed_ = on_close(ev.button.x, ev.button.y);
+            if (ev.button.button == SDL_BUTTON_LEFT) armed_ = target_at(ev.button.x, ev.button.y);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_LEFT) {
-                if (close_armed_ && on_close(ev.button.x, ev.button.y)) close();
-                close_armed_ = false;
+                const Target t = armed_;
+                armed_ = Target::none;
+                if (t != Target::none && target_at(ev.button.x, ev.button.y) == t) open(t);
             }
             return true;
         case SDL_MOUSEMOTION:

@@ -6,6 +6,10 @@
 //   - after a load, a show puts up a full-screen card. Its close button (a press and a
 //     release on it) or Escape (or a phone's back key) takes it down. While it is up it
 //     takes the pointer and the keys, and the frame loop goes on behind it.
+//   - a GET button (one on each of the card's two tiles, one on the banner), pressed and
+//     released on, opens its app's store link through the link opener, as an ad
+//     network's click would; the card stays up. A press on the banner's button is the
+//     banner's, not the app's (the app keeps the banner's place free of controls).
 // A show before any load, or while the card is up, does nothing; each load makes one
 // show possible, at once (there is nothing to fetch). Calls before init() are ignored,
 // as a network's backend ignores them.
@@ -16,10 +20,12 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
 #include "platform/ads.hpp"
+#include "platform/links.hpp"
 #include "platform/sdl/modal.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 
@@ -28,7 +34,11 @@ namespace sb::sdl {
 class StandInAds final : public Ads, public Modal {
 public:
     // pixels_per_unit: the view's pixels per screen unit, asked at each call.
-    explicit StandInAds(std::function<double()> pixels_per_unit) : scale_(std::move(pixels_per_unit)) {}
+    // links, promoted: what opens a GET button's link, and the two apps' links (the
+    // first the banner's too); without an opener the buttons open nothing.
+    explicit StandInAds(std::function<double()> pixels_per_unit, Links* links = nullptr,
+                        std::array<std::string, 2> promoted = {})
+        : scale_(std::move(pixels_per_unit)), links_(links), promoted_(std::move(promoted)) {}
 
     void init(const std::string& interstitial_id, const std::string& app_id) override;
     void load_interstitial() override;
@@ -51,13 +61,19 @@ public:
     double banner_y() const { return by_; }
 
 private:
+    // What a press or a release at (x, y), screen units, is on.
+    enum class Target { none, close, get1, get2, banner_get };
+    Target target_at(double x, double y) const;
     double scale() const;
     void close();
+    void open(Target t);
     std::function<double()> scale_;
+    Links* links_;
+    std::array<std::string, 2> promoted_;
     bool ready_ = false;   // initialised
     bool loaded_ = false;  // an interstitial waits to be shown
     bool card_up_ = false;
-    bool close_armed_ = false;  // the button went down on the close button
+    Target armed_ = Target::none;  // what the button went down on
     bool banner_ = false;
     double bx_ = 0, by_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/text_metrics.hpp"
+#include "platform/utf8.hpp"
 #include "platform/world.hpp"
 
 namespace sb::sdl {
@@ -73,7 +74,7 @@ Texture SdlCanvas::picture_texture(const Picture& p) {
         // Captions are painted at the picture's own density, which may be below the canvas's.
         TTF_Font* f = font(c.font, c.size * p.scale / scale_);
         if (!f) continue;
-        Surface t(TTF_RenderUTF8_Blended(f, c.text.c_str(), sdl_colour(c.colour)));
+        Surface t(TTF_RenderUTF8_Blended(f, sanitized_utf8(c.text).c_str(), sdl_colour(c.colour)));
         if (!t) continue;
         SDL_Rect dst{static_cast<int>(std::lround(c.x * p.scale)), static_cast<int>(std::lround(c.y * p.scale)), t->w,
                      t->h};
@@ -188,6 +189,10 @@ void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c) {
 // Directly, in world units through the renderer's logical size; on the layer, in its
 // pixels, clipped to `within` and to the call's own clip.
 void SdlCanvas::run(const Op& op, const SDL_Rect* within) {
+    if (op.window && !retained_) {
+        cover_output({op});
+        return;
+    }
     SDL_FRect dst = op.dst;
     if (retained_) {
         const auto s = static_cast<float>(scale_);
@@ -289,7 +294,14 @@ void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std:
     copy(t->tex.get(), t->id, dst, SDL_BLENDMODE_BLEND, 255);
 }
 
-void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& text) {
+void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& raw) {
+    // Bytes that are not UTF-8 (a hand-edited name) show as U+FFFD, as the text metrics
+    // measure them; SDL_ttf would read them its own way.
+    if (!valid_utf8(raw)) {
+        text(style, x, y, sanitized_utf8(raw));
+        return;
+    }
+    const std::string& text = raw;
     TTF_Font* face = font(style.font, font_size(style.font));
     if (!face) return;
     const double skip = TTF_FontLineSkip(face) / scale_;
@@ -310,22 +322,36 @@ void SdlCanvas::text(const TextStyle& style, double x, double y, const std::stri
 void SdlCanvas::cover_window(const std::string& solid_image) {
     const ImageInfo* info = table_.find(solid_image);
     if (!info || !info->solid) return;
+    Op op;
+    op.dst = SDL_FRect{0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
+    op.colour = sdl_colour(*info->solid);
+    op.window = true;
+    if (retained_) ops_.push_back(op);
+    else run(op, nullptr);
+}
+
+void SdlCanvas::cover_output(const std::vector<Op>& ops) {
     // Outside the letterboxed view for a moment: the logical size confines every fill.
     int lw = 0, lh = 0;
     SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Color c = sdl_colour(*info->solid);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, nullptr);
+    for (const Op& op : ops) {
+        if (!op.window) continue;
+        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+        SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+        SDL_RenderFillRect(renderer_, nullptr);
+    }
     SDL_RenderSetLogicalSize(renderer_, lw, lh);
 }
 
 void SdlCanvas::clip(double x, double y, double w, double h) {
     if (retained_) {
-        clip_ = w <= 0 || h <= 0 ? SDL_Rect{} : pixels(SDL_FRect{static_cast<float>(x), static_cast<float>(y),
-                                                                   static_cast<float>(w), static_cast<float>(h)});
+        // The pixels the renderer's logical scaling gives the same clip, drawing directly:
+        // its corner rounded down, its size up.
+        clip_ = w <= 0 || h <= 0 ? SDL_Rect{}
+                                 : SDL_Rect{static_cast<int>(std::floor(x * scale_)), static_cast<int>(std::floor(y * scale_)),
+                                            static_cast<int>(std::ceil(w * scale_)), static_cast<int>(std::ceil(h * scale_))};
         return;
     }
     if (w <= 0 || h <= 0) {
@@ -340,7 +366,7 @@ bool SdlCanvas::Op::operator==(const Op& o) const {
     return tex == o.tex && tex_id == o.tex_id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && blend == o.blend && colour.r == o.colour.r && colour.g == o.colour.g &&
            colour.b == o.colour.b && colour.a == o.colour.a && clip.x == o.clip.x && clip.y == o.clip.y &&
-           clip.w == o.clip.w && clip.h == o.clip.h;
+           clip.w == o.clip.w && clip.h == o.clip.h && window == o.window;
 }
 
 size_t SdlCanvas::OpHash::operator()(const Op& o) const {
@@ -351,6 +377,7 @@ size_t SdlCanvas::OpHash::operator()(const Op& o) const {
     mix(static_cast<size_t>(o.colour.r) << 24 | static_cast<size_t>(o.colour.g) << 16 |
         static_cast<size_t>(o.colour.b) << 8 | o.colour.a);
     mix(static_cast<size_t>(o.clip.x) * 31 + static_cast<size_t>(o.clip.y) * 17 + static_cast<size_t>(o.clip.w));
+    mix(o.window);
     return h;
 }
 
@@ -419,12 +446,14 @@ void SdlCanvas::present() {
         out_h_ = out_h;
     }
     std::vector<SDL_Rect> dirty;
+    bool full = !layer_valid_;
     const auto mark = [&](const Op& op) {
+        // A cover of the window that comes or goes changes every pixel, the bars too.
+        if (op.window) full = true;
         SDL_Rect r = pixels(op.dst);
         if (op.clip.w > 0 && !SDL_IntersectRect(&r, &op.clip, &r)) return;
         if (SDL_IntersectRect(&r, &all, &r)) dirty.push_back(r);
     };
-    bool full = !layer_valid_;
     if (!full) {
         std::unordered_map<Op, int, OpHash> left;
         std::vector<const Op*> kept_new, kept_old;
@@ -478,6 +507,7 @@ void SdlCanvas::present() {
             if (full) {
                 SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
                 SDL_RenderClear(renderer_);
+                cover_output(ops_);
             }
             const SDL_Rect view{(out_w - layer_w_) / 2, (out_h - layer_h_) / 2, layer_w_, layer_h_};
             SDL_RenderSetViewport(renderer_, &view);
@@ -515,6 +545,7 @@ void SdlCanvas::present() {
     if (out_w != layer_w_ || out_h != layer_h_) {
         SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
         SDL_RenderClear(renderer_);
+        cover_output(ops_);
     }
     SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
     const SDL_FRect screen{0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};

@@ -14,7 +14,9 @@
 // then copied to the window in one opaque copy; SDL's software renderer keeps a
 // window's pixels from one present to the next, and there they are the layer. A frame of
 // play changes a few small places (the playhead, a lit cell, a readout), so most of the
-// screen is never redrawn.
+// screen is never redrawn. A cover of the whole window (the prompt's dimmer) is a call
+// like any other: it is kept, and its coming or going redraws everything, the letterbox
+// bars included, so a dimmer is laid once over what is under it, never over itself.
 // Relies on SDL2, SDL2_ttf; fonts found in a directory given at construction.
 #pragma once
 
@@ -67,7 +69,7 @@ public:
     // screen_space() first to leave the app's camera.
     void screen_space() { cam_x_ = cam_y_ = 0; }
     // Covers the whole window, the letterbox bars included, with the colour of a solid
-    // image (a dimmer under an overlay).
+    // image (a dimmer under an overlay); retained, it is kept as the frame's other calls.
     void cover_window(const std::string& solid_image);
     // Limits later drawing to a screen rectangle (w <= 0: no limit).
     void clip(double x, double y, double w, double h);
@@ -95,6 +97,7 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color colour{};          // the fill, or (alpha) the texture's modulation
         SDL_Rect clip{};             // in layer pixels; w = 0: none
+        bool window = false;         // a fill that covers the letterbox bars too
         bool operator==(const Op& o) const;
     };
     struct OpHash {
@@ -103,6 +106,8 @@ private:
     void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha);
     void fill(const SDL_FRect& dst, SDL_Color c);
     void run(const Op& op, const SDL_Rect* within);
+    // The calls that cover the whole window, over all of the output's pixels.
+    void cover_output(const std::vector<Op>& ops);
     SDL_Rect pixels(const SDL_FRect& r) const;
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);

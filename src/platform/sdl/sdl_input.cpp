@@ -4,6 +4,11 @@ namespace sb::sdl {
 
 SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
     if (ev.type == SDL_QUIT) return Outcome::quit;
+    // Ctrl+Q is the keyboard's way to close the window, over any panel as the close
+    // button works; never on a repeat, so a held key quits once.
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL) &&
+        !(ev.key.keysym.mod & (KMOD_ALT | KMOD_GUI)))
+        return Outcome::quit;
     // Leaving, a finger may still be down: its gesture ends off every control.
     if (ev.type == SDL_APP_WILLENTERBACKGROUND ||
         (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
@@ -27,11 +32,10 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
         if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) cancel_gesture();
         return Outcome::none;
     }
-    // Not on a key's repeat: a key still held after its press closed a panel would
-    // otherwise quit a moment later.
-    if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-        (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
-        return Outcome::quit;
+    // Escape and the back key close what is open, nothing more: a second press after
+    // the panel went would otherwise throw the rhythm away unasked.
+    if (ev.type == SDL_KEYDOWN && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+        return Outcome::none;
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_SPACE && !down_)
         return Outcome::play_pause;
     pointer(ev);

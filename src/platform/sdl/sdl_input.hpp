@@ -1,5 +1,7 @@
 // sdl_input.hpp: what the window receives, turned into the app's pointer events and
-// the window's own requests (quit, a new size). One pointer, taken from SDL's mouse
+// the window's own requests (quit, a new size). The window's close button and Ctrl+Q
+// quit; Escape and a phone's back key only close the panel that is up (the card, the
+// name prompt), so no key throws a rhythm away. One pointer, taken from SDL's mouse
 // stream only: SDL turns the first finger into mouse events, mapped through the
 // letterbox by the renderer's logical size, and ignores further fingers.
 //

@@ -63,7 +63,10 @@ bool SdlPrompt::handle(const SDL_Event& ev) {
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER: close(true); break;
                 case SDLK_ESCAPE:
-                case SDLK_AC_BACK: close(false); break;
+                case SDLK_AC_BACK:
+                    // A held key's repeats do not cancel a prompt that opens under it.
+                    if (!ev.key.repeat) close(false);
+                    break;
                 case SDLK_BACKSPACE: pop_utf8(text_); break;
                 case SDLK_v:
                     if (SDL_GetModState() & KMOD_CTRL) {

@@ -29,6 +29,25 @@ void SdlLinks::open(const std::string& url) {
     if (std::find(allowed_.begin(), allowed_.end(), url) != allowed_.end()) opener_(url);
 }
 
+std::string SdlLinks::share(const std::string& url) {
+    if (SDL_SetClipboardText(url.c_str()) != 0) return "Could not copy the link";
+    return "Link copied";
+}
+
+bool set_window_icon(SDL_Window* window, const Picture& icon) {
+    if (icon.w <= 0 || icon.h <= 0 || icon.rgba.size() != static_cast<size_t>(icon.w) * icon.h * 4) {
+        SDL_SetError("the icon has no pixels");
+        return false;
+    }
+    // SDL copies the pixels into the window manager's property: the surface may go.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.w, icon.h, 32,
+                                                        icon.w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+    return true;
+}
+
 bool gpu_available() {
 #if defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;

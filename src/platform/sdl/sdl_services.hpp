@@ -1,5 +1,5 @@
 // sdl_services.hpp: the small platform services on SDL2: the display (size, screen
-// saver) and links through the system's opener. Relies on SDL2 video.
+// saver), links through the system's opener, the window's icon. Relies on SDL2 video.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,9 @@
 
 #include "platform/display.hpp"
 #include "platform/links.hpp"
+#include "platform/picture.hpp"
+
+struct SDL_Window;
 
 namespace sb::sdl {
 
@@ -36,11 +39,17 @@ public:
     // opener: what opens a link; the system's (SDL_OpenURL) when empty.
     explicit SdlLinks(std::vector<std::string> allowed, Opener opener = {});
     void open(const std::string& url) override;
+    // Onto the clipboard.
+    std::string share(const std::string& url) override;
 
 private:
     std::vector<std::string> allowed_;
     Opener opener_;
 };
+
+// Gives the window its icon (what a task bar and a window switcher show), from a
+// picture the app painted; false with SDL's reason in SDL_GetError() when it cannot.
+bool set_window_icon(SDL_Window* window, const Picture& icon);
 
 // False when the machine plainly has no graphics processor (on Linux: no DRM render
 // node), so that OpenGL could only be a software rasteriser. True where unknown.

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -47,25 +48,38 @@ DecodeResult SndfileDecoder::decode(const std::string& path, const DecodeLimit& 
         why = "no audio in it";
         return DecodeResult::unreadable;
     }
+    if (!limit.rate_allowed(info.samplerate)) {
+        why = limit.rate_refused(info.samplerate);
+        return DecodeResult::unreadable;
+    }
     const auto ch = static_cast<std::size_t>(info.channels);
-    const auto max_frames = static_cast<std::size_t>(
-        std::min(limit.seconds * info.samplerate, static_cast<double>(limit.frames)));
-    // The header's frame count is only a hint (it can lie, or be unknown): read in blocks.
-    if (info.frames > 0)
-        out.samples.reserve(std::min(max_frames, static_cast<std::size_t>(info.frames)) * ch);
+    const auto max_frames = static_cast<std::size_t>(std::max(0.0, std::floor(limit.seconds * info.samplerate)));
+    // The header's frame count is only a hint (it can lie, or be unknown): read in blocks,
+    // each averaged into one channel at once, so that memory follows the length alone.
+    if (info.frames > 0) out.samples.reserve(std::min(max_frames, static_cast<std::size_t>(info.frames)));
+    const std::size_t block_frames = std::max<std::size_t>(64, 65536 / ch);
+    std::vector<float> block(block_frames * ch);
     std::size_t frames = 0;
     while (frames < max_frames) {
-        const std::size_t want = std::min<std::size_t>(4096, max_frames - frames);
-        out.samples.resize((frames + want) * ch);
-        const sf_count_t got = sf_readf_float(f.get(), out.samples.data() + frames * ch, static_cast<sf_count_t>(want));
+        const std::size_t want = std::min(block_frames, max_frames - frames);
+        const sf_count_t got = sf_readf_float(f.get(), block.data(), static_cast<sf_count_t>(want));
         if (got <= 0) break;
-        frames += static_cast<std::size_t>(got);
+        const auto n = static_cast<std::size_t>(got);
+        if (ch == 1) {
+            out.samples.insert(out.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                // Summed in double: the loudest floats of many channels overflow a float sum.
+                double sum = 0;
+                for (std::size_t c = 0; c < ch; ++c) sum += block[k * ch + c];
+                out.samples.push_back(static_cast<float>(sum / static_cast<double>(ch)));
+            }
+        }
+        frames += n;
     }
-    out.samples.resize(frames * ch);
     if (frames == max_frames) {
         // One frame more tells a file cut at the limit from one that ends exactly there.
-        std::vector<float> probe(ch);
-        out.cut = sf_readf_float(f.get(), probe.data(), 1) > 0;
+        out.cut = sf_readf_float(f.get(), block.data(), 1) > 0;
     }
     const int err = sf_error(f.get());
     if (err != SF_ERR_NO_ERROR) {
@@ -76,7 +90,7 @@ DecodeResult SndfileDecoder::decode(const std::string& path, const DecodeLimit& 
         why = "no audio in it";
         return DecodeResult::unreadable;
     }
-    out.channels = info.channels;
+    out.channels = 1;
     out.rate = info.samplerate;
     return DecodeResult::ok;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/utf8.hpp"
 #include "platform/web/web_js.hpp"
 #include "platform/world.hpp"
 
@@ -34,7 +35,7 @@ int WebCanvas::ensure_uploaded(int id) {
     for (const Caption& c : p.captions) {
         // As on the desktop: the caption's pixel size and place at the picture's own density.
         const int px = std::max(1, static_cast<int>(std::lround(c.size * p.scale)));
-        sbw_image_caption(id, c.text.c_str(), static_cast<int>(c.font), px, std::round(c.x * p.scale),
+        sbw_image_caption(id, sanitized_utf8(c.text).c_str(), static_cast<int>(c.font), px, std::round(c.x * p.scale),
                           std::round(c.y * p.scale), c.align == Align::centre, c.colour.r, c.colour.g, c.colour.b,
                           c.colour.a);
     }
@@ -88,7 +89,9 @@ void WebCanvas::text(const TextStyle& style, double x, double y, const std::stri
     if (sy >= kScreenH) return;
     const int px = std::max(1, static_cast<int>(std::lround(font_em(style.font) * scale_)));
     sbw_text(static_cast<int>(style.font), style.colour == Colour::white, px, ox_ + (x - cam_x_) * scale_,
-             oy_ + sy * scale_, style.align == Align::centre, text.c_str());
+             oy_ + sy * scale_, style.align == Align::centre,
+             // Bad bytes show as U+FFFD, as on the desktop, whatever the page's decoder does.
+             valid_utf8(text) ? text.c_str() : sanitized_utf8(text).c_str());
 }
 
 }  // namespace sb::web

@@ -24,6 +24,8 @@ void sbw_text(int font, int white, int px, double x, double y, int centre, const
 // The page's services (web_services.cpp, web_storage.cpp).
 void sbw_prompt_open(int id, const char* question, const char* answer);
 void sbw_link_open(const char* url);
+// 1: handed to the share sheet; 0: put on the clipboard.
+int sbw_link_share(const char* url);
 void sbw_storage_sync();
 double sbw_display_width();
 double sbw_display_height();

@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     Module.page.promptOpen(id, UTF8ToString(question), UTF8ToString(answer));
   },
   sbw_link_open: function (url) { Module.page.linkOpen(UTF8ToString(url)); },
+  sbw_link_share: function (url) { return Module.page.linkShare(UTF8ToString(url)); },
   sbw_storage_sync: function () { Module.page.storageSync(); },
   sbw_display_width: function () { return Module.page.displayWidth(); },
   sbw_display_height: function () { return Module.page.displayHeight(); },

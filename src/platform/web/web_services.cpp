@@ -26,6 +26,9 @@ bool WebPrompt::answered(int id, bool ok, const std::string& text) {
 }
 
 void WebLinks::open(const std::string& url) { sbw_link_open(url.c_str()); }
+std::string WebLinks::share(const std::string& url) {
+    return sbw_link_share(url.c_str()) ? "Choose where to send it" : "Link copied";
+}
 
 double WebDisplay::width() { return sbw_display_width(); }
 double WebDisplay::height() { return sbw_display_height(); }

@@ -37,6 +37,8 @@ private:
 class WebLinks final : public Links {
 public:
     void open(const std::string& url) override;
+    // To the phone's share sheet where there is one, else onto the clipboard.
+    std::string share(const std::string& url) override;
 };
 
 class WebDisplay final : public Display {

@@ -14,9 +14,13 @@ DecodeResult DecodedFiles::decode(const std::string& path, const DecodeLimit& li
         why = "the page could not decode it";
         return DecodeResult::unreadable;
     }
+    if (!limit.rate_allowed(s.rate)) {
+        why = limit.rate_refused(s.rate);
+        return DecodeResult::unreadable;
+    }
     const size_t have = s.samples.size() / static_cast<size_t>(s.channels);
     const double by_time = std::floor(limit.seconds * s.rate);
-    const size_t cap = std::min(limit.frames, by_time < 0 ? size_t{0} : static_cast<size_t>(by_time));
+    const size_t cap = by_time < 0 ? size_t{0} : static_cast<size_t>(by_time);
     const size_t frames = std::min(have, cap);
     out.channels = s.channels;
     out.rate = s.rate;

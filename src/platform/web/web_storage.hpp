@@ -20,6 +20,7 @@ public:
     bool exists(const std::string& name) override { return inner_.exists(name); }
     std::unique_ptr<IniFile> open(const std::string& name) override;
     std::unique_ptr<IniFile> create(const std::string& name) override;
+    std::string last_failure() const override { return inner_.last_failure(); }
 
 private:
     std::unique_ptr<IniFile> wrap(std::unique_ptr<IniFile> f);

@@ -1,0 +1,144 @@
+#include "saves/rhythm_tools.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/draw_layers.hpp"
+#include "model/places.hpp"
+#include "model/step_ids.hpp"
+#include "platform/canvas.hpp"
+#include "saves/beat_code.hpp"
+#include "sequencer/resets.hpp"
+
+namespace sb {
+namespace {
+
+// The app's frames per second, as the host paces them whatever the record holds.
+double rate_of(const GlobalState& g) {
+    return std::isfinite(g.frame_rate) ? std::clamp(g.frame_rate, 1.0, 240.0) : 30.0;
+}
+// Frames of the app's own clock for a number of seconds at the current tempo.
+long long frames_for(const GlobalState& g, double seconds) { return std::max(1LL, std::llround(seconds * rate_of(g))); }
+
+constexpr double kSaidSeconds = 3;
+constexpr double kFaultSeconds = 5;
+
+}  // namespace
+
+void light_cells(const GlobalState& g, World& world) {
+    for (int id : kStepIds)
+        for (Element* cell : world.find_all(cell_kind(id)))
+            cell->image = g.r[static_cast<size_t>(id)] == 1 ? "sprt1" : "sprt0";
+}
+
+UndoButton::UndoButton(Context& c) : AppElement(c, "undo_o", 0, 0) {}
+
+int UndoButton::draw_layer() const { return draw_layers::kNotice; }
+
+void UndoButton::place() {
+    using namespace layout;
+    const RhythmHistory* h = ctx().history;
+    const double cam = world().camera_x;
+    image.clear();
+    if (!h || !h->can_undo()) return;
+    if (cam == 0) {
+        x = kUndoOnSequencer.cx(), y = kUndoOnSequencer.cy();
+    } else if (cam == kSavesScreenX) {
+        x = kSavesScreenX + kUndoOnSaves.cx(), y = kUndoOnSaves.cy();
+    } else {
+        return;
+    }
+    image = "btn_undo";
+}
+
+void UndoButton::on_update() {
+    if (RhythmHistory* h = ctx().history; h && h->can_undo()) {
+        h->undo_left -= 1.0 / rate_of(g());
+        if (!(h->undo_left > 1e-9)) h->forget();
+    }
+    place();
+}
+
+void UndoButton::on_press() {
+    RhythmHistory* h = ctx().history;
+    if (image.empty() || !h || !h->can_undo()) return;
+    BeatCode kept;
+    std::string why;
+    // The code was made from the rhythm itself, so it always reads back.
+    if (decode_beat(h->undo_code, kept, why)) {
+        load_beat(kept, g(), world());
+        light_cells(g(), world());
+    }
+    h->forget();
+    image.clear();
+}
+
+void UndoButton::on_draw(Canvas& canvas) {
+    if (image.empty()) return;
+    // Over the hint line, which would show either side of it.
+    if (world().camera_x == 0) canvas.image("notice_bg", layout::kHint.cx(), layout::kNoticeY, 1);
+    canvas.image(image, x, y, 1);
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3, "UNDO");
+}
+
+ShareButton::ShareButton(Context& c, double x, double y) : AppElement(c, "share_o", x, y, "btn_share") {}
+
+void ShareButton::on_press() {
+    said_ = svc().links.share(beat_link(settings().page_address, encode_beat(g(), world())));
+    image = "btn_share_said";
+    set_timer(0, frames_for(g(), kSaidSeconds));
+}
+
+void ShareButton::on_timer(int i) {
+    if (i != 0) return;
+    said_.clear();
+    image = "btn_share";
+}
+
+void ShareButton::on_draw(Canvas& canvas) {
+    Element::on_draw(canvas);
+    if (!said_.empty())
+        canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3, said_);
+}
+
+OpenedBeat::OpenedBeat(Context& c) : AppElement(c, "opened_beat_o", layout::kHint.cx(), layout::kNoticeY) {}
+
+int OpenedBeat::draw_layer() const { return draw_layers::kNotice; }
+
+void OpenedBeat::on_create() {
+    if (ctx().history && !ctx().history->opened.empty()) set_timer(4, 1);
+}
+
+void OpenedBeat::on_timer(int i) {
+    RhythmHistory* h = ctx().history;
+    switch (i) {
+        case 4: {
+            if (!h) return;
+            BeatCode code;
+            std::string why;
+            const bool ok = decode_beat(h->opened, code, why);
+            // Opened once: a later entry of main_r (a hold-to-reset) does not open it again.
+            h->opened.clear();
+            if (!ok) {
+                fault_ = "This link's rhythm cannot be opened: " + why;
+                set_timer(0, frames_for(g(), kFaultSeconds));
+                return;
+            }
+            resets(ctx());
+            load_beat(code, g(), world());
+            set_timer(5, 1);
+            break;
+        }
+        case 5: light_cells(g(), world()); break;
+        case 0: fault_.clear(); break;
+        default: break;
+    }
+}
+
+void OpenedBeat::on_draw(Canvas& canvas) {
+    if (fault_.empty()) return;
+    canvas.image("notice_bg", x, y, 1);
+    canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, x, y, fault_);
+}
+
+}  // namespace sb
