@@ -72,6 +72,7 @@ test_web() {
   local py=/usr/bin/python3
   [ -x "$py" ] || py=python3
   "$py" "$STEPBEAT_ROOT/tests/web/staged_page_test.py" "$out" "$STEPBEAT_ROOT"
+  node "$STEPBEAT_ROOT/tests/web/worklet_sounds_test.js" "$out"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/page_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat" \
     "$STEPBEAT_ROOT"
   NODE_PATH="$deps/node_modules" node "$STEPBEAT_ROOT/tests/web/beat_test.js" "$out" "$STEPBEAT_ROOT/build/stepbeat"
