@@ -34,6 +34,18 @@ SBM_EXPORT(sbm_sound_buffer) float* sbm_sound_buffer(int frames) {
 
 SBM_EXPORT(sbm_sound_set) void sbm_sound_set(int id) { mixer().set_sound(id, std::move(g_staged)); g_staged = {}; }
 
+// The staged samples as sound `id`'s new data while the stream plays (the mixer's
+// replace_sound): voices of the old data play it out, plays from the next mix on take the
+// new. 0 when too many replacements wait: the samples are not taken (stage them again later).
+SBM_EXPORT(sbm_sound_replace) int sbm_sound_replace(int id) {
+    if (!mixer().replace_sound(id, std::move(g_staged))) return 0;
+    g_staged = {};
+    return 1;
+}
+
+// Frees the replaced data no voice plays any more (the mixer's collect).
+SBM_EXPORT(sbm_collect) void sbm_collect() { mixer().collect(); }
+
 // Play sound `id` from stream sample `start`; 0 when the queue was full (lost, counted).
 SBM_EXPORT(sbm_play) int sbm_play(int id, double start) { return mixer().play(id, static_cast<int64_t>(start)) ? 1 : 0; }
 

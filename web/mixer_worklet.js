@@ -6,7 +6,17 @@
 // A worklet cannot fetch: the page hands everything over through the node's port,
 // transferring the buffers, once each:
 //   {type: 'wasm', bytes}                       the module's bytes
-//   {type: 'sounds', sounds: [[id, Float32Array], ...]}   every sound's samples (mono, 48 kHz)
+//   {type: 'sounds', count, sounds: [[id, Float32Array], ...]}
+//                                               sounds' samples (mono, 48 kHz), each once:
+//                                               the first message brings the rhythm's own and
+//                                               starts the stream, the rest come as the page
+//                                               makes them
+//   {type: 'replace', id, samples: Float32Array}
+//                                               the user's sound for `id`, at any time: a
+//                                               voice of the old one plays out, plays from
+//                                               then on take the new (the mixer's
+//                                               replace_sound); no sound made later is put
+//                                               in over it
 //   {type: 'plays', plays: Float64Array [id, start, id, start, ...]}
 //                                               voices, each from its stream sample
 //   {type: 'capture', on}                       post the rendered left channel from the
@@ -48,6 +58,8 @@ class StepbeatMixer extends AudioWorkletProcessor {
     this.slack = null;
     this.sinceReport = 0;
     this.capture = null;       // { piece, at, start }
+    this.replacing = new Map(); // id -> samples: replacements not taken by the mixer yet
+    this.filled = new Set();    // places filled, by a sound made or a replacement
     this.port.onmessage = (e) => this.message(e.data);
   }
 
@@ -70,14 +82,33 @@ class StepbeatMixer extends AudioWorkletProcessor {
         }
         break;
       case 'sounds':
-        // The mixer takes its sounds before its stream starts only (voices point into them).
-        if (!this.mixer || this.base !== null) break;
+        // Voices point into the mixer's sounds: every sound's place is made at the first
+        // hand-over, before the stream starts, and each place is filled once, so a sound
+        // that comes in while the stream plays moves none that sounds.
+        if (!this.mixer) break;
+        if (this.places === undefined) {
+          if (this.base !== null) break;
+          this.places = m.count;
+          for (let id = 0; id < m.count; ++id) {
+            this.mixer.sbm_sound_buffer(0);
+            this.mixer.sbm_sound_set(id);
+          }
+          this.replace();
+        }
         for (const [id, samples] of m.sounds) {
+          if (!(id >= 0 && id < this.places) || this.filled.has(id)) continue;
           const p = this.mixer.sbm_sound_buffer(samples.length);
           this.view().set(samples, p >> 2);
           this.mixer.sbm_sound_set(id);
+          this.filled.add(id);
         }
         this.sounds = true;
+        break;
+      case 'replace':
+        // Taken once the places are made; a later replacement of the same sound wins.
+        this.replacing.set(m.id, m.samples);
+        this.filled.add(m.id);
+        this.replace();
         break;
       case 'plays': {
         if (!this.mixer || this.base === null) break;
@@ -100,6 +131,23 @@ class StepbeatMixer extends AudioWorkletProcessor {
         break;
       default:
         break;
+    }
+  }
+
+  // The waiting replacements into the mixer, as many as it takes now (it holds a few
+  // until the voices of the old sounds have played out: the rest wait for a later quantum).
+  replace() {
+    if (!this.mixer || this.places === undefined || !this.replacing.size) return;
+    this.mixer.sbm_collect();
+    for (const [id, samples] of this.replacing) {
+      if (!(id >= 0 && id < this.places)) {
+        this.replacing.delete(id);
+        continue;
+      }
+      const p = this.mixer.sbm_sound_buffer(samples.length);
+      this.view().set(samples, p >> 2);
+      if (!this.mixer.sbm_sound_replace(id)) break;
+      this.replacing.delete(id);
     }
   }
 
@@ -153,6 +201,7 @@ class StepbeatMixer extends AudioWorkletProcessor {
       if (this.capture) this.capture.start = this.rendered;
     }
     const at = this.mixer.sbm_mix(n) >> 2;
+    if (this.replacing.size) this.replace();
     const heap = this.view();
     for (let i = 0; i < n; ++i) {
       left[i] = heap[at + 2 * i];

@@ -73,16 +73,17 @@
       if (!input.isConnected) document.body.append(input);
       input.click();
     },
-    // The built-in sound again, fetched as at start-up.
+    // The built-in sound again: the page made it at start-up and keeps its file where the
+    // exporter reads it (page.js, export.js); none there yet, and the app says it could not.
     builtin(asset) {
       const M = window.Module;
-      const name = asset === 50 ? 'bells' : 'snd' + (asset + 1);
-      fetch('sounds/' + name + '.wav').then((r) => (r.ok ? r.arrayBuffer() : null))
-        .then((a) => (a ? decode(a) : null)).catch(() => null).then((buf) => {
-          const [p, n, ch] = buf ? samples(buf) : [0, 0, 0];
-          M._sb_own_sound_builtin(asset, p, n, ch, buf ? buf.sampleRate : 0);
-          if (p) M._free(p);
-        });
+      let bytes = null;
+      try { bytes = M.FS.readFile(M.UTF8ToString(M._sb_sound_path(asset))); } catch (e) { bytes = null; }
+      (bytes ? decode(bytes.buffer) : Promise.resolve(null)).catch(() => null).then((buf) => {
+        const [p, n, ch] = buf ? samples(buf) : [0, 0, 0];
+        M._sb_own_sound_builtin(asset, p, n, ch, buf ? buf.sampleRate : 0);
+        if (p) M._free(p);
+      });
     },
     // The sounds the data directory keeps, decoded and handed over as the sound folder's
     // sndN.wav, before the app loads its sounds (the directory is loaded by then).

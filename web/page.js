@@ -1,6 +1,10 @@
 // page.js: the page around the WebAssembly app (stepbeat.js / stepbeat.wasm): the canvas
-// the web backends draw on, the pointer, WebAudio, the prompt's dialog, links and the
-// stored files (src/platform/web/web_library.js calls in here as Module.page).
+// the web backends draw on, the pointer, WebAudio, the sounds (made by the desktop's
+// generator in a worker, sounds_worker.js), the prompt's dialog, links, the stored files
+// (src/platform/web/web_library.js calls in here as Module.page), and a phone's habits:
+// full screen, the screen kept awake while the rhythm plays, a card that asks to turn
+// the phone in portrait, the service worker that keeps the page for offline visits, and
+// a live region that tells a screen reader what plays.
 //
 //   index.html                            the app, live
 //   index.html?script=TEXT&frames=N       a scripted run in virtual time, as
@@ -18,17 +22,23 @@
   const RATE = 48000;          // the mixer's rate: the AudioContext runs at it
   const BLOCK = 512;           // frames the ScriptProcessor pulls at once
   const WORLD_W = 1280, WORLD_H = 720;
-  // The faces of Font::f0, f1, f15 and small.
-  const FACES = [['sb-bold', 'DejaVuSans-Bold.ttf'], ['sb-sans', 'DejaVuSans.ttf'], ['sb-mono', 'DejaVuSansMono.ttf']];
+  // The faces of Font::f0, f1, f15 and small, cut to the app's characters; any other
+  // character is drawn in the system's sans.
+  const FACES = [['sb-bold', 'DejaVuSans-Bold.woff2'], ['sb-sans', 'DejaVuSans.woff2'], ['sb-mono', 'DejaVuSansMono.woff2']];
   const FONT_FAMILY = ['sb-bold', 'sb-sans', 'sb-mono', 'sb-sans'];
+  const FALLBACK = ', "DejaVu Sans", sans-serif';
+  // The page's files are named after their content (web/stage.py); index.html gives the map.
+  const file = (name) => (window.stepbeatFiles && window.stepbeatFiles[name]) || name;
 
   const params = new URLSearchParams(location.search);
   const scripted = params.has('script');
   const statusLine = document.getElementById('status');
+  const splash = document.getElementById('splash');
   const canvas = document.getElementById('app');
   const ctx = canvas.getContext('2d', { alpha: false });
 
-  const Module = (window.Module = { page: null, print: (s) => console.log(s), printErr: (s) => console.error(s) });
+  const Module = (window.Module = { page: null, print: (s) => console.log(s), printErr: (s) => console.error(s),
+    locateFile: (p) => file(p) });
 
   function cString(s) {
     const n = Module.lengthBytesUTF8(s) + 1;
@@ -192,7 +202,7 @@
       const cx = c.getContext('2d');
       const family = FONT_FAMILY[font];
       const m = faceMetrics(cx, family, px);
-      cx.font = `${px}px ${family}`;
+      cx.font = `${px}px ${family}${FALLBACK}`;
       cx.fillStyle = css(r, g, b, a);
       const left = centre ? x - Math.floor(Math.ceil(cx.measureText(text).width) / 2) : x;
       cx.fillText(text, left, y + m.ascent);
@@ -216,7 +226,7 @@
     text(font, white, px, x, y, centre, text) {
       const family = FONT_FAMILY[font];
       const m = faceMetrics(ctx, family, px);
-      ctx.font = `${px}px ${family}`;
+      ctx.font = `${px}px ${family}${FALLBACK}`;
       ctx.fillStyle = white ? '#ffffff' : '#000000';
       const bottom = view.oy + WORLD_H * view.scale;
       const lines = text.split('\n');
@@ -265,6 +275,13 @@
         console.error('stepbeat: cannot make the trace sink ' + path + ':', e);
         return false;
       }
+    },
+    // A sound the user has replaced (own sounds): the app's mixer here has it; the worklet,
+    // when it is the output, is given it too (a voice of the old one plays out there).
+    soundReplaced(asset, samples) {
+      if (!audio || audio.kind !== 'worklet' || !audio.node) return;
+      const copy = samples.slice();
+      audio.node.port.postMessage({ type: 'replace', id: asset, samples: copy }, [copy.buffer]);
     },
   };
   Module.page = page;
@@ -326,19 +343,53 @@
     },
   };
 
-  // The screen stays awake while a rhythm plays, where the browser allows it.
+  // The screen stays awake while the rhythm plays and the app asks for it (its display
+  // service's power saving off), where the browser allows it. The browser lets the lock go
+  // when the page is hidden; it is asked for again when the page comes back.
   const awake = {
-    wanted: false, lock: null,
-    want(on) { this.wanted = on; this.apply(); },
+    app: false, playing: false, lock: null, asking: false,
+    want(on) { this.app = on; this.apply(); },
+    play(on) { if (on !== this.playing) { this.playing = on; this.apply(); } },
     apply() {
       if (!navigator.wakeLock) return;
-      if (this.wanted && !this.lock && !document.hidden) {
-        navigator.wakeLock.request('screen').then((l) => { this.lock = l; l.addEventListener('release', () => { this.lock = null; }); })
-          .catch(() => {});
-      } else if (!this.wanted && this.lock) {
-        this.lock.release().catch(() => {});
+      const wanted = this.app && this.playing && !document.hidden;
+      if (wanted && !this.lock && !this.asking) {
+        this.asking = true;
+        navigator.wakeLock.request('screen').then((l) => {
+          this.asking = false;
+          this.lock = l;
+          l.addEventListener('release', () => { if (this.lock === l) this.lock = null; });
+          this.apply();  // the rhythm may have stopped meanwhile
+        }, () => { this.asking = false; });
+      } else if (!wanted && this.lock) {
+        const l = this.lock;
         this.lock = null;
+        l.release().catch(() => {});
       }
+    },
+  };
+
+  // What a screen reader is told (the live region #said): what plays, the tempo, and
+  // what has loaded, each when it changes.
+  const said = {
+    el: document.getElementById('said'), last: null, at: -Infinity,
+    say(text) { this.el.textContent = text; },
+    update(now) {
+      if (now - this.at < 250) return;
+      this.at = now;
+      const st = JSON.parse(str(Module._sb_page_status()));
+      if (st.playing === undefined) return;
+      sounds.follow();
+      awake.play(st.playing);
+      const l = this.last;
+      this.last = st;
+      const parts = [];
+      const names = st.sounds.filter(Boolean).join(', ');
+      if (!l || l.playing !== st.playing || l.sounds.join() !== st.sounds.join())
+        parts.push(st.playing ? `Playing ${names}.` : `Paused; the rhythm holds ${names}.`);
+      if (!l || l.fps !== st.fps)
+        parts.push(st.level ? `Tempo ${st.level} of 10 (${st.fps} frames a second).` : `Tempo ${st.fps} frames a second.`);
+      if (parts.length) this.say(parts.join(' '));
     },
   };
 
@@ -350,7 +401,7 @@
   // late. Elsewhere, or with index.html?audio=script, a ScriptProcessor on this thread
   // pulls the app's mixer, as before.
   const WORKLET = params.get('audio') !== 'script' && window.isSecureContext && typeof AudioWorkletNode === 'function';
-  const mixerModule = WORKLET && !scripted ? fetch('mixer.wasm').then((r) => {
+  const mixerModule = WORKLET && !scripted ? fetch(file('mixer.wasm')).then((r) => {
     if (!r.ok) throw new Error(`mixer.wasm: HTTP ${r.status}`);
     return r.arrayBuffer();
   }) : null;
@@ -394,12 +445,12 @@
     if (audio.node) audio.node.disconnect();
     audio.node = null;
     audio.ready = false;
-    if (soundsIn) Module._sb_sound_to_mixer();
+    Module._sb_sound_to_mixer();  // and those still to come go there too (audio.kind 'script')
     startScriptProcessor(audio.ctx);
   }
 
   async function startWorklet(ac) {
-    const [bytes] = await Promise.all([mixerModule, ac.audioWorklet.addModule('mixer_worklet.js')]);
+    const [bytes] = await Promise.all([mixerModule, ac.audioWorklet.addModule(file('mixer_worklet.js'))]);
     const node = new AudioWorkletNode(ac, 'stepbeat-mixer', { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
     audio.kind = 'worklet';
     audio.node = node;
@@ -409,10 +460,12 @@
     node.connect(ac.destination);
   }
 
-  // Every sound of the bank to the worklet, once, the buffers transferred; the app keeps none.
+  // The sounds the app kept for the worklet, to it, the buffers transferred; the app keeps
+  // none. The first hand-over starts its stream (the rhythm's sounds are in then); the
+  // rest follow as they are made, each once.
   function handSounds() {
     const sounds = [], buffers = [];
-    const count = str(Module._sb_sound_files()).split('\n').filter(Boolean).length;
+    const count = Module._sb_sound_count();
     for (let id = 0; id < count; ++id) {
       const n = Module._sb_sound_frames(id);
       if (!n) continue;
@@ -421,8 +474,8 @@
       sounds.push([id, samples]);
       buffers.push(samples.buffer);
     }
-    audio.node.port.postMessage({ type: 'sounds', sounds }, buffers);
     Module._sb_sound_release();
+    if (sounds.length) audio.node.port.postMessage({ type: 'sounds', count, sounds }, buffers);
   }
 
   function workletMessage(m) {
@@ -502,13 +555,6 @@
     node.connect(ac.destination);
   }
 
-  // The sounds are in: the stream may start (on the worklet, once it has them).
-  function soundsReady() {
-    Module._sb_page_sounds(WORKLET && (!audio || audio.kind !== 'script') ? 1 : 0);
-    soundsIn = true;
-    if (audio && audio.kind === 'worklet' && audio.ready) handSounds();
-  }
-
   function startAudioCapture() {
     capture = [];
     captureStart = null;
@@ -560,9 +606,23 @@
     const r = canvas.getBoundingClientRect();
     return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
   }
+  // The first touch asks for the whole screen, where the browser allows it (a gesture is
+  // needed), and to stay in landscape there; a mouse, or an installed app, keeps its window.
+  let touched = false;
+  function firstTouch(e) {
+    if (touched || e.pointerType !== 'touch') return;
+    touched = true;
+    const el = document.documentElement;
+    if (!document.fullscreenEnabled || document.fullscreenElement || !el.requestFullscreen ||
+        matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches) return;
+    el.requestFullscreen({ navigationUI: 'hide' })
+      .then(() => (screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null))
+      .catch(() => {});
+  }
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     startAudio();
+    firstTouch(e);
     if (!e.isPrimary || e.button !== 0 || pointer !== null) return;
     pointer = e.pointerId;
     canvas.setPointerCapture(e.pointerId);
@@ -587,11 +647,12 @@
   canvas.addEventListener('pointercancel', cancel);
   canvas.addEventListener('lostpointercapture', cancel);
   window.addEventListener('blur', () => cancel());
-  // No scrolling, zooming, long-press menu or double-tap zoom over the app.
-  const block = (e) => { if (!dialog.el.contains(e.target)) e.preventDefault(); };
+  // No scrolling, zooming, long-press menu or double-tap zoom over the app itself, which a
+  // finger plays; the page's texts (the dialog, the cards) zoom as any page's.
+  const block = (e) => { if (e.target === canvas) e.preventDefault(); };
   for (const type of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'dblclick'])
     document.addEventListener(type, block, { passive: false });
-  document.addEventListener('wheel', (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+  canvas.addEventListener('wheel', (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
   window.addEventListener('keydown', (e) => {
     if (e.code === 'Space' && !e.repeat && dialog.id < 0) {
       e.preventDefault();
@@ -606,10 +667,14 @@
     if (document.hidden) {
       cancel();
       if (audio) audio.ctx.suspend().catch(() => {});
-    } else {
-      if (audio) audio.ctx.resume().catch(() => {});
-      awake.apply();
+    } else if (audio) {
+      // At most a second for the sound to come back; then the frames go on without it.
+      const waking = (audio.waking = {});
+      const done = () => { if (audio.waking === waking) audio.waking = null; };
+      audio.ctx.resume().then(done, done);
+      setTimeout(done, 1000);
     }
+    awake.apply();
   });
 
   // --- the frame loop ----------------------------------------------------------------------------
@@ -652,6 +717,19 @@
     captureStart: () => captureStart,
     // Pieces of the capture that did not follow the one before (samples the worklet skipped).
     captureHoles: () => captureHoles,
+    // The sounds: which are in the mixer, and (with window.stepbeatKeepSounds) the 16-bit
+    // samples the page made for a file name, as base64 of little-endian int16.
+    soundsIn: () => [...sounds.have].sort((a, b) => a - b),
+    soundSamples(name) {
+      const v = sounds.kept && sounds.kept.get(name);
+      if (!v) return null;
+      const bytes = new Uint8Array(v.buffer, v.byteOffset, v.byteLength);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    },
+    said: () => said.el.textContent,
+    wakeLock: () => ({ held: awake.lock !== null, wanted: awake.app && awake.playing }),
     // "FRAME ONSET RESYNCS" lines since the last call (see sb_page_take_onsets).
     takeOnsets: () => str(Module._sb_page_take_onsets()),
     // The services as the app's elements use them, for checks of the page's own parts.
@@ -686,6 +764,10 @@
 
   function frameLoop() {
     requestAnimationFrame(frameLoop);
+    // A hidden page runs no frame (most browsers stop its animation frames as well), and
+    // back, its frames wait for the sound's clock to run again, so that they go on where
+    // they stopped, on the stream's own samples.
+    if (document.hidden || (audio && audio.base !== null && audio.waking && audio.ctx.state !== 'running')) return;
     let now, clock;
     if (audio && audio.base !== null && audio.ctx.state === 'running') {
       now = streamClock();
@@ -699,50 +781,121 @@
     if (ran > 0 && handle.firstFrame === null) {
       handle.firstFrame = performance.now();
       performance.mark('stepbeat:first-frame');
-      statusLine.hidden = true;
+      splash.hidden = true;
     }
     if (ran > 0) {
       const t = str(Module._sb_page_take_trace());
       if (t) handle.liveTrace.push(t);
+      said.update(performance.now());
     }
-    // Pictures not drawn yet are painted ahead while the frame leaves time.
+    // Pictures not drawn yet are painted ahead, one at a time, in a task of its own after
+    // the frame's: a large one takes a phone tens of milliseconds, and the browser gets to
+    // input and painting between the two.
+    if (!warming) {
+      warming = true;
+      warmUp.port2.postMessage(0);
+    }
+  }
+  const warmUp = new MessageChannel();
+  let warming = false;
+  warmUp.port1.onmessage = () => {
+    warming = false;
     const t0 = performance.now();
-    while (performance.now() - t0 < 4 && Module._sb_page_warm_up()) { /* one more */ }
-  }
+    while (Module._sb_page_warm_up() && performance.now() - t0 < 4) { /* one more while the frame leaves time */ }
+  };
 
-  async function loadSounds() {
-    const decoder = new OfflineAudioContext(1, 1, RATE);
-    const paths = str(Module._sb_sound_files()).split('\n').filter(Boolean);
-    await Promise.all(paths.map(async (path) => {
-      let buf = null;
+  // The sounds: made by the desktop's generator in a worker, the rhythm's own first; the
+  // stream starts once those are in (soundsIn) and the rest come while it plays. Each is
+  // the 16-bit steps the desktop's file holds, as floats the way a WAV decoder gives them
+  // (step / 32768). window.stepbeatSoundFiles { 'snd3.wav': base64 of a WAV file } replaces
+  // a sound with a file of one's own (a measurement's click); window.stepbeatKeepSounds
+  // keeps what was handed to the app, for handle.soundSamples().
+  const sounds = {
+    worker: null, rhythm: [], have: new Set(), kept: window.stepbeatKeepSounds ? new Map() : null, failed: false,
+    stored: null,  // the user's stored own sounds handed to the app (runLive)
+    load() {
       try {
-        const res = await fetch(path.replace(/^\//, ''));
-        if (res.ok) {
-          const bytes = await res.arrayBuffer();
-          if (page.keepSoundFile) page.keepSoundFile(path, bytes);  // export.js: for the exporter
-          buf = await decoder.decodeAudioData(bytes);
-        }
+        this.worker = new Worker(file('sounds_worker.js'));
       } catch (e) {
-        console.error('stepbeat: cannot load ' + path + ':', e);
+        this.fail(e);
+        return;
       }
-      if (!buf) return;  // the app says which built-in sound is missing
-      const n = buf.length, ch = buf.numberOfChannels;
-      const p = Module._malloc(n * ch * 4);
-      const heap = Module.HEAPF32;
-      for (let c = 0; c < ch; ++c) {
-        const data = buf.getChannelData(c);
-        for (let i = 0; i < n; ++i) heap[(p >> 2) + i * ch + c] = data[i];
+      this.worker.onmessage = (e) => this.take(e.data);
+      this.worker.onerror = (e) => this.fail(e.message || e);
+      this.worker.postMessage({ generator: file('soundgen.js'), wasm: file('soundgen.wasm') });
+    },
+    fail(why) {
+      if (this.failed) return;
+      this.failed = true;
+      console.error('stepbeat: the sounds could not be made:', why);
+      said.say('The sounds could not be made; stepbeat plays silently.');
+    },
+    // Once the app runs: its order, the rhythm's sounds first.
+    order() {
+      const [rhythm, rest] = this.asked();
+      this.rhythm = rhythm;
+      this.count = rhythm.length + rest.length;
+      if (this.worker) this.worker.postMessage({ order: rhythm.concat(rest) });
+    },
+    asked() {
+      const nums = (t) => (t || '').split(' ').filter(Boolean).map(Number);
+      return str(Module._sb_sound_order()).split(';').map(nums);
+    },
+    // A sound the rhythm takes meanwhile (a track given another one, a slot or a preset
+    // loaded) is made next, if it is not in yet.
+    follow() {
+      if (!this.worker) return;
+      const want = this.asked()[0].filter((a) => !this.have.has(a));
+      if (want.length && want.join() !== this.wanted) this.worker.postMessage({ order: want });
+      this.wanted = want.join();
+    },
+    async take(m) {
+      if (m.error) { this.fail(m.error); return; }
+      // The desktop's file of the sound, where the exporter reads the built-in sounds.
+      if (page.keepSoundFile) page.keepSoundFile(str(Module._sb_sound_path(m.asset)), m.wav);  // export.js
+      await this.stored;
+      const own = window.stepbeatSoundFiles && window.stepbeatSoundFiles[m.name];
+      if (own) {
+        const bytes = Uint8Array.from(atob(own), (c) => c.charCodeAt(0));
+        const buf = await new OfflineAudioContext(1, 1, RATE).decodeAudioData(bytes.buffer);
+        const ch = buf.numberOfChannels, data = new Float32Array(buf.length * ch);
+        for (let c = 0; c < ch; ++c) buf.getChannelData(c).forEach((v, i) => { data[i * ch + c] = v; });
+        this.install(m.asset, data, ch, buf.sampleRate);
+        return;
       }
-      const name = cString(path);
-      Module._sb_sound_add(name, p, n, ch, buf.sampleRate);
-      Module._free(name);
+      if (this.kept) this.kept.set(m.name, m.samples);
+      const data = new Float32Array(m.samples.length);
+      for (let i = 0; i < data.length; ++i) data[i] = m.samples[i] / 32768;
+      this.install(m.asset, data, 1, m.rate);
+    },
+    install(asset, data, channels, rate) {
+      const p = Module._malloc(Math.max(4, data.length * 4));
+      Module.HEAPF32.set(data, p >> 2);
+      const path = cString(str(Module._sb_sound_path(asset)));
+      Module._sb_sound_add(path, p, data.length / channels, channels, rate);
+      Module._free(path);
       Module._free(p);
-    }));
-  }
+      // Kept for the worklet unless the main thread mixes.
+      const toWorklet = WORKLET && (!audio || audio.kind !== 'script');
+      Module._sb_page_sound(asset, toWorklet ? 1 : 0);
+      this.have.add(asset);
+      if (!soundsIn && this.rhythm.every((a) => this.have.has(a))) {
+        soundsIn = true;
+        performance.mark('stepbeat:rhythm-sounds');
+      }
+      if (toWorklet && soundsIn && audio && audio.kind === 'worklet' && audio.ready) handSounds();
+      if (this.have.size === this.count) {
+        performance.mark('stepbeat:sounds');
+        said.say(`All ${this.count} sounds are ready.`);
+        this.worker.terminate();
+        this.worker = null;
+      }
+    },
+  };
 
   async function loadFonts() {
-    await Promise.all(FACES.map(async ([family, file]) => {
-      const face = new FontFace(family, `url(fonts/${file})`);
+    await Promise.all(FACES.map(async ([family, face_file]) => {
+      const face = new FontFace(family, `url(${file('fonts/' + face_file)})`);
       document.fonts.add(await face.load());
     }));
   }
@@ -752,8 +905,7 @@
     if (params.has('trace')) handle.traceOnStart = true;
     layout();
     performance.mark('stepbeat:runtime');
-    const sounds = loadSounds();
-    await Promise.all([loadFonts(), files.load()]);
+    await Promise.all([fonts, files.load()]);
     performance.mark('stepbeat:fonts-and-files');
     Module._sb_page_start(view.scale, view.ox, view.oy);
     // A shared beat's link: the app opens it when the sequencer first shows, and says
@@ -765,11 +917,10 @@
       Module._free(p);
       history.replaceState(null, '', location.pathname + location.search);
     }
-    // With the user's own sounds the data directory keeps (web/own_sounds.js).
-    Promise.all([sounds, window.stepbeatOwnSounds.loadStored()]).then(() => {
-      soundsReady();
-      performance.mark('stepbeat:sounds');
-    });
+    // The user's own sounds the data directory keeps (web/own_sounds.js) are handed to the
+    // app before any sound is put in, so that each replaces the one made for its place.
+    sounds.stored = window.stepbeatOwnSounds.loadStored().catch((e) => console.error('stepbeat: own sounds:', e));
+    sounds.order();
     if (handle.traceOnStart) handle.trace(true);
     window.addEventListener('resize', layout);
     // A new devicePixelRatio (browser zoom, another screen) repaints at the new density.
@@ -780,12 +931,34 @@
     requestAnimationFrame(frameLoop);
   }
 
+  // The phone plays sound even with its silent switch on, where the browser has the choice.
+  if (navigator.audioSession) { try { navigator.audioSession.type = 'playback'; } catch (e) { /* not settable here */ } }
+  // The splash is painted first (it is the whole page at first); then the app, its fonts
+  // and the sound generator load side by side.
+  let fonts = null;
+  function loadApp() {
+    if (!scripted) {
+      const wasm = document.createElement('link');
+      Object.assign(wasm, { rel: 'preload', as: 'fetch', href: file('stepbeat.wasm'), crossOrigin: 'anonymous' });
+      document.head.append(wasm);
+      sounds.load();
+      fonts = loadFonts();
+      fonts.catch(() => {});
+    }
+    const s = document.createElement('script');
+    s.src = file('stepbeat.js');
+    s.onerror = () => { statusLine.textContent = 'stepbeat.js could not be loaded'; };
+    document.body.append(s);
+  }
+  // Kept for a second visit and a visit offline (sw.js); only from a secure origin.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    handle.offline = navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+      .catch((e) => { console.warn('stepbeat: no offline copy:', e); return null; });
+  }
+
   Module.onRuntimeInitialized = () => {
     if (scripted) runScripted();
     else runLive().catch((e) => { statusLine.textContent = 'stepbeat could not start: ' + e; console.error(e); });
   };
-  const s = document.createElement('script');
-  s.src = 'stepbeat.js';
-  s.onerror = () => { statusLine.textContent = 'stepbeat.js could not be loaded'; };
-  document.body.append(s);
+  requestAnimationFrame(() => setTimeout(loadApp, 0));
 })();

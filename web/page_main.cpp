@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,8 @@
 #include "app/script_driver.hpp"
 #include "app/session.hpp"
 #include "app/trace.hpp"
+#include "model/step_ids.hpp"
+#include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/headless/recording_canvas.hpp"
@@ -77,7 +80,11 @@ constexpr const char* kUserSoundsDir = "/data/sounds";
 // the built-in sound again. A file that is refused changes nothing.
 class PageOwnSounds final : public OwnSounds {
 public:
-    PageOwnSounds(Mixer& mixer, std::function<void()> stored) : mixer_(mixer), stored_(std::move(stored)) {}
+    // `replaced`: told of each new sound before the mixer takes it (the page's worklet,
+    // when it is the output, plays from its own mixer).
+    using Replaced = std::function<void(int asset, const std::vector<float>& samples)>;
+    PageOwnSounds(Mixer& mixer, std::function<void()> stored, Replaced replaced)
+        : mixer_(mixer), stored_(std::move(stored)), replaced_(std::move(replaced)) {}
     std::string request(int asset) override {
         if (asset < 0 || asset >= kSoundCount) return "no sound to replace";
         asked_ = asset;
@@ -138,7 +145,7 @@ public:
         for (const auto& e : std::filesystem::directory_iterator(kUserSoundsDir, ec))
             if (e.path().stem() == name && e.path().string() != final_path) std::filesystem::remove(e.path(), ec);
         if (stored_) stored_();
-        mixer_.replace_sound(asset, std::move(samples));
+        swap(asset, std::move(samples));
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::own, file, {}});
     }
 
@@ -148,7 +155,7 @@ public:
         one.add(std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav", std::move(sound));
         std::ostringstream log;
         SoundLoader loader(one, kSoundsDir, "", mixer_.sample_rate(), log);
-        mixer_.replace_sound(asset, loader.load(asset));
+        swap(asset, loader.load(asset));
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::builtin, {}, {}});
     }
 
@@ -164,15 +171,24 @@ private:
                            std::all_of(ext.begin(), ext.end(), [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'); });
         return "." + (plain ? ext : std::string("audio"));
     }
+    // A voice of the old sound plays out; new plays take the new one.
+    void swap(int asset, std::vector<float> samples) {
+        if (replaced_) replaced_(asset, samples);
+        mixer_.replace_sound(asset, std::move(samples));
+    }
     void refuse(int asset, const std::string& file, const std::string& why) {
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::refused, file, why});
     }
 
     Mixer& mixer_;
     std::function<void()> stored_;
+    Replaced replaced_;
     int asked_ = -1;
     std::deque<OwnSoundOutcome> outcomes_;
 };
+
+// sb_page_tick()'s clock 1: the audio stream's samples (0 is the page's own clock).
+constexpr int kStreamClock = 1;
 
 // How much later than its ideal start a frame may run: the page runs frames on animation
 // frames, up to one display refresh after their start (60 Hz).
@@ -259,7 +275,8 @@ public:
           recording_(canvas_),
           tapped_(&audio_),
           answered_(prompt_),
-          own_sounds_(audio_.mixer(), [] { sbw_storage_sync(); }),
+          own_sounds_(audio_.mixer(), [] { sbw_storage_sync(); },
+                      [this](int asset, const std::vector<float>& samples) { sound_replaced(asset, samples); }),
           services_{tapped_, storage_, answered_, links_, ads_, display_, &exports_, &own_sounds_},
           session_(services_, Script{}, "", [this](bool ok, const std::string& text) {
               return prompt_.answered(prompt_.open_id(), ok, text);
@@ -273,27 +290,65 @@ public:
         input_.on_queue = [this](const PointerEvent& ev) {
             if (tracing_) input_log_ += script_line(session_.frames_run(), ev);
         };
+        // Every sound's place exists before the stream starts: the sounds come in while it
+        // plays, and a voice holds on to its sound's place.
+        for (int asset = 0; asset < kAssetCount; ++asset) audio_.mixer().set_sound(asset, {});
         session_.start();
     }
 
-    // The sounds the page has decoded, as the app's sound bank: into the mixer here, or
-    // kept for the page to hand to its worklet (bank()), then dropped; before the audio starts.
-    void load_sounds(SoundDecoder& sounds, bool keep) {
-        bank_ = SoundBank();
-        if (!load_sound_bank(sounds, kSoundsDir, kUserSoundsDir, audio_.mixer().sample_rate(), bank_, std::cerr)) {
-            std::cerr << "stepbeat: the sound bank could not be loaded; playing silently\n";
-            bank_ = SoundBank();
-            return;
-        }
-        if (!keep) sounds_to_mixer();
+    // Sound `asset`, as the page has made or decoded it (in `files`), or the user's own
+    // that the data directory keeps (handed over first, under kUserSoundsDir): into the
+    // mixer here, or kept for the page to hand to its worklet (bank()). The page hands the
+    // sounds over one by one, the rhythm's own first, and the stream may already run: a
+    // sound that is not in yet plays as silence. Each sound's place in the mixer is made
+    // before the stream starts (the constructor), and each is set once, so that no voice's
+    // sound moves; one the user has replaced meanwhile keeps the user's.
+    void load_sound(SoundDecoder& files, int asset, bool keep) {
+        if (asset < 0 || asset >= kAssetCount || replaced_[static_cast<size_t>(asset)]) return;
+        if (!loader_)
+            loader_ = std::make_unique<SoundLoader>(files, kSoundsDir, kUserSoundsDir, audio_.mixer().sample_rate(),
+                                                    std::cerr);
+        std::vector<float> samples = loader_->load(asset);
+        if (keep)
+            bank_.sounds[static_cast<size_t>(asset)].samples = std::move(samples);
+        else
+            audio_.mixer().set_sound(asset, std::move(samples));
     }
     const SoundBank& bank() const { return bank_; }
     void drop_bank() { bank_ = SoundBank(); }
-    // The kept bank into the mixer here after all (the worklet could not be made).
+    // The user's sound for `asset`, as the mixer here takes it: a sound kept for the worklet
+    // and not handed over yet becomes it, the worklet is given it (sbw_sound_replaced: the
+    // page posts it when the worklet is its output), and the one made later for the place
+    // is not put in over it.
+    void sound_replaced(int asset, const std::vector<float>& samples) {
+        if (asset < 0 || asset >= kAssetCount) return;
+        replaced_[static_cast<size_t>(asset)] = true;
+        auto& kept = bank_.sounds[static_cast<size_t>(asset)].samples;
+        if (!kept.empty()) kept = samples;
+        sbw_sound_replaced(asset, samples.data(), static_cast<int>(samples.size()));
+    }
+    // The kept sounds into the mixer here after all (the worklet could not be made).
     void sounds_to_mixer() {
         for (size_t asset = 0; asset < bank_.sounds.size(); ++asset)
-            audio_.mixer().set_sound(static_cast<int>(asset), std::move(bank_.sounds[asset].samples));
+            if (!bank_.sounds[asset].samples.empty())
+                audio_.mixer().set_sound(static_cast<int>(asset), std::move(bank_.sounds[asset].samples));
         drop_bank();
+    }
+
+    // The assets in the order the page should make them: the rhythm's tracks' sounds (the
+    // first `rhythm` of them), then every other one.
+    std::vector<int> sound_order(size_t& rhythm) {
+        std::vector<int> order;
+        GlobalState& st = session_.app().state();
+        for (int t = 1; t <= kTracks; ++t) {
+            const double v = st.sndd(t);
+            if (sound_index_valid(v) && std::find(order.begin(), order.end(), static_cast<int>(v)) == order.end())
+                order.push_back(static_cast<int>(v));
+        }
+        rhythm = order.size();
+        for (int asset = 0; asset < kAssetCount; ++asset)
+            if (std::find(order.begin(), order.end(), asset) == order.end()) order.push_back(asset);
+        return order;
     }
 
     void set_view(double scale, double ox, double oy) {
@@ -302,9 +357,13 @@ public:
     }
 
     int tick(double now, int clock) {
-        return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this](double start) {
+        return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this, clock](double start) {
             if (hold_after_ >= 0 && session_.frames_run() > hold_after_) return true;
-            const int64_t onset = onset_sample(start, audio_.latency());
+            // A frame on the page's own clock while the stream runs (its clock stopped and
+            // not back yet) has no place on the stream: its sounds start as soon as they can.
+            const int64_t onset = clock == kStreamClock || !audio_.running()
+                                      ? onset_sample(start, audio_.latency())
+                                      : audio_.mixer().time() + audio_.latency();
             audio_.set_frame_onset(onset);
             // How much room the onset left before the mixer here reaches it: below 0, late.
             // (The worklet measures its own, as the plays arrive there.)
@@ -353,6 +412,7 @@ public:
 private:
     FileStorage files_;
     SyncedStorage storage_;
+    std::unique_ptr<SoundLoader> loader_;
     WebCanvas canvas_;
     RecordingCanvas recording_;
     WebAudio audio_;
@@ -369,6 +429,7 @@ private:
     WebInput input_;
     TickPacer pacer_;
     SoundBank bank_;
+    std::array<bool, kAssetCount> replaced_{};  // assets the user's sound has replaced since start-up
     std::string input_log_;
     long long hold_after_ = -1;
     int64_t slack_ = INT64_MAX;
@@ -463,14 +524,27 @@ EMSCRIPTEN_KEEPALIVE const char* sb_scripted_messages() { return g_text.c_str();
 
 // --- the live page ---------------------------------------------------------------------
 
-// The sound files the app reads, one path a line; the page fetches each (without the
-// leading '/'), hands its samples to sb_sound_add(), then calls sb_page_sounds() before it
-// starts the audio. The app runs meanwhile: its first frames need no sound.
-EMSCRIPTEN_KEEPALIVE const char* sb_sound_files() {
-    std::string list;
-    for (int asset = 0; asset < kAssetCount; ++asset)
-        list += std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav\n";
-    return hand_out(list);
+// The sounds: the page makes them in a worker with the desktop's generator, in the order
+// sb_sound_order() gives ("2 3 4;0 1 5 ...": asset numbers, the rhythm's own before the
+// ';', the rest after it), and hands each one's samples to
+// sb_sound_add() under its path (/sounds/snd3.wav), then sb_page_sound() puts it into the
+// mixer. The app runs meanwhile: its first frames need no sound.
+EMSCRIPTEN_KEEPALIVE const char* sb_sound_order() {
+    std::string s;
+    if (g_page) {
+        size_t rhythm = 0;
+        const std::vector<int> order = g_page->sound_order(rhythm);
+        for (size_t i = 0; i < order.size(); ++i)
+            s += (i == rhythm ? ";" : i ? " " : "") + std::to_string(order[i]);
+    }
+    return hand_out(s);
+}
+
+// The path the app reads asset `asset` from.
+EMSCRIPTEN_KEEPALIVE const char* sb_sound_path(int asset) {
+    return hand_out(asset >= 0 && asset < kAssetCount
+                        ? std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav"
+                        : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, int frames, int channels, int rate) {
@@ -480,6 +554,13 @@ EMSCRIPTEN_KEEPALIVE void sb_sound_add(const char* path, const float* samples, i
     if (samples && frames > 0 && channels > 0)
         s.samples.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
     g_sounds.add(path, std::move(s));
+}
+
+// `keep`: for the worklet (see sb_sound_frames), else straight into the mixer here.
+EMSCRIPTEN_KEEPALIVE void sb_page_sound(int asset, int keep) {
+    if (!g_page || asset < 0 || asset >= kAssetCount) return;
+    g_page->load_sound(g_sounds, asset, keep != 0);
+    g_sounds.drop(std::string(kSoundsDir) + "/" + std::string(asset_name(asset)) + ".wav");  // the mixer has its own copy
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
@@ -492,14 +573,12 @@ EMSCRIPTEN_KEEPALIVE void sb_page_open(const char* link) {
     if (g_page && link) g_page->session().app().history().opened = link;
 }
 
-// The decoded sounds become the app's sound bank: in the mixer here (keep 0), or kept for
-// the worklet (keep 1): the page copies each out (sb_sound_frames, sb_sound_samples), then
-// calls sb_sound_release(), or sb_sound_to_mixer() when there is no worklet after all.
-EMSCRIPTEN_KEEPALIVE void sb_page_sounds(int keep) {
-    if (g_page && !g_page->audio().running()) g_page->load_sounds(g_sounds, keep != 0);
-    g_sounds = DecodedFiles();  // the bank holds its own copy now
-}
+// How many sounds the app has (asset numbers 0 to this, less one).
+EMSCRIPTEN_KEEPALIVE int sb_sound_count() { return kAssetCount; }
 
+// The sounds kept for the worklet (sb_page_sound with keep 1): the page copies each out
+// (sb_sound_frames, sb_sound_samples), then calls sb_sound_release(), or
+// sb_sound_to_mixer() when there is no worklet after all.
 EMSCRIPTEN_KEEPALIVE int sb_sound_frames(int asset) {
     if (!g_page || asset < 0 || static_cast<size_t>(asset) >= g_page->bank().sounds.size()) return 0;
     return static_cast<int>(g_page->bank().sounds[static_cast<size_t>(asset)].samples.size());
@@ -643,6 +722,24 @@ EMSCRIPTEN_KEEPALIVE const char* sb_page_stats() {
                     ", \"stream\": " + std::to_string(g_page->audio().mixer().time()) +
                     ", \"voices\": " + std::to_string(m.voices) + ", \"late\": " + std::to_string(m.late) +
                     ", \"dropped\": " + std::to_string(m.dropped) + ", \"lost\": " + std::to_string(m.lost) + "}");
+}
+
+// What a screen reader is told: whether the rhythm plays, its tempo level (1..10, 0 for a
+// rate that has none) and frame rate, its tracks' sounds by their labels, the screen.
+EMSCRIPTEN_KEEPALIVE const char* sb_page_status() {
+    if (!g_page) return "{}";
+    App& app = g_page->session().app();
+    GlobalState& st = app.state();
+    std::string sounds;
+    for (int t = 1; t <= kTracks; ++t) {
+        const double v = st.sndd(t);
+        sounds += std::string(t > 1 ? ", " : "") + "\"" +
+                  (sound_index_valid(v) ? std::string(kSoundTable[static_cast<size_t>(v)].label) : std::string()) + "\"";
+    }
+    return hand_out("{\"playing\": " + std::string(st.on == 0 ? "true" : "false") +
+                    ", \"level\": " + format_number(tempo_level(app.frame_rate())) +
+                    ", \"fps\": " + format_number(app.frame_rate()) + ", \"sounds\": [" + sounds + "]" +
+                    ", \"world\": \"" + app.world().name() + "\", \"camera\": " + format_number(app.world().camera_x) + "}");
 }
 
 // --- the services as an element uses them, for the page's own checks -------------------

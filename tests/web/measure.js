@@ -3,8 +3,8 @@
 //
 // usage: node measure.js PAGE_DIR SOURCE_DIR [SECONDS]   (NODE_PATH must reach playwright-core)
 //
-//   - size: every file the page loads (wasm, JavaScript, fonts, sounds, icon), as served
-//     and gzipped;
+//   - size: every file the page loads (wasm, JavaScript, fonts, the sound generator, icons),
+//     uncompressed and gzipped (bench/page_phone.js has the bytes as served);
 //   - start: from navigation to the first frame on the canvas, over five cold loads;
 //   - onsets: at tempo levels 1, 5 and 10 the mixer's output is captured in the page for
 //     SECONDS (30) while track 1 sounds on every step (its sound replaced by a measuring
@@ -45,8 +45,9 @@ async function sizes(browser, server) {
   await context.close();
   const groups = {};
   for (const [file, body] of loaded) {
-    const kind = file.endsWith('.wasm') ? 'wasm' : file.endsWith('.js') ? 'JavaScript' : file.endsWith('.html') ? 'HTML'
-      : file.startsWith('fonts/') ? 'fonts' : file.startsWith('sounds/') ? 'sounds' : 'icon';
+    const kind = /soundgen|sounds_worker/.test(file) ? 'sound generator' : file.endsWith('.wasm') ? 'wasm'
+      : file.endsWith('.js') ? 'JavaScript' : file.endsWith('.html') ? 'HTML' : file.startsWith('fonts/') ? 'fonts'
+      : file.endsWith('.png') ? 'icons' : 'manifest';
     const g = groups[kind] || (groups[kind] = { files: 0, bytes: 0, gzip: 0 });
     g.files += 1;
     g.bytes += body.length;
@@ -83,7 +84,8 @@ async function onsets(browser, server, level, output = 'worklet', pads = PADS.sl
   const click = path.join(tmp, 'click.wav');
   if (!fs.existsSync(click)) spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  await context.route('**/sounds/snd3.wav', (route) => route.fulfill({ body: fs.readFileSync(click), contentType: 'audio/wav' }));
+  // The page makes its sounds itself: the click is handed to it as a file of its own.
+  await context.addInitScript((b64) => { window.stepbeatSoundFiles = { 'snd3.wav': b64 }; }, fs.readFileSync(click).toString('base64'));
   const page = await context.newPage();
   await page.goto(server.url + 'index.html?trace' + (output === 'script' ? '&audio=script' : ''));
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);

@@ -20,7 +20,12 @@
 //   - scripted: index.html?script=...&frames=N gives the desktop's trace byte for byte
 //     (tests/e2e/pattern.script, the seeded random session), and its messages on errors;
 //   - the services: the prompt's dialog, a link in a new tab, a save slot that outlives a
-//     reload as the desktop's INI text.
+//     reload as the desktop's INI text;
+//   - a phone: the sounds the page makes are the desktop's files sample for sample; it
+//     installs (manifest, icons, the worker controls it); offline after one visit it loads,
+//     plays and saves; in portrait a card asks to turn the phone while the loop plays on,
+//     and the first touch asks for full screen; the wake lock follows play and pause, and
+//     the live region says what plays and the tempo.
 'use strict';
 
 const fs = require('fs');
@@ -203,7 +208,8 @@ async function playingPage(browser, server, { level, pads, query = '' }) {
   const click = path.join(outDir, 'click.wav');
   if (!fs.existsSync(click)) spawnSync('python3', [path.join(srcDir, 'bench', 'onsets.py'), '--write-click', click]);
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  await context.route('**/sounds/snd3.wav', (route) => route.fulfill({ body: fs.readFileSync(click), contentType: 'audio/wav' }));
+  // The page makes its sounds itself: the click is handed to it as a file of its own.
+  await context.addInitScript((b64) => { window.stepbeatSoundFiles = { 'snd3.wav': b64 }; }, fs.readFileSync(click).toString('base64'));
   const page = await context.newPage();
   page.on('pageerror', (e) => failures.push(`page error: ${e}`));
   await page.goto(server.url + 'index.html?trace' + query);
@@ -254,6 +260,217 @@ function onsetGrid(asked, ideal) {
   return { steps, worst, resynced };
 }
 
+// The WAV file's samples as little-endian 16-bit bytes (its data chunk).
+function wavData(buf) {
+  for (let at = 12; at + 8 <= buf.length;) {
+    const id = buf.toString('ascii', at, at + 4), len = buf.readUInt32LE(at + 4);
+    if (id === 'data') return buf.subarray(at + 8, at + 8 + len);
+    at += 8 + len + (len & 1);
+  }
+  return null;
+}
+
+// A phone's page: the sounds it makes, installing, offline, portrait, the wake lock.
+async function phoneTests(browser, server) {
+  const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+
+  // The sounds the page made in its worker are the desktop's generated files, sample for
+  // sample; the rhythm's three come first, and no sound file is fetched.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    await context.addInitScript(() => { window.stepbeatKeepSounds = true; });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    const asked = [];
+    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.marks().sounds !== undefined, null, { timeout: 60000 });
+    const soundsDir = path.join(path.dirname(stepbeat), 'assets', 'sounds');
+    const names = fs.readdirSync(soundsDir).filter((f) => f.endsWith('.wav')).sort();
+    let same = 0;
+    const differ = [];
+    for (const name of names) {
+      const b64 = await page.evaluate((n) => window.stepbeat.soundSamples(n), name);
+      const want = wavData(fs.readFileSync(path.join(soundsDir, name)));
+      if (b64 !== null && want && Buffer.from(b64, 'base64').equals(want)) ++same;
+      else differ.push(name);
+    }
+    check(names.length === 51 && same === names.length,
+      `the page's ${same} of ${names.length} sounds are the desktop's generated files sample for sample` +
+      (differ.length ? ` (differ: ${differ.slice(0, 8).join(' ')})` : ''));
+    const marks = await page.evaluate(() => window.stepbeat.marks());
+    check(marks['rhythm-sounds'] < marks.sounds && !asked.some((p) => p.endsWith('.wav')),
+      `the rhythm's sounds were in at ${marks['rhythm-sounds'].toFixed(0)} ms, all at ${marks.sounds.toFixed(0)} ms; ` +
+      'no sound file fetched');
+    await context.close();
+  }
+
+  // Installs: the manifest and its icons, the worker that controls the page, and nothing the
+  // browser holds against installing it.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const data = JSON.parse(manifest.data || '{}');
+    const icons = (data.icons || []).map((i) => i.sizes).sort().join(' ');
+    check(manifest.errors.length === 0 && data.display === 'standalone' && data.orientation === 'landscape' &&
+      icons === '192x192 512x512' && data.theme_color && data.background_color,
+      `the manifest is found and sound: ${data.name}, ${data.display}, ${data.orientation}, icons ${icons}` +
+      (manifest.errors.length ? ` (errors ${JSON.stringify(manifest.errors)})` : ''));
+    const iconSizes = await page.evaluate(async (list) => Promise.all(list.map(async (i) => {
+      const img = new Image();
+      img.src = new URL(i.src, location.href).href;
+      await img.decode();
+      return `${img.naturalWidth}x${img.naturalHeight}`;
+    })), data.icons || []);
+    check(iconSizes.join(' ') === (data.icons || []).map((i) => i.sizes).join(' '),
+      `the manifest's icons are the sizes it says (${iconSizes.join(' ')})`);
+    const inst = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ failed: String(e) }));
+    // A context of playwright's is off the record, which alone keeps a page from installing.
+    const held = (inst.installabilityErrors || []).map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+    check(!inst.failed && held.length === 0, `nothing keeps the page from installing (${JSON.stringify(inst)})`);
+    const cached = await page.evaluate(async () => {
+      const keys = await caches.keys();
+      const c = await caches.open(keys.find((k) => k.startsWith('stepbeat-')));
+      return { keys, n: (await c.keys()).length, files: Object.keys(window.stepbeatFiles).length };
+    });
+    check(cached.keys.length === 1 && cached.n >= cached.files + 2,
+      `the worker controls the page and keeps its ${cached.n} files under one version (${cached.keys[0]})`);
+
+    // Offline after that one visit: it loads, plays and saves.
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, { timeout: 30000 });
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer offline');
+    await tapMouse(page, seq, 'obj2');
+    await live.until((l) => state(l).r2 === 1, 'pad 2 on offline');
+    await page.waitForFunction(() => window.stepbeat.marks().sounds !== undefined && window.stepbeat.stats().voices > 0,
+      null, { timeout: 60000 });
+    const stats = await page.evaluate(() => window.stepbeat.stats());
+    check(stats.audio && stats.voices > 0, `offline, the page loads and plays (${stats.voices} voices)`);
+    check(await page.evaluate(() => window.stepbeat.check.saveSlot(4, 'offline beat')), 'offline, slot 4 saved');
+    await page.waitForFunction(() => !window.stepbeat.check.syncing());
+    await page.reload();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, { timeout: 30000 });
+    const name = await page.evaluate(() => window.stepbeat.check.slotName(4));
+    check(name === 'offline beat', `offline, the saved slot is there after a reload (${JSON.stringify(name)})`);
+    await context.close();
+  }
+
+  // Portrait: a card asks to turn the phone, above the band the app plays in; the loop
+  // plays on, and a first touch asks for the whole screen.
+  {
+    const context = await browser.newContext({ viewport: { width: 360, height: 800 }, ...PHONE });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer in portrait');
+    const card = await page.evaluate(() => {
+      const r = document.querySelector('#turn div').getBoundingClientRect();
+      const band = (innerHeight - innerWidth * 720 / 1280) / 2;
+      return { shown: getComputedStyle(document.getElementById('turn')).display !== 'none', top: r.top, bottom: r.bottom, band,
+        text: document.getElementById('turn').textContent.replace(/\s+/g, ' ').trim() };
+    });
+    check(card.shown && card.top >= 0 && card.bottom <= card.band && /Turn your phone/.test(card.text),
+      `in portrait a card asks to turn the phone, above the app's band (${card.top.toFixed(0)}..${card.bottom.toFixed(0)} px, band from ${card.band.toFixed(0)})`);
+    const player = (l) => (l.elements.find((e) => e.kind === 'player_o') || {}).x;
+    const from = player(seq);
+    for (const pad of ['obj1', 'obj6']) await tapMouse(page, seq, pad);
+    const moved = await live.until((l) => l.frame >= seq.frame + 20 && l.plays.length > 0, 'the loop playing in portrait');
+    check(player(moved) !== from, `the loop plays on in portrait (frame ${moved.frame}, playhead ${from} -> ${player(moved)}, plays ${moved.plays})`);
+    await tapTouch(page, live.lines[live.lines.length - 1], 'obj23');
+    await live.until((l) => state(l).r23 === 1, 'pad 23 on by touch in portrait');
+    const full = await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 })
+      .then(() => true, () => false);
+    check(full, 'the first touch asked for the whole screen');
+    await context.close();
+    // In landscape, no card.
+    const wide = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    const p2 = await wide.newPage();
+    await p2.goto(server.url);
+    await p2.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    check(await p2.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none'), 'in landscape, no card');
+    await wide.close();
+  }
+
+  // The screen is kept awake while the rhythm plays, and let go while it is paused (the
+  // browser's lock stood in for, to see what the page asks of it).
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    await context.addInitScript(() => {
+      window.lockLog = [];
+      const fake = { request: () => {
+        window.lockLog.push('request');
+        const l = new EventTarget();
+        l.release = () => { window.lockLog.push('release'); l.dispatchEvent(new Event('release')); return Promise.resolve(); };
+        return Promise.resolve(l);
+      } };
+      Object.defineProperty(navigator, 'wakeLock', { value: fake, configurable: true });
+    });
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer');
+    await page.waitForFunction(() => window.stepbeat.wakeLock().held);
+    await page.keyboard.press('Space');
+    await live.until((l) => state(l).on === 1, 'paused by Space');
+    await page.waitForFunction(() => !window.stepbeat.wakeLock().held);
+    const saidPaused = await page.evaluate(() => window.stepbeat.said());
+    await page.keyboard.press('Space');
+    await live.until((l) => state(l).on === 0, 'playing again');
+    await page.waitForFunction(() => window.stepbeat.wakeLock().held);
+    const log = await page.evaluate(() => window.lockLog.join(' '));
+    check(log === 'request release request', `the screen is kept awake while the rhythm plays, not while paused (${log})`);
+
+    // Hidden (as the page is told: a headless browser never hides it) the page runs no
+    // frame, its sound stops and the lock goes; back, the frames go on where they stopped,
+    // every onset on the stream beside the mixer, never on the page's own clock.
+    for (let i = 1; i <= 10; ++i) await tapMouse(page, live.lines[live.lines.length - 1], `obj${i}`);
+    await live.until((l) => [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => state(l)[`r${i}`] === 1), 'track 1 on every step');
+    await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null && window.stepbeat.audio().sounds &&
+      window.stepbeat.audio().state === 'running');
+    await page.evaluate(() => window.stepbeat.startCapture());
+    const setHidden = (h) => page.evaluate((hide) => {
+      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, h);
+    const rafs = (n) => page.evaluate((k) => new Promise((done) => { const f = () => (--k > 0 ? requestAnimationFrame(f) : done()); requestAnimationFrame(f); }), n);
+    await setHidden(true);
+    await page.waitForFunction(() => window.stepbeat.audio().state === 'suspended');
+    const hiddenAt = await page.evaluate(() => window.stepbeat.frames());
+    await rafs(30);
+    const hiddenEnd = await page.evaluate(() => ({ frames: window.stepbeat.frames(), lock: window.stepbeat.wakeLock().held }));
+    await setHidden(false);
+    await page.waitForFunction((f) => window.stepbeat.audio().state === 'running' && window.stepbeat.frames() >= f + 30, hiddenAt,
+      { timeout: 30000 });
+    const back = await page.evaluate(() => ({ onsets: window.stepbeat.takeOnsets(), stats: window.stepbeat.stats(), lock: window.stepbeat.wakeLock().held }));
+    await page.evaluate(() => window.stepbeat.stopCapture());
+    const far = back.onsets.split('\n').filter(Boolean).map((l) => Number(l.split(' ')[1]))
+      .filter((o) => Math.abs(o - back.stats.stream) > 48000);
+    check(hiddenEnd.frames === hiddenAt && !hiddenEnd.lock && back.lock && far.length === 0 &&
+      back.onsets.split('\n').filter(Boolean).length >= 3,
+      `hidden, the page runs no frame (${hiddenAt} -> ${hiddenEnd.frames} over 30 animation frames), its sound stops and ` +
+      `the lock goes; back, it plays on with every onset beside the stream (${far.length} far from it)`);
+    await page.waitForFunction(() => /Playing/.test(window.stepbeat.said()));
+    for (let i = 0; i < 2; ++i) await tapMouse(page, live.lines[live.lines.length - 1], 'spd_plus');
+    await page.waitForFunction(() => /Tempo 7 of 10/.test(window.stepbeat.said()), null, { timeout: 10000 }).catch(() => {});
+    const saidTempo = await page.evaluate(() => window.stepbeat.said());
+    check(/^Paused/.test(saidPaused) && /Tempo 7 of 10 \(40 frames a second\)/.test(saidTempo),
+      `the live region tells what plays and the tempo (${JSON.stringify(saidPaused)}, ${JSON.stringify(saidTempo)})`);
+    await context.close();
+  }
+}
+
 // Track 1 on every step (the click), at each level of ONSET_CASES on the display's 60 Hz.
 // What is checked holds however busy the machine: the frames give their sounds onsets one
 // step of 8 x 48000 / fps samples apart, and the captured output of whatever renders the
@@ -262,7 +479,8 @@ function onsetGrid(asked, ideal) {
 // are real-time figures: measure.js.
 async function onsetTests(browser, server) {
   // The worklet's mixer: a plain module, instantiated from bytes with nothing to import.
-  const mod = new WebAssembly.Module(fs.readFileSync(path.join(pageDir, 'mixer.wasm')));
+  const mixerFile = fs.readdirSync(pageDir).find((f) => /^mixer\.[0-9a-f]{10}\.wasm$/.test(f));
+  const mod = new WebAssembly.Module(fs.readFileSync(path.join(pageDir, mixerFile)));
   const exported = WebAssembly.Module.exports(mod).map((e) => e.name);
   check(WebAssembly.Module.imports(mod).length === 0 && ['memory', 'sbm_mix', 'sbm_play', 'sbm_sound_set'].every((n) => exported.includes(n)),
     `mixer.wasm imports nothing and exports the mixer (${WebAssembly.Module.imports(mod).length} imports)`);
@@ -440,9 +658,9 @@ async function serviceTests(browser, server) {
 
   // A link opens in a new tab.
   const [tab] = await Promise.all([context.waitForEvent('page'),
-    page.evaluate((u) => window.stepbeat.check.link(u), server.url + 'icon.png?from=stepbeat')]);
+    page.evaluate((u) => window.stepbeat.check.link(u), server.url + 'manifest.webmanifest?from=stepbeat')]);
   await tab.waitForLoadState().catch(() => {});
-  check(tab.url() === server.url + 'icon.png?from=stepbeat', `a link opens in a new tab (${tab.url()})`);
+  check(tab.url() === server.url + 'manifest.webmanifest?from=stepbeat', `a link opens in a new tab (${tab.url()})`);
   await tab.close();
 
   // A save slot in IndexedDB, still there after a reload, as the desktop's INI text.
@@ -464,12 +682,13 @@ async function serviceTests(browser, server) {
   const browser = await S.launch();
   try {
     // STEPBEAT_PAGE_TESTS=scripted,sound (say) runs those parts alone.
-    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,stalls,scripted,services').split(',');
+    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,stalls,scripted,services,phone').split(',');
     if (only.includes('live')) await liveTests(browser, server);
     if (only.includes('sound')) await onsetTests(browser, server);
     if (only.includes('stalls')) await stallTests(browser, server);
     if (only.includes('scripted')) await scriptedTests(browser, server);
     if (only.includes('services')) await serviceTests(browser, server);
+    if (only.includes('phone')) await phoneTests(browser, server);
   } catch (e) {
     const text = String(e && e.stack ? e.stack : e);
     failures.push(text.slice(0, 2000));
@@ -479,6 +698,7 @@ async function serviceTests(browser, server) {
     server.close();
   }
   if (failures.length) {
+    for (const f of [...new Set(failures)].slice(0, 5)) console.log(`  failed: ${f.slice(0, 300)}`);
     console.log(`${failures.length} failed; pictures and captures in ${outDir}`);
     process.exit(1);
   }

@@ -1,35 +1,16 @@
 // support.js: what the browser tests and measurements share: a static server for the
-// built page, Chromium through playwright-core, the desktop binary's headless runs, PNG
+// built page (scripts/web_serve.js), Chromium through playwright-core, the desktop binary's headless runs, PNG
 // reading and picture comparison, and the page's live trace.
 'use strict';
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ttf': 'font/ttf',
-  '.wav': 'audio/wav', '.png': 'image/png' };
-
-// Serves dir on a free port of 127.0.0.1; resolves to { url, close() }.
-function serve(dir) {
-  const root = path.resolve(dir);
-  // Scripted runs come in the URL: a long script makes a long request line.
-  const server = http.createServer({ maxHeaderSize: 8 << 20 }, (req, res) => {
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404).end(); return; }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store' });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
-}
+// The page as scripts/web.sh serves it: precompressed copies, cache headers.
+const { serve } = require(path.join(__dirname, '..', '..', 'scripts', 'web_serve.js'));
 
 function launch(extraArgs = []) {
   const { chromium } = require('playwright-core');

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "pcm16.hpp"
+
 namespace sg {
 
 namespace {
@@ -17,8 +19,8 @@ void put32(std::string& s, std::uint32_t v) {
 }
 }  // namespace
 
-bool write_wav16(const std::string& path, const std::vector<double>& samples, int rate) {
-    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+std::string wav16_bytes(const std::vector<std::int16_t>& steps, int rate) {
+    const auto data_bytes = static_cast<std::uint32_t>(steps.size() * 2);
     const auto r = static_cast<std::uint32_t>(rate);
     std::string out;
     out.reserve(44 + data_bytes);
@@ -34,11 +36,15 @@ bool write_wav16(const std::string& path, const std::vector<double>& samples, in
     put16(out, 16);
     out += "data";
     put32(out, data_bytes);
-    for (double x : samples) {
-        const double c = x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x);
-        const auto q = static_cast<std::int16_t>(std::lround(c * 32767.0));
-        put16(out, static_cast<std::uint16_t>(q));
-    }
+    for (std::int16_t x : steps) put16(out, static_cast<std::uint16_t>(x));
+    return out;
+}
+
+bool write_wav16(const std::string& path, const std::vector<double>& samples, int rate) {
+    std::vector<std::int16_t> steps;
+    steps.reserve(samples.size());
+    for (double x : samples) steps.push_back(pcm16(x));
+    const std::string out = wav16_bytes(steps, rate);
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
     f.close();

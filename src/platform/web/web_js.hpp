@@ -41,4 +41,6 @@ int sbw_trace_sink(const char* path);
 // asset again; it comes back through sb_own_sound_builtin().
 void sbw_own_sound_pick(int asset);
 void sbw_own_sound_builtin(int asset);
+// A sound the user has replaced, as the page's own mixer takes it (for the worklet).
+void sbw_sound_replaced(int asset, const float* samples, int frames);
 }

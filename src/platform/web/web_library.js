@@ -30,5 +30,8 @@ mergeInto(LibraryManager.library, {
   sbw_trace_sink: function (path) { return Module.page.traceSink(UTF8ToString(path)) ? 1 : 0; },
   // The user's own sounds: web/own_sounds.js.
   sbw_own_sound_pick: function (asset) { window.stepbeatOwnSounds.pick(asset); },
-  sbw_own_sound_builtin: function (asset) { window.stepbeatOwnSounds.builtin(asset); }
+  sbw_own_sound_builtin: function (asset) { window.stepbeatOwnSounds.builtin(asset); },
+  sbw_sound_replaced: function (asset, samples, frames) {
+    Module.page.soundReplaced(asset, frames > 0 ? HEAPF32.subarray(samples >> 2, (samples >> 2) + frames) : new Float32Array(0));
+  }
 });

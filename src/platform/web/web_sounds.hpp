@@ -1,6 +1,6 @@
-// web_sounds.hpp: sound files in the browser. The page fetches the files and decodes
-// them itself (decodeAudioData), then hands the samples over by path before the app
-// loads its sound bank; decode() gives them out as a file decoder would.
+// web_sounds.hpp: sound files in the browser. The page makes the built-in sounds itself
+// (the generator in a worker) or decodes a file (decodeAudioData), then hands the samples
+// over by path; decode() gives them out as a file decoder would.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ class DecodedFiles final : public SoundDecoder {
 public:
     // The samples of the file at `path` (interleaved frames at `rate`).
     void add(const std::string& path, DecodedSound sound) { files_[path] = std::move(sound); }
+    // Forgets the file at `path` (its samples were taken).
+    void drop(const std::string& path) { files_.erase(path); }
     size_t size() const { return files_.size(); }
 
     DecodeResult decode(const std::string& path, const DecodeLimit& limit, DecodedSound& out,
