@@ -63,6 +63,10 @@ constexpr int kWritebackBlocks = 16;  // 2.7 s of audio, half a megabyte of WAV
 // samples it was given (by up to 1.5 dB here), and a player that converts to fixed point
 // clips what passes full scale.
 constexpr double kLossyTruePeak = 0.8912509381337456;
+// What a lossy file may decode to at most (0.1 dB under full scale), and how far under
+// that a file that passed it is written again.
+constexpr double kDecodedCeiling = 0.98855309465693886;
+constexpr double kDecodedMargin = 0.98;
 
 std::string decimal(double v, int places) {
     char buf[64];
@@ -438,6 +442,17 @@ int Exporter::run() {
     }
     FileStorage storage(data_dir_, err_);
     if (const int status = render(storage, lossy ? quiet : err_, &writer_, &file, gain, r); status != 0) return status;
+    // Where the limiter works hard a codec can overshoot by more than the headroom: the
+    // file is read back as a player decodes it and, while it would still clip, written
+    // again lower by what it passed (the storage read-only: a script's saves are made).
+    for (int tries = 0; lossy && tries < 3; ++tries) {
+        double decoded = 0;
+        std::string unread;
+        if (!decoder_.peak(file.temp_path(), decoded, unread) || decoded <= kDecodedCeiling) break;
+        gain = static_cast<float>(gain * kDecodedCeiling * kDecodedMargin / decoded);
+        FileStorage again(data_dir_, quiet, FileStorage::Mode::read_only);
+        if (const int status = render(again, quiet, &writer_, &file, gain, r); status != 0) return status;
+    }
     if (!file.commit(why, opt_.keep_existing ? OutputFile::Replace::no : OutputFile::Replace::yes))
         return file.taken() ? kExportNameTaken : failed("writing " + opt_.out + " failed: " + why);
     summarise(r, gain);

@@ -52,6 +52,12 @@ public:
     // few words.
     virtual DecodeResult decode(const std::string& path, const DecodeLimit& limit, DecodedSound& out,
                                 std::string& why) = 0;
+    // The largest magnitude of any sample of any channel of the file at path, as a player
+    // decodes it (1 is full scale); false when it cannot say.
+    virtual bool peak(const std::string& /*path*/, double& /*out*/, std::string& why) {
+        why = "this decoder cannot read a file back";
+        return false;
+    }
 };
 
 // The encodings a writer can be asked for. wav16: 16-bit PCM WAV, which holds at most 4 GB;

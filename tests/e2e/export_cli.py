@@ -415,6 +415,19 @@ def lossy_peak(tmp):
         check("true peak -1 dBTP, lowered by" in r.stdout, f"{name}: {r.stdout!r}")
         check(sample_peak < 1.0, f"{name}: decoded samples reach {sample_peak}")
         check(true_peak is not None and true_peak <= -0.1, f"{name}: decoded true peak {true_peak} dBTP")
+    # All thirty steps on, three crashes or three snares stacked at tempo 10: the limiter
+    # works hard and MP3 and Vorbis overshoot by more than the headroom (decoded at 1.05
+    # before); read back, the file is written again lower, so no decoded sample reaches
+    # full scale.
+    every_step = {i: 64 + 128 * ((i - 1) % 20) for t in range(3) for i in range(t * 20 + 1, t * 20 + 11)}
+    for sound in (32, 47):
+        slot_file(os.path.join(d, "save4.ini"), every_step, 1280, [sound] * 3, level=10)
+        for name in ("loud.opus", "loud.mp3", "loud.ogg"):
+            r = run([name, "--slot", "4", "--loops", "4", "--data", d], tmp)
+            check(r.returncode == 0, f"{name}: {r.stderr}")
+            if r.returncode == 0:
+                sample_peak, _ = decoded_peaks(os.path.join(tmp, name))
+                check(sample_peak < 1.0, f"{name} of sound {sound} on every step decodes to {sample_peak}")
 
 
 def shared_code(tmp, d, slot):

@@ -95,4 +95,21 @@ DecodeResult SndfileDecoder::decode(const std::string& path, const DecodeLimit& 
     return DecodeResult::ok;
 }
 
+bool SndfileDecoder::peak(const std::string& path, double& out, std::string& why) {
+    SF_INFO info{};
+    File f(sf_open(path.c_str(), SFM_READ, &info));
+    if (!f || info.channels <= 0) {
+        why = f ? "no audio in it" : sf_strerror(nullptr);
+        return false;
+    }
+    // Floats as the decoder gives them, unclipped: what a fixed-point player would clip.
+    std::vector<float> block(static_cast<size_t>(info.channels) * 8192);
+    double most = 0;
+    for (sf_count_t n; (n = sf_readf_float(f.get(), block.data(), 8192)) > 0;)
+        for (size_t i = 0; i < static_cast<size_t>(n) * static_cast<size_t>(info.channels); ++i)
+            most = std::max(most, static_cast<double>(std::fabs(block[i])));
+    out = most;
+    return true;
+}
+
 }  // namespace sb

@@ -12,6 +12,7 @@ class SndfileDecoder final : public SoundDecoder {
 public:
     DecodeResult decode(const std::string& path, const DecodeLimit& limit, DecodedSound& out,
                         std::string& why) override;
+    bool peak(const std::string& path, double& out, std::string& why) override;
 };
 
 }  // namespace sb
