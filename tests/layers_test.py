@@ -25,8 +25,8 @@ LAYERS = {
     "saves": BASE | {"model", "sounds", "sequencer", "saves"},
     "shell": BASE | {"model", "sounds", "sequencer", "presets", "saves", "shell"},
 }
-# app/ and main.cpp sit on top and may include anything.
-TOP = {"app", "."}
+# app/ and the hosts sit on top and may include anything.
+TOP = {"app", "hosts/desktop", "hosts/web"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -1,6 +1,6 @@
 // mixer_worklet.js: the page's audio on the browser's audio thread. An AudioWorklet
 // processor that runs the app's own mixer (mixer.wasm, built from platform/mixer.cpp by
-// web/mixer_main.cpp), so that what sounds never waits for the page's main thread: a
+// src/hosts/web/mixer_main.cpp), so that what sounds never waits for the page's main thread: a
 // stalled page only delays the plays it has not posted yet.
 //
 // A worklet cannot fetch: the page hands everything over through the node's port,

@@ -11,10 +11,10 @@
 #include "app/help.hpp"
 #include "app/output_file.hpp"
 #include "app/paths.hpp"
+#include "hosts/desktop/surface_painter.hpp"
+#include "hosts/desktop/window_run.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/sdl/sdl_services.hpp"
-#include "app/surface_painter.hpp"
-#include "app/window_run.hpp"
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
 

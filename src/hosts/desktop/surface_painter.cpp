@@ -1,4 +1,4 @@
-#include "app/surface_painter.hpp"
+#include "hosts/desktop/surface_painter.hpp"
 
 #include <SDL_image.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_frame.hpp"
+#include "hosts/desktop/window_frame.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/window_run.hpp"
+#include "hosts/desktop/window_run.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include "app/own_sound_folder.hpp"
 #include "app/paths.hpp"
 #include "app/trace.hpp"
-#include "app/window_frame.hpp"
+#include "hosts/desktop/window_frame.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "platform/headless/recording_canvas.hpp"
 #include "shell/art.hpp"
