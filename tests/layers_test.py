@@ -4,7 +4,8 @@
 usage: layers_test.py SRC_DIR
 
 A folder's allowed includes are listed below; a lower layer never names a higher one,
-and no two folders include each other. Relative includes are resolved against the
+and no two folders include each other; nothing includes a host (src/hosts/), and only
+SDL's backends and the desktop host include SDL. Relative includes are resolved against the
 including file's folder.
 """
 import os
@@ -25,15 +26,21 @@ LAYERS = {
     "saves": BASE | {"model", "sounds", "sequencer", "saves"},
     "shell": BASE | {"model", "sounds", "sequencer", "presets", "saves", "shell"},
 }
-# app/ and the hosts sit on top and may include anything.
-TOP = {"app", "hosts/desktop", "hosts/web"}
+# app/ is what every host shares: every layer and the headless backends, no host's own.
+LAYERS["app"] = set().union(*(LAYERS[k] for k in ("platform/headless", "shell"))) | {"app"}
+# Each host sits on the app and the backends it runs on; nothing includes a host.
+LAYERS["hosts/desktop"] = LAYERS["app"] | {"platform/sdl", "platform/sndfile", "hosts/desktop"}
+LAYERS["hosts/web"] = LAYERS["app"] | {"platform/web", "hosts/web"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# SDL's headers, only where the window is: its backends and the desktop host.
+SDL_INCLUDE = re.compile(r'^\s*#\s*include\s+<(SDL2?/)?SDL[^>]*>')
+SDL_LAYERS = {"platform/sdl", "hosts/desktop"}
 
 
 def folder_of(rel_path):
     """The layer a path under src/ belongs to: its deepest listed folder."""
     d = os.path.dirname(rel_path) or "."
-    while d not in LAYERS and d not in TOP:
+    while d not in LAYERS:
         if d in ("", "."):
             return None
         d = os.path.dirname(d) or "."
@@ -54,6 +61,8 @@ def main(src):
                 continue
             with open(path, encoding="utf-8") as f:
                 for n, line in enumerate(f, 1):
+                    if SDL_INCLUDE.match(line) and layer not in SDL_LAYERS:
+                        faults.append(f"{rel}:{n}: {layer}/ includes SDL")
                     m = INCLUDE.match(line)
                     if not m:
                         continue
@@ -61,8 +70,6 @@ def main(src):
                     if not os.path.exists(os.path.join(src, target)):
                         target = os.path.normpath(os.path.join(os.path.dirname(rel), target))
                     to = folder_of(target)
-                    if layer in TOP:
-                        continue
                     if to is None or to not in LAYERS[layer]:
                         faults.append(f"{rel}:{n}: {layer}/ includes {m.group(1)} ({to}/)")
     for f in faults:

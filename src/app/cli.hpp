@@ -12,7 +12,7 @@
 
 #include "app/export.hpp"
 #include "app/headless_run.hpp"
-#include "hosts/desktop/window_run.hpp"
+#include "app/window_options.hpp"
 
 namespace sb {
 

@@ -30,7 +30,7 @@ public:
     // own_sounds: where a file dropped on the window goes, and whose file work is done
     // between frames; none: drops are ignored.
     WindowFrame(Session& session, sdl::SdlCanvas& canvas, Canvas& app_canvas, sdl::SdlPrompt& prompt,
-                sdl::StandInAds& ads, sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err,
+                sdl::WindowAds& ads, sdl::SdlAudio& audio, SDL_Renderer* renderer, std::ostream& err,
                 FolderOwnSounds* own_sounds = nullptr)
         : session_(session), input_(session.app().engine(), {&ads, &prompt}), canvas_(canvas),
           app_canvas_(app_canvas), prompt_(prompt), ads_(ads), audio_(audio), renderer_(renderer), err_(err),
@@ -65,7 +65,7 @@ private:
     sdl::SdlCanvas& canvas_;
     Canvas& app_canvas_;
     sdl::SdlPrompt& prompt_;
-    sdl::StandInAds& ads_;
+    sdl::WindowAds& ads_;
     sdl::SdlAudio& audio_;
     SDL_Renderer* renderer_;
     std::ostream& err_;

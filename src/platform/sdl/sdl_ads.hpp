@@ -31,7 +31,15 @@
 
 namespace sb::sdl {
 
-class StandInAds final : public Ads, public Modal {
+// An advertising backend as a window host holds it: the extension's calls, the window's
+// input before the app's (a card takes the pointer), and its views drawn over the app's.
+class WindowAds : public Ads, public Modal {
+public:
+    // Draws what is shown, in screen units, over whatever is drawn.
+    virtual void draw(SdlCanvas& canvas) = 0;
+};
+
+class StandInAds final : public WindowAds {
 public:
     // pixels_per_unit: the view's pixels per screen unit, asked at each call.
     // links, promoted: what opens a GET button's link, and the two apps' links (the
@@ -51,7 +59,7 @@ public:
     bool handle(const SDL_Event& ev) override;
     bool holds_pointer() const override { return card_up_; }
     // Draws the banner, then the card if it is up; screen units, over whatever is drawn.
-    void draw(SdlCanvas& canvas);
+    void draw(SdlCanvas& canvas) override;
 
     bool card_up() const { return card_up_; }
     bool loaded() const { return loaded_; }
