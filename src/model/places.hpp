@@ -7,6 +7,7 @@
 
 #include "platform/ads.hpp"
 #include "platform/audio.hpp"
+#include "platform/world.hpp"
 
 namespace sb {
 
@@ -121,10 +122,9 @@ constexpr double kOwnSoundTop = kSoundTop + (kSoundCount / kSoundColumns - 1) * 
 constexpr double kOwnSoundH = kBanner.bottom() - kOwnSoundTop - 12;
 constexpr Rect kOwnSound{kToSaves.x, kOwnSoundTop, kToSaves.w, kOwnSoundH};         // own_sound_o
 constexpr Rect kBuiltinSound{kToSounds.x, kOwnSoundTop, kToSounds.w, kOwnSoundH};  // builtin_sound_o
-// What they are doing or did, in two lines over the screen's subtitle (under its title),
-// between the transport chip and the track selectors.
-constexpr Rect kOwnSoundNotice{kTransportChip.right() + 8, kTransportChip.y + 32,
-                               kSelectorX[0] - kSelectorW / 2 - 8 - (kTransportChip.right() + 8), 46};
+// What they are doing or did, in up to two lines across the top of the screen, over the
+// back button, the transport chip and the track selectors, where nothing else stands.
+constexpr Rect kOwnSoundNotice{kSoundsBack.x, 16, kScreenW - 2 * kSoundsBack.x, kSoundsBack.y - 16 - 4};
 // The ring round the sound tapped last.
 constexpr double kSelectedRing = 6;
 
