@@ -64,11 +64,18 @@ def slot3(line):
 try:
     wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
 
-    # The icon is set once the first frame is on the screen.
+    # The icon is set once the first frame is on the screen; the property reaches the X
+    # server when the app next talks to it, so it is read again until it is there (the
+    # deadline only bounds an app that never sets it).
     wait_for("its first frames", lambda x: x["frame"] >= 2)
-    prop = run("xprop", "-id", wid, "-notype", "-len", "4000000", "-f", "_NET_WM_ICON", "32c", "=$0+\n",
-               "_NET_WM_ICON")
-    values = [int(v) for v in re.findall(r"\d+", prop.partition("=")[2])]
+    values = []
+    for _ in range(200):
+        prop = run("xprop", "-id", wid, "-notype", "-len", "4000000", "-f", "_NET_WM_ICON", "32c", "=$0+\n",
+                   "_NET_WM_ICON")
+        values = [int(v) for v in re.findall(r"\d+", prop.partition("=")[2])]
+        if len(values) > 2:
+            break
+        wait_for("one more frame", lambda x, f=trace_lines(trace)[-1]["frame"]: x["frame"] > f)
     want = subprocess.run(["convert", icon_png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
     size = run("identify", "-format", "%w %h", icon_png).split()
     w, h = int(size[0]), int(size[1])
