@@ -6,7 +6,6 @@
 // writes the bytes the desktop's export writes (the core's own WAV reader and writer);
 // --sounds names the built-in sounds (a native build's assets/sounds). Screenshots, the
 // other formats and the window need the desktop's backends.
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,37 +15,9 @@
 #include "app/export.hpp"
 #include "app/headless_run.hpp"
 #include "app/paths.hpp"
+#include "hosts/web/no_writer.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/wav_reader.hpp"
-
-namespace {
-
-// Where SDL_GetPrefPath("stepbeat", "stepbeat") puts the desktop's files on Linux.
-std::string default_data_dir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/stepbeat/stepbeat";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/stepbeat/stepbeat";
-}
-
-// The formats beyond WAV and MIDI are libsndfile's, which this build has not.
-class NoWriter final : public sb::AudioFileWriter {
-public:
-    bool open(const std::string&, int, int, sb::AudioFileFormat, std::string& why) override {
-        why = "this build writes .wav and .mid only";
-        return false;
-    }
-    bool write(const float*, std::size_t, std::string& why) override {
-        why = "no file is open";
-        return false;
-    }
-    bool close(std::string& why) override {
-        why = "no file is open";
-        return false;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -68,8 +39,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     sb::PcmWavDecoder decoder;
-    NoWriter writer;
-    const std::string data = cl.data.empty() ? default_data_dir() : cl.data;
+    sb::NoWriter writer;
+    // The desktop's per-user directory, by the same XDG rules.
+    std::string why;
+    const std::string data = cl.data.empty() ? sb::default_data_dir(why) : cl.data;
+    if (data.empty()) {
+        std::cerr << "stepbeat: " << why << "\n";
+        return 2;
+    }
     if (cl.export_wav) return sb::run_export(cl.exp, data, sounds, decoder, writer, std::cout, std::cerr);
     if (!cl.headless || !cl.run.screenshots.empty()) {
         std::cerr << "stepbeat: this build runs --headless without --screenshot only; the window, screenshots "

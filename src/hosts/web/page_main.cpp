@@ -32,6 +32,7 @@
 #include "app/script_driver.hpp"
 #include "app/session.hpp"
 #include "app/trace.hpp"
+#include "hosts/web/no_writer.hpp"
 #include "model/step_ids.hpp"
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
@@ -211,22 +212,6 @@ private:
     WebPrompt& inner_;
 };
 
-// The formats beyond WAV and MIDI are libsndfile's, which the page has not.
-class NoWriter final : public AudioFileWriter {
-public:
-    bool open(const std::string&, int, int, AudioFileFormat, std::string& why) override {
-        why = "the page writes .wav and .mid only";
-        return false;
-    }
-    bool write(const float*, std::size_t, std::string& why) override {
-        why = "no file is open";
-        return false;
-    }
-    bool close(std::string& why) override {
-        why = "no file is open";
-        return false;
-    }
-};
 
 // Where the page's exports go: made in its memory by the desktop's exporter, from the
 // sound files page.js put in kSoundsDir as fetched (read by the core, as the desktop's
