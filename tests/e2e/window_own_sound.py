@@ -20,7 +20,8 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines  # noqa: E402
+from window_support import (element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines,  # noqa: E402
+                            wait_on_trace)
 
 stepbeat = os.path.abspath(sys.argv[1])
 xlib_python = sys.argv[2]
@@ -60,16 +61,7 @@ app = subprocess.Popen([stepbeat, "--seconds", "150", "--trace", trace, "--data"
 
 
 def wait_for(what, test, seconds=60):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if app.poll() is not None:
-            raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
-        if os.path.exists(trace):
-            lines = trace_lines(trace)
-            if lines and test(lines):
-                return lines
-        time.sleep(0.05)
-    raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
+    return wait_on_trace(app, trace, what, test, tmp, seconds)
 
 
 def called(call):
