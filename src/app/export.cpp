@@ -208,7 +208,7 @@ class Sink {
 public:
     virtual ~Sink() = default;
     // The rhythm is in place, before its length is checked.
-    virtual void loaded(App& app) { (void)app; }
+    virtual void loaded(App& /*app*/) {}
     // The longest sound so far, in samples: how long decays ring into a seamless file's start.
     virtual int64_t longest() const { return 0; }
     // The file of the recording r, whose sample 0 is stream sample `offset`.
@@ -216,10 +216,7 @@ public:
     // A play of recording frame k (before 0: a frame before the file) at file sample `at`.
     virtual void play(long long k, int64_t at, int asset) = 0;
     // Everything before file sample `end` has been played.
-    virtual bool until(int64_t end, std::string& why) {
-        (void)end, (void)why;
-        return true;
-    }
+    virtual bool until(int64_t /*end*/, std::string& /*why*/) { return true; }
     // The recording is over: the rest of the file, and the file complete.
     virtual bool close(const Rendered& r, std::string& why) = 0;
     // The summary from the file's length on: " = ... started\n".
@@ -275,7 +272,7 @@ public:
         return true;
     }
     void describe(const Rendered& r, std::ostream& line) const override;
-    bool silent() const override { return !out_->heard(); }
+    bool silent() const override { return out_ && !out_->heard(); }
     // Of the samples written, after the gain.
     double true_peak() const { return out_->true_peak(); }
 
