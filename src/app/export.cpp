@@ -129,9 +129,10 @@ private:
 // the writer (none: only measured).
 class AudioOut {
 public:
-    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain)
-        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), block_(2 * kBlockFrames),
-          meter_(audio_settings::kChannels) {}
+    // measure: the true peak is wanted (it costs more than the mixing).
+    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain, bool measure)
+        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), measure_(measure),
+          block_(2 * kBlockFrames), meter_(audio_settings::kChannels) {}
 
     // Mixes up to stream sample `end` (exclusive).
     bool render_to(int64_t end, std::string& why) {
@@ -157,7 +158,7 @@ public:
         if (n == 0) return true;
         if (gain_ != 1)
             for (size_t i = 0; i < 2 * n; ++i) block_[i] *= gain_;
-        meter_.add(block_.data(), n);
+        if (measure_) meter_.add(block_.data(), n);
         if (!writer_) return true;
         if (!writer_->write(block_.data(), n, why)) return false;
         // The disk writes while the next blocks are mixed.
@@ -173,6 +174,7 @@ private:
     int64_t keep_from_;
     OutputFile* file_;
     float gain_;
+    bool measure_;
     std::vector<float> block_;
     TruePeakMeter meter_;
     long long blocks_ = 0;
@@ -255,7 +257,7 @@ public:
             if (f == AudioFileFormat::wav16) writer_ = &wav_writer_;
             if (!writer_->open(file_->temp_path(), opt_.rate, audio_settings::kChannels, f, why)) return false;
         }
-        out_ = std::make_unique<AudioOut>(*mixer_, writer_, offset, file_, gain_);
+        out_ = std::make_unique<AudioOut>(*mixer_, writer_, offset, file_, gain_, format_.headroom);
         return true;
     }
     void play(long long k, int64_t at, int asset) override {
@@ -273,7 +275,7 @@ public:
     }
     void describe(const Rendered& r, std::ostream& line) const override;
     bool silent() const override { return out_ && !out_->heard(); }
-    // Of the samples written, after the gain.
+    // Of the samples written, after the gain; measured only for a format with headroom.
     double true_peak() const { return out_->true_peak(); }
 
 private:
