@@ -83,9 +83,8 @@ const Option* option_named(const std::string& a, const Option* begin, const Opti
     return o == end ? nullptr : o;
 }
 
-bool set_source(ExportOptions& e, ExportSource source, std::string& to, const std::string& v) {
+bool source_is(ExportOptions& e, ExportSource source) {
     e.source = source;
-    to = v;
     return true;
 }
 
@@ -94,7 +93,8 @@ constexpr size_t kExportSources = 5;
 const Option kExportOpts[] = {
     {"--preset", true,
      [](const std::string& v, CommandLine& out, std::string&) {
-         return set_source(out.exp, ExportSource::preset, out.exp.preset, v);
+         out.exp.preset = v;
+         return source_is(out.exp, ExportSource::preset);
      }},
     {"--slot", true,
      [](const std::string& v, CommandLine& out, std::string& error) {
@@ -103,24 +103,24 @@ const Option kExportOpts[] = {
              error = refused("--slot", "a slot number from 1 to 10", v);
              return false;
          }
-         out.exp.source = ExportSource::slot;
          out.exp.slot = static_cast<int>(n);
-         return true;
+         return source_is(out.exp, ExportSource::slot);
      }},
     {"--file", true,
      [](const std::string& v, CommandLine& out, std::string& error) {
          return named(v, out.exp.file, "--file needs the slot file to read", error) &&
-                set_source(out.exp, ExportSource::file, out.exp.file, v);
+                source_is(out.exp, ExportSource::file);
      }},
     {"--script", true,
      [](const std::string& v, CommandLine& out, std::string& error) {
          return named(v, out.exp.script, "--script needs the script to run", error) &&
-                set_source(out.exp, ExportSource::script, out.exp.script, v);
+                source_is(out.exp, ExportSource::script);
      }},
     // Checked now, as --open checks it: a bad code is one line and nothing is mixed.
     {"--code", true,
      [](const std::string& v, CommandLine& out, std::string& error) {
-         return beat_code_ok(v, "--code", error) && set_source(out.exp, ExportSource::code, out.exp.code, v);
+         out.exp.code = v;
+         return beat_code_ok(v, "--code", error) && source_is(out.exp, ExportSource::code);
      }},
     {"--loops", true,
      [](const std::string& v, CommandLine& out, std::string& error) {
