@@ -3,24 +3,26 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "app/paths.hpp"
 #include "model/tempo.hpp"
+#include "platform/export_formats.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/quote.hpp"
 #include "saves/beat_code.hpp"
 
 namespace sb {
 
-const char* const kUsage =
-    "usage: stepbeat [--open CODE] [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE]\n"
+const std::string kUsage =
+    std::string("usage: stepbeat [--open CODE] [--script FILE] [--data DIR] [--frames N | --seconds S] [--size WxH] [--trace FILE]\n"
     "                [--stats]\n"
     "       stepbeat --headless [--open CODE] [--frames N] [--script FILE] [--trace FILE] [--data DIR]\n"
     "                [--screenshot FRAME:FILE.png]... [--size WxH]\n"
     "       stepbeat export OUT [--preset NAME | --slot N | --file PATH | --script FILE | --code CODE]\n"
-    "                [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]\n"
-    "                OUT: .wav, .flac, .ogg, .opus, .mp3 or .mid\n";
+    "                [--loops N | --seconds S] [--tempo LEVEL] [--seamless] [--data DIR]\n") +
+    "                OUT: " + export_extensions(" or ") + "\n";
 
 namespace {
 
@@ -53,25 +55,145 @@ bool ends_with_png(const std::string& path) {
     return ext == ".png";
 }
 
+// A file option's value: a name is needed, as an empty one would silently mean none.
+bool named(const std::string& v, std::string& to, const char* message, std::string& error) {
+    to = v;
+    if (v.empty()) error = message;
+    return !v.empty();
+}
+
+bool beat_code_ok(const std::string& v, const char* option, std::string& error) {
+    BeatCode code;
+    std::string why;
+    if (decode_beat(v, code, why)) return true;
+    error = std::string(option) + " takes a beat code or its link: " + why;
+    return false;
+}
+
+// An option: whether it takes a value, and what it does with it; false with the message
+// of a refused value. A flag's `take` is given "".
+struct Option {
+    const char* name;
+    bool value;
+    bool (*take)(const std::string& v, CommandLine& out, std::string& error);
+};
+
+const Option* option_named(const std::string& a, const Option* begin, const Option* end) {
+    const Option* o = std::find_if(begin, end, [&](const Option& opt) { return a == opt.name; });
+    return o == end ? nullptr : o;
+}
+
+bool source_is(ExportOptions& e, ExportSource source) {
+    e.source = source;
+    return true;
+}
+
+// `stepbeat export`'s options. The five sources, each the rhythm's one source, first.
+constexpr size_t kExportSources = 5;
+const Option kExportOpts[] = {
+    {"--preset", true,
+     [](const std::string& v, CommandLine& out, std::string&) {
+         out.exp.preset = v;
+         return source_is(out.exp, ExportSource::preset);
+     }},
+    {"--slot", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         long long n = 0;
+         if (parse_count(v, n) != Count::ok || n < 1 || n > 10) {
+             error = refused("--slot", "a slot number from 1 to 10", v);
+             return false;
+         }
+         out.exp.slot = static_cast<int>(n);
+         return source_is(out.exp, ExportSource::slot);
+     }},
+    {"--file", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         return named(v, out.exp.file, "--file needs the slot file to read", error) &&
+                source_is(out.exp, ExportSource::file);
+     }},
+    {"--script", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         return named(v, out.exp.script, "--script needs the script to run", error) &&
+                source_is(out.exp, ExportSource::script);
+     }},
+    // Checked now, as --open checks it: a bad code is one line and nothing is mixed.
+    {"--code", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         out.exp.code = v;
+         return beat_code_ok(v, "--code", error) && source_is(out.exp, ExportSource::code);
+     }},
+    {"--loops", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         const Count c = parse_count(v, out.exp.loops);
+         if (c == Count::too_large) {
+             error = "--loops takes a whole number of loops, 1 or more: " + quoted(v) +
+                     " is more than an export can hold (it lasts at most 24 hours)";
+             return false;
+         }
+         if (c != Count::ok || out.exp.loops < 1) {
+             error = refused("--loops", "a whole number of loops, 1 or more", v);
+             return false;
+         }
+         return true;
+     }},
+    {"--seconds", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         double& s = out.exp.seconds;
+         if (parse_seconds(v, s) && s > 0 && s <= kMaxExportSeconds) return true;
+         error = refused("--seconds", "a duration in seconds, more than 0 and at most 86400 (24 hours)", v);
+         return false;
+     }},
+    {"--tempo", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         long long n = 0;
+         if (parse_count(v, n) != Count::ok || !tempo_level_valid(n)) {
+             error = refused("--tempo",
+                             "a tempo level from " + std::to_string(kMinTempoLevel) + " to " +
+                                 std::to_string(kMaxTempoLevel),
+                             v);
+             return false;
+         }
+         out.exp.tempo = static_cast<int>(n);
+         return true;
+     }},
+    {"--data", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         return named(v, out.data, "--data needs a directory", error);
+     }},
+    {"--seamless", false,
+     [](const std::string&, CommandLine& out, std::string&) {
+         out.exp.seamless = true;
+         return true;
+     }},
+};
+
+// What the options of an export may not be together: "" when they are none of it.
+std::string export_conflict(const ExportOptions& e, const std::vector<std::string>& sources) {
+    if (sources.size() > 1)
+        return sources[0] + " and " + sources[1] + " cannot be combined: the rhythm comes from one source";
+    if (e.loops >= 0 && e.seconds >= 0) return "--loops and --seconds cannot be combined";
+    if (e.seamless && e.seconds >= 0) return "--seamless makes whole loops: give --loops, not --seconds";
+    return "";
+}
+
 bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out.export_wav = true;
-    ExportOptions& e = out.exp;
     if (std::find_if(args.begin() + 1, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
         args.end()) {
         out.help = true;
         return true;
     }
     if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
-        error = "export needs the file to write: stepbeat export OUT.wav (or .flac, .ogg, .opus, .mp3, .mid)";
+        error = "export needs the file to write: stepbeat export OUT" + std::string(kExportFormats[0].ext) + " (or " +
+                export_extensions(", ", 1) + ")";
         return false;
     }
-    e.out = args[1];
+    out.exp.out = args[1];
     std::vector<std::string> seen, sources;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool known = a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--code" || a == "--loops" ||
-                           a == "--seconds" || a == "--tempo" || a == "--data" || a == "--seamless";
-        if (!known) {
+        const Option* o = option_named(a, std::begin(kExportOpts), std::end(kExportOpts));
+        if (!o) {
             error = "unknown argument " + quoted(a);
             return false;
         }
@@ -80,225 +202,144 @@ bool parse_export(const std::vector<std::string>& args, CommandLine& out, std::s
             return false;
         }
         seen.push_back(a);
-        if (a == "--seamless") {
-            e.seamless = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
+        if (o->value && i + 1 >= args.size()) {
             error = a + " needs a value";
             return false;
         }
-        const std::string& v = args[++i];
-        long long n = 0;
-        if (a == "--preset" || a == "--slot" || a == "--file" || a == "--script" || a == "--code") sources.push_back(a);
-        if (a == "--loops") {
-            const Count c = parse_count(v, e.loops);
-            if (c == Count::too_large) {
-                error = "--loops takes a whole number of loops, 1 or more: " + quoted(v) +
-                        " is more than an export can hold (it lasts at most 24 hours)";
+        const std::string v = o->value ? args[++i] : "";
+        if (o < kExportOpts + kExportSources) sources.push_back(a);
+        if (!o->take(v, out, error)) return false;
+    }
+    error = export_conflict(out.exp, sources);
+    return error.empty();
+}
+
+// The window's and --headless's options.
+const Option kRunOpts[] = {
+    {"--headless", false,
+     [](const std::string&, CommandLine& out, std::string&) { return out.headless = true; }},
+    {"--help", false, [](const std::string&, CommandLine& out, std::string&) { return out.help = true; }},
+    {"-h", false, [](const std::string&, CommandLine& out, std::string&) { return out.help = true; }},
+    {"--version", false, [](const std::string&, CommandLine& out, std::string&) { return out.version = true; }},
+    {"--stats", false,
+     [](const std::string&, CommandLine& out, std::string&) { return out.window.stats = true; }},
+    {"--frames", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         if (parse_count(v, out.run.frames) == Count::ok) return true;
+         error = refused("--frames", "a whole number of frames, 0 or more", v);
+         return false;
+     }},
+    {"--seconds", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         if (parse_seconds(v, out.window.seconds)) return true;
+         error = refused("--seconds", "a duration in seconds, 0 or more", v);
+         return false;
+     }},
+    {"--size", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         long long w = 0, h = 0;
+         const size_t x = v.find('x');
+         const Count cw = x == std::string::npos ? Count::bad : parse_count(v.substr(0, x), w);
+         const Count ch = x == std::string::npos ? Count::bad : parse_count(v.substr(x + 1), h);
+         if (cw == Count::bad || ch == Count::bad) {
+             error = refused("--size", "the window's WIDTHxHEIGHT in pixels, such as 2560x1440", v);
+             return false;
+         }
+         if (cw != Count::ok || ch != Count::ok || !size_allowed(w, h)) {
+             error = "--size " + quoted(v) + " is out of range: " + kSizeRange;
+             return false;
+         }
+         out.window.width = static_cast<int>(w);
+         out.window.height = static_cast<int>(h);
+         return true;
+     }},
+    {"--script", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         return named(v, out.run.script, "--script needs the script to run", error);
+     }},
+    {"--trace", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         return named(v, out.run.trace, "--trace needs the file to write the trace to", error);
+     }},
+    {"--data", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         return named(v, out.data, "--data needs a directory", error);
+     }},
+    {"--open", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         out.run.open = v;
+         return beat_code_ok(v, "--open", error);
+     }},
+    {"--screenshot", true,
+     [](const std::string& v, CommandLine& out, std::string& error) {
+         const size_t colon = v.find(':');
+         long long frame = 0;
+         if (colon == std::string::npos || parse_count(v.substr(0, colon), frame) != Count::ok ||
+             colon + 1 == v.size()) {
+             error = refused("--screenshot", "FRAME:FILE.png", v);
+             return false;
+         }
+         const std::string path = v.substr(colon + 1);
+         if (!ends_with_png(path)) {
+             error = "--screenshot writes PNG pictures: its file's name must end in .png, not " + quoted(path);
+             return false;
+         }
+         out.run.screenshots.emplace_back(frame, path);
+         return true;
+     }},
+};
+
+// What the options of a run may not be together: "" when they are none of it.
+std::string run_conflict(const CommandLine& out) {
+    if (!out.headless && !out.run.screenshots.empty()) return "--screenshot goes with --headless";
+    if (out.headless && out.window.width > 0 && out.run.screenshots.empty())
+        return "--size goes with the window, or with --screenshot";
+    if (out.headless && (out.window.seconds >= 0 || out.window.stats)) return "--seconds and --stats go with the window";
+    if (out.window.seconds >= 0 && out.run.frames >= 0) return "--frames and --seconds cannot be combined";
+    return "";
+}
+
+bool parse_run(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // Only --screenshot may come more than once; a second --frames would silently win
+        // over the first.
+        const bool option = a.size() > 2 && a.compare(0, 2, "--") == 0;
+        if (option && a != "--screenshot") {
+            if (std::find(seen.begin(), seen.end(), a) != seen.end()) {
+                error = a + " is given twice";
                 return false;
             }
-            if (c != Count::ok || e.loops < 1) {
-                error = refused("--loops", "a whole number of loops, 1 or more", v);
-                return false;
-            }
-        } else if (a == "--seconds") {
-            if (!parse_seconds(v, e.seconds) || e.seconds <= 0 || e.seconds > kMaxExportSeconds) {
-                error = refused("--seconds", "a duration in seconds, more than 0 and at most 86400 (24 hours)", v);
-                return false;
-            }
-        } else if (a == "--tempo") {
-            if (parse_count(v, n) != Count::ok || !tempo_level_valid(n)) {
-                error = refused("--tempo",
-                                "a tempo level from " + std::to_string(kMinTempoLevel) + " to " +
-                                    std::to_string(kMaxTempoLevel),
-                                v);
-                return false;
-            }
-            e.tempo = static_cast<int>(n);
-        } else if (a == "--preset") {
-            e.source = ExportSource::preset;
-            e.preset = v;
-        } else if (a == "--slot") {
-            if (parse_count(v, n) != Count::ok || n < 1 || n > 10) {
-                error = refused("--slot", "a slot number from 1 to 10", v);
-                return false;
-            }
-            e.source = ExportSource::slot;
-            e.slot = static_cast<int>(n);
-        } else if (a == "--file") {
-            if (v.empty()) {
-                error = "--file needs the slot file to read";
-                return false;
-            }
-            e.source = ExportSource::file;
-            e.file = v;
-        } else if (a == "--script") {
-            if (v.empty()) {
-                error = "--script needs the script to run";
-                return false;
-            }
-            e.source = ExportSource::script;
-            e.script = v;
-        } else if (a == "--code") {
-            // Checked now, as --open checks it: a bad code is one line and nothing is mixed.
-            BeatCode code;
-            std::string why;
-            if (!decode_beat(v, code, why)) {
-                error = "--code takes a beat code or its link: " + why;
-                return false;
-            }
-            e.source = ExportSource::code;
-            e.code = v;
-        } else if (a == "--data") {
-            if (v.empty()) {
-                error = "--data needs a directory";
-                return false;
-            }
-            out.data = v;
+            seen.push_back(a);
         }
+        const Option* o = option_named(a, std::begin(kRunOpts), std::end(kRunOpts));
+        if (!o) {
+            error = "unknown argument " + quoted(a);
+            return false;
+        }
+        if (o->value && i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        if (!o->take(o->value ? args[++i] : std::string(), out, error)) return false;
     }
-    if (sources.size() > 1) {
-        error = sources[0] + " and " + sources[1] + " cannot be combined: the rhythm comes from one source";
-        return false;
-    }
-    if (e.loops >= 0 && e.seconds >= 0) {
-        error = "--loops and --seconds cannot be combined";
-        return false;
-    }
-    if (e.seamless && e.seconds >= 0) {
-        error = "--seamless makes whole loops: give --loops, not --seconds";
-        return false;
-    }
+    error = run_conflict(out);
+    if (!error.empty()) return false;
+    out.window.frames = out.run.frames;
+    out.window.script = out.run.script;
+    out.window.trace = out.run.trace;
+    out.window.open = out.run.open;
+    out.window.data = out.data;
     return true;
 }
 
 }  // namespace
 
 bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
-    if (!args.empty() && args[0] == "export") {
-        if (!parse_export(args, out, error)) return false;
-    } else {
-        std::vector<std::string> seen;
-        for (size_t i = 0; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            const auto value = [&](std::string& v) {
-                if (i + 1 >= args.size()) {
-                    error = a + " needs a value";
-                    return false;
-                }
-                v = args[++i];
-                return true;
-            };
-            // A file option needs a name: an empty one would silently mean none.
-            const auto file_value = [&](std::string& v, const char* what) {
-                if (!value(v)) return false;
-                if (v.empty()) error = a + " needs " + what;
-                return !v.empty();
-            };
-            const bool option = a.size() > 2 && a.compare(0, 2, "--") == 0;
-            // Only --screenshot may come more than once; a second --frames would
-            // silently win over the first.
-            if (option && a != "--screenshot") {
-                if (std::find(seen.begin(), seen.end(), a) != seen.end()) {
-                    error = a + " is given twice";
-                    return false;
-                }
-                seen.push_back(a);
-            }
-            std::string v;
-            if (a == "--headless") {
-                out.headless = true;
-            } else if (a == "--help" || a == "-h") {
-                out.help = true;
-            } else if (a == "--version") {
-                out.version = true;
-            } else if (a == "--frames") {
-                if (!value(v)) return false;
-                if (parse_count(v, out.run.frames) != Count::ok) {
-                    error = refused("--frames", "a whole number of frames, 0 or more", v);
-                    return false;
-                }
-            } else if (a == "--seconds") {
-                if (!value(v)) return false;
-                if (!parse_seconds(v, out.window.seconds)) {
-                    error = refused("--seconds", "a duration in seconds, 0 or more", v);
-                    return false;
-                }
-            } else if (a == "--stats") {
-                out.window.stats = true;
-            } else if (a == "--size") {
-                if (!value(v)) return false;
-                long long w = 0, h = 0;
-                const size_t x = v.find('x');
-                const Count cw = x == std::string::npos ? Count::bad : parse_count(v.substr(0, x), w);
-                const Count ch = x == std::string::npos ? Count::bad : parse_count(v.substr(x + 1), h);
-                if (cw == Count::bad || ch == Count::bad) {
-                    error = refused("--size", "the window's WIDTHxHEIGHT in pixels, such as 2560x1440", v);
-                    return false;
-                }
-                if (cw != Count::ok || ch != Count::ok || !size_allowed(w, h)) {
-                    error = "--size " + quoted(v) + " is out of range: " + kSizeRange;
-                    return false;
-                }
-                out.window.width = static_cast<int>(w);
-                out.window.height = static_cast<int>(h);
-            } else if (a == "--script") {
-                if (!file_value(out.run.script, "the script to run")) return false;
-            } else if (a == "--trace") {
-                if (!file_value(out.run.trace, "the file to write the trace to")) return false;
-            } else if (a == "--data") {
-                if (!file_value(out.data, "a directory")) return false;
-            } else if (a == "--open") {
-                if (!value(out.run.open)) return false;
-                BeatCode code;
-                std::string why;
-                if (!decode_beat(out.run.open, code, why)) {
-                    error = "--open takes a beat code or its link: " + why;
-                    return false;
-                }
-            } else if (a == "--screenshot") {
-                if (!value(v)) return false;
-                const size_t colon = v.find(':');
-                long long frame = 0;
-                if (colon == std::string::npos || parse_count(v.substr(0, colon), frame) != Count::ok ||
-                    colon + 1 == v.size()) {
-                    error = refused("--screenshot", "FRAME:FILE.png", v);
-                    return false;
-                }
-                const std::string path = v.substr(colon + 1);
-                if (!ends_with_png(path)) {
-                    error = "--screenshot writes PNG pictures: its file's name must end in .png, not " + quoted(path);
-                    return false;
-                }
-                out.run.screenshots.emplace_back(frame, path);
-            } else {
-                error = "unknown argument " + quoted(a);
-                return false;
-            }
-        }
-        if (!out.headless && !out.run.screenshots.empty()) {
-            error = "--screenshot goes with --headless";
-            return false;
-        }
-        if (out.headless && out.window.width > 0 && out.run.screenshots.empty()) {
-            error = "--size goes with the window, or with --screenshot";
-            return false;
-        }
-        if (out.headless && (out.window.seconds >= 0 || out.window.stats)) {
-            error = "--seconds and --stats go with the window";
-            return false;
-        }
-        if (out.window.seconds >= 0 && out.run.frames >= 0) {
-            error = "--frames and --seconds cannot be combined";
-            return false;
-        }
-        out.window.frames = out.run.frames;
-        out.window.script = out.run.script;
-        out.window.trace = out.run.trace;
-        out.window.open = out.run.open;
-        out.window.data = out.data;
-    }
+    const bool parsed = !args.empty() && args[0] == "export" ? parse_export(args, out, error)
+                                                             : parse_run(args, out, error);
+    if (!parsed) return false;
     if (out.help || out.version) return true;
     // Without --data the data directory is the per-user one, which the caller finds
     // and checks the outputs against (check_files).

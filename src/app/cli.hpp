@@ -30,7 +30,7 @@ struct CommandLine {
 // False with a message on a bad command line. The files it names are checked as
 // check_files() does, against the data directory when --data names it.
 bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error);
-extern const char* const kUsage;
+extern const std::string kUsage;
 
 // What a run's outputs may not be, "" when they are none of it: a file in the data
 // directory (its saves and sounds are the user's), one of the run's inputs (the script,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -39,18 +38,10 @@
 
 namespace sb {
 
-const char* const kExportExtensions = ".wav, .flac, .ogg, .opus, .mp3 or .mid";
-
 namespace {
 
 // check_paths(): OUT is taken and may not be replaced.
 const char* const kTaken = "\x01taken";
-
-std::string lower(std::string_view s) {
-    std::string l(s);
-    for (char& ch : l) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return l;
-}
 
 // MIDI: a quarter note is two steps of 8 frames, so a frame is 6 ticks and a nudge of
 // 16 world units (one frame) is 6 ticks too.
@@ -138,9 +129,10 @@ private:
 // the writer (none: only measured).
 class AudioOut {
 public:
-    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain)
-        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), block_(2 * kBlockFrames),
-          meter_(audio_settings::kChannels) {}
+    // measure: the true peak is wanted (it costs more than the mixing).
+    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain, bool measure)
+        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), measure_(measure),
+          block_(2 * kBlockFrames), meter_(audio_settings::kChannels) {}
 
     // Mixes up to stream sample `end` (exclusive).
     bool render_to(int64_t end, std::string& why) {
@@ -166,7 +158,7 @@ public:
         if (n == 0) return true;
         if (gain_ != 1)
             for (size_t i = 0; i < 2 * n; ++i) block_[i] *= gain_;
-        meter_.add(block_.data(), n);
+        if (measure_) meter_.add(block_.data(), n);
         if (!writer_) return true;
         if (!writer_->write(block_.data(), n, why)) return false;
         // The disk writes while the next blocks are mixed.
@@ -182,6 +174,7 @@ private:
     int64_t keep_from_;
     OutputFile* file_;
     float gain_;
+    bool measure_;
     std::vector<float> block_;
     TruePeakMeter meter_;
     long long blocks_ = 0;
@@ -189,13 +182,177 @@ private:
     bool heard_ = false;  // a sample that is not 0 has been written
 };
 
-// What a pass through the recording found.
+// What a pass through the recording found, and how it is cut.
 struct Rendered {
     double fps = 0, loop = 0;
     long long loop_len = 0, loops = 0, frames = 0, started = 0;
-    int64_t file_end = 0, rings_to = 0, tail = 0;
-    bool by_loops = true, paused = false, heard = false;
-    double true_peak = 0;  // of the samples written, after the gain
+    int64_t file_end = 0;
+    bool by_loops = true, paused = false;
+};
+
+// Where each recording frame starts in the file. A frame before the file (k < 0) starts
+// where its twin in the file does, as many file lengths earlier as it lies before it.
+struct Timeline {
+    FrameClock clock;
+    long long frames = 0;
+    int64_t file_end = 0;
+    int64_t sample(long long k) const {
+        if (k >= 0) return clock.at(k);
+        const long long periods = (-k + frames - 1) / frames;
+        return clock.at(k + periods * frames) - periods * file_end;
+    }
+};
+
+// What the recording is made into. The loop that runs the frames keeps only the frame
+// clock: it hands each frame's plays over at their file sample, then says how far the file
+// is final.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // The rhythm is in place, before its length is checked.
+    virtual void loaded(App& /*app*/) {}
+    // The longest sound so far, in samples: how long decays ring into a seamless file's start.
+    virtual int64_t longest() const { return 0; }
+    // The file of the recording r, whose sample 0 is stream sample `offset`.
+    virtual bool open(const Rendered& r, int64_t offset, std::string& why) = 0;
+    // A play of recording frame k (before 0: a frame before the file) at file sample `at`.
+    virtual void play(long long k, int64_t at, int asset) = 0;
+    // Everything before file sample `end` has been played.
+    virtual bool until(int64_t /*end*/, std::string& /*why*/) { return true; }
+    // The recording is over: the rest of the file, and the file complete.
+    virtual bool close(const Rendered& r, std::string& why) = 0;
+    // The summary from the file's length on: " = ... started\n".
+    virtual void describe(const Rendered& r, std::ostream& line) const = 0;
+    // Sounds were started and none of them made a sample that is not 0.
+    virtual bool silent() const { return false; }
+};
+
+// The mixer the audio device uses, mixed onto blocks, measured (true peak) and written.
+class AudioSink final : public Sink {
+public:
+    // writer null: only mixed and measured. file: where it goes, for the disk's write-back.
+    AudioSink(const ExportOptions& opt, const ExportFormat& format, SoundDecoder& decoder, std::string builtin,
+              std::string user, std::ostream& log, AudioFileWriter* writer, OutputFile* file, float gain)
+        : opt_(opt), format_(format), decoder_(decoder), builtin_(std::move(builtin)), user_(std::move(user)),
+          log_(log), writer_(writer), file_(file), gain_(gain) {}
+
+    // Only the sounds the rhythm plays are loaded: its tracks' sounds now, anything else
+    // when it first plays (nothing else can, with no hand on the screen).
+    void loaded(App& app) override {
+        mixer_ = std::make_unique<Mixer>(opt_.rate, audio_settings::kChannels);
+        loader_ = std::make_unique<SoundLoader>(decoder_, builtin_, user_, opt_.rate, log_);
+        for (int t = 1; t <= kTracks; ++t)
+            if (sound_index_valid(app.state().sndd(t))) need(static_cast<int>(app.state().sndd(t)));
+    }
+    int64_t longest() const override { return *std::max_element(sound_length_.begin(), sound_length_.end()); }
+    bool open(const Rendered& r, int64_t offset, std::string& why) override {
+        offset_ = offset;
+        if (writer_) {
+            // A WAV holds 4 GB, six hours at 48 kHz; a longer file is written as RF64.
+            const double most_bytes = static_cast<double>(r.file_end + longest()) * audio_settings::kChannels * 2 + 1024;
+            AudioFileFormat f = format_.encoding;
+            if (f == AudioFileFormat::wav16 && !(most_bytes < 4294967295.0)) f = AudioFileFormat::rf64_16;
+            // A WAV is the core's own bytes, whatever the host: the page's export equals the
+            // desktop's. The host's writer writes the rest.
+            if (f == AudioFileFormat::wav16) writer_ = &wav_writer_;
+            if (!writer_->open(file_->temp_path(), opt_.rate, audio_settings::kChannels, f, why)) return false;
+        }
+        out_ = std::make_unique<AudioOut>(*mixer_, writer_, offset, file_, gain_, format_.headroom);
+        return true;
+    }
+    void play(long long k, int64_t at, int asset) override {
+        need(asset);
+        mixer_->play(asset, at + offset_);
+        if (k >= 0 && asset >= 0 && asset < kAssetCount)
+            rings_to_ = std::max(rings_to_, at + sound_length_[static_cast<size_t>(asset)]);
+    }
+    bool until(int64_t end, std::string& why) override { return out_->render_to(end + offset_, why); }
+    bool close(const Rendered& r, std::string& why) override {
+        tail_ = opt_.seamless ? 0 : std::max<int64_t>(0, rings_to_ - r.file_end);
+        if (!out_->render_to(r.file_end + tail_ + offset_, why) || !out_->flush(why)) return false;
+        if (writer_ && !writer_->close(why)) return false;
+        return true;
+    }
+    void describe(const Rendered& r, std::ostream& line) const override;
+    bool silent() const override { return out_ && !out_->heard(); }
+    // Of the samples written, after the gain; measured only for a format with headroom.
+    double true_peak() const { return out_->true_peak(); }
+
+private:
+    void need(int asset) {
+        if (asset < 0 || asset >= kAssetCount || loaded_[static_cast<size_t>(asset)]) return;
+        std::vector<float> samples = loader_->load(asset);
+        sound_length_[static_cast<size_t>(asset)] = static_cast<int64_t>(samples.size());
+        mixer_->set_sound(asset, std::move(samples));
+        loaded_[static_cast<size_t>(asset)] = true;
+    }
+
+    const ExportOptions& opt_;
+    const ExportFormat& format_;
+    SoundDecoder& decoder_;
+    std::string builtin_, user_;
+    std::ostream& log_;
+    AudioFileWriter* writer_;
+    OutputFile* file_;
+    float gain_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<SoundLoader> loader_;
+    std::array<int64_t, kAssetCount> sound_length_{};
+    std::array<bool, kAssetCount> loaded_{};
+    PcmWavWriter wav_writer_;
+    std::unique_ptr<AudioOut> out_;
+    int64_t offset_ = 0;   // stream sample of file sample 0
+    int64_t rings_to_ = 0;  // where the last sound the file starts has died away
+    int64_t tail_ = 0;
+};
+
+void AudioSink::describe(const Rendered& r, std::ostream& line) const {
+    line << " = " << r.file_end << " samples at " << opt_.rate << " Hz";
+    if (opt_.seamless) {
+        const int64_t ring = std::max<int64_t>(0, rings_to_ - r.file_end);
+        line << ", seamless: " << duration(static_cast<double>(ring) / opt_.rate) << " (" << ring
+             << " samples) of decays mixed onto the start" << format_.seamless_note;
+    } else {
+        line << ", then a tail of " << duration(static_cast<double>(tail_) / opt_.rate) << " (" << tail_
+             << " samples) as the last sounds ring out";
+    }
+    if (format_.headroom) {
+        line << "; true peak " << decimal(20 * std::log10(std::max(true_peak(), 1e-10)), 1) << " dBTP";
+        if (gain_ < 1)
+            line << ", lowered by " << decimal(-20 * std::log10(gain_), 1) << " dB to leave lossy decoders "
+                 << decimal(-20 * std::log10(kLossyTruePeak), 0) << " dB of headroom";
+    }
+    line << "; " << r.started << (r.started == 1 ? " sound" : " sounds") << " started\n";
+}
+
+// One note a play on channel 10, a frame 6 ticks.
+class MidiSink final : public Sink {
+public:
+    MidiSink(const ExportOptions& opt, OutputFile& file) : opt_(opt), file_(file) {}
+    bool open(const Rendered& r, int64_t, std::string& why) override {
+        const auto us = static_cast<uint32_t>(std::llround(kFramesPerQuarter * 1e6 / r.fps));
+        return writer_.open(file_.temp_path(), "stepbeat", us, why);
+    }
+    void play(long long k, int64_t, int asset) override {
+        if (k >= 0 && asset >= 0 && asset < kSoundCount)
+            writer_.hit(k * kTicksPerFrame, kSoundTable[static_cast<size_t>(asset)].gm_note, kMidiVelocity,
+                        kTicksPerFrame);
+    }
+    bool close(const Rendered& r, std::string& why) override { return writer_.close(end_tick(r), why); }
+    void describe(const Rendered& r, std::ostream& line) const override {
+        line << " = " << end_tick(r) << " ticks at " << MidiDrumWriter::kTicksPerQuarter << " a quarter note, "
+             << decimal(r.fps * 60 / kFramesPerQuarter, 3) << " BPM; " << r.started
+             << (r.started == 1 ? " note" : " notes") << " on channel 10\n";
+    }
+
+private:
+    int64_t end_tick(const Rendered& r) const {
+        return r.by_loops ? r.frames * kTicksPerFrame : std::llround(opt_.seconds * r.fps * kTicksPerFrame);
+    }
+
+    const ExportOptions& opt_;
+    OutputFile& file_;
+    MidiDrumWriter writer_;
 };
 
 class Exporter {
@@ -222,11 +379,21 @@ private:
     std::string check_source();
     std::string prepare(HeadlessSession& run);
     bool step(HeadlessSession& run);
-    // One run of the rhythm from its source to the file's end. Without a writer it only
-    // mixes and measures; the status as run_export gives it.
-    int render(Storage& storage, std::ostream& log, AudioFileWriter* writer, OutputFile* file, float gain,
-               Rendered& r);
-    void summarise(const Rendered& r, float gain);
+    std::unique_ptr<AudioSink> audio_sink(std::ostream& log, AudioFileWriter* writer, OutputFile* file, float gain) {
+        return std::make_unique<AudioSink>(opt_, *format_, decoder_, builtin_, data_dir_ + "/sounds", log, writer,
+                                           file, gain);
+    }
+    std::unique_ptr<Sink> sink(std::ostream& log, OutputFile& file, float gain) {
+        if (format_->sink == ExportSink::midi) return std::make_unique<MidiSink>(opt_, file);
+        return audio_sink(log, &writer_, &file, gain);
+    }
+    // One run of the rhythm from its source to the file's end, into `sink`; the status as
+    // run_export gives it.
+    int render(Storage& storage, Sink& sink, Rendered& r);
+    std::string measure(App& app, Rendered& r) const;
+    int cue(HeadlessSession& run, Rendered& r);
+    int record(HeadlessSession& run, Sink& sink, Timeline& t, long long first, Rendered& r);
+    void summarise(const Rendered& r, const Sink& sink);
 
     const ExportOptions& opt_;
     std::string data_dir_, builtin_;
@@ -235,7 +402,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
 
-    ExportFormat format_ = ExportFormat::wav;
+    const ExportFormat* format_ = nullptr;
     Script script_;
     std::string preset_kind_;
     std::unique_ptr<Storage> slot_file_;  // --file
@@ -243,7 +410,6 @@ private:
     std::string script_error_;
     NullCanvas canvas_;
     FrameOutput frame_;
-    PcmWavWriter wav_writer_;
 };
 
 std::string Exporter::check_paths() {
@@ -267,8 +433,8 @@ std::string Exporter::check_paths() {
     for (const Input& in : inputs)
         if (same_file(opt_.out, in.path))
             return "the output " + opt_.out + " is " + in.what + ": give the export another name";
-    if (!export_format_of(opt_.out, format_))
-        return "cannot tell the format of " + opt_.out + ": its name must end in " + kExportExtensions;
+    format_ = export_format_of(opt_.out);
+    if (!format_) return "cannot tell the format of " + opt_.out + ": its name must end in " + export_extensions(" or ");
     // What stands at OUT is looked at now, before anything is mixed: a link leads to where
     // the file goes, anything but a writable regular file is kept.
     std::string target, why;
@@ -422,7 +588,6 @@ int Exporter::run() {
         return bad(why);
     }
     if (const std::string why = check_source(); !why.empty()) return bad(why);
-    const bool lossy = format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3;
 
     OutputFile file;
     std::string why;
@@ -432,194 +597,125 @@ int Exporter::run() {
     // room: one pass to measure it, then the pass that writes. The measuring pass stores
     // nothing (a script's save happens once, in the pass that counts) and says nothing
     // the writing pass says again.
+    const bool headroom = format_->headroom;
     std::ostream quiet(nullptr);
     Rendered r;
     float gain = 1;
-    if (lossy) {
+    if (headroom) {
         FileStorage look(data_dir_, quiet, FileStorage::Mode::read_only);
-        if (const int status = render(look, err_, nullptr, nullptr, 1, r); status != 0) return status;
-        if (r.true_peak > kLossyTruePeak) gain = static_cast<float>(kLossyTruePeak / r.true_peak);
+        const std::unique_ptr<AudioSink> probe = audio_sink(err_, nullptr, nullptr, 1);
+        if (const int status = render(look, *probe, r); status != 0) return status;
+        if (probe->true_peak() > kLossyTruePeak) gain = static_cast<float>(kLossyTruePeak / probe->true_peak());
     }
     FileStorage storage(data_dir_, err_);
-    if (const int status = render(storage, lossy ? quiet : err_, &writer_, &file, gain, r); status != 0) return status;
+    std::unique_ptr<Sink> out = sink(headroom ? quiet : err_, file, gain);
+    if (const int status = render(storage, *out, r); status != 0) return status;
     // Where the limiter works hard a codec can overshoot by more than the headroom: the
     // file is read back as a player decodes it and, while it would still clip, written
     // again lower by what it passed (the storage read-only: a script's saves are made).
-    for (int tries = 0; lossy && tries < 3; ++tries) {
+    for (int tries = 0; headroom && tries < 3; ++tries) {
         double decoded = 0;
         std::string unread;
         if (!decoder_.peak(file.temp_path(), decoded, unread) || decoded <= kDecodedCeiling) break;
         gain = static_cast<float>(gain * kDecodedCeiling * kDecodedMargin / decoded);
         FileStorage again(data_dir_, quiet, FileStorage::Mode::read_only);
-        if (const int status = render(again, quiet, &writer_, &file, gain, r); status != 0) return status;
+        out = sink(quiet, file, gain);
+        if (const int status = render(again, *out, r); status != 0) return status;
     }
     if (!file.commit(why, opt_.keep_existing ? OutputFile::Replace::no : OutputFile::Replace::yes))
         return file.taken() ? kExportNameTaken : failed("writing " + opt_.out + " failed: " + why);
-    summarise(r, gain);
+    summarise(r, *out);
     return 0;
 }
 
-int Exporter::render(Storage& storage, std::ostream& log, AudioFileWriter* writer, OutputFile* file, float gain,
-                     Rendered& r) {
-    const bool midi = format_ == ExportFormat::mid;
+int Exporter::render(Storage& storage, Sink& sink, Rendered& r) {
     r = Rendered{};
     HeadlessSession run(nullptr, storage, script_, opt_.source == ExportSource::script ? opt_.script : "");
     if (const std::string why = prepare(run); !why.empty()) return bad(why);
-    App& app = run.app();
-
-    // Only the sounds the rhythm plays are loaded: its tracks' sounds now, anything else
-    // when it first plays (nothing else can, with no hand on the screen).
-    std::array<int64_t, kAssetCount> sound_length{};
-    std::array<bool, kAssetCount> loaded{};
-    std::unique_ptr<Mixer> mixer;
-    SoundLoader loader(decoder_, builtin_, data_dir_ + "/sounds", opt_.rate, log);
-    const auto need = [&](int asset) {
-        if (asset < 0 || asset >= kAssetCount || loaded[static_cast<size_t>(asset)]) return;
-        std::vector<float> samples = loader.load(asset);
-        sound_length[static_cast<size_t>(asset)] = static_cast<int64_t>(samples.size());
-        mixer->set_sound(asset, std::move(samples));
-        loaded[static_cast<size_t>(asset)] = true;
-    };
-    if (!midi) {
-        mixer = std::make_unique<Mixer>(opt_.rate, audio_settings::kChannels);
-        for (int t = 1; t <= kTracks; ++t)
-            if (sound_index_valid(app.state().sndd(t))) need(static_cast<int>(app.state().sndd(t)));
-    }
-
-    // How long the recording is, checked before a frame of it runs.
-    const double fps = app.frame_rate();
-    r.fps = fps;
-    const double loop = loop_frames(app.state().ending);
-    r.loop = loop;
-    const double max_frames = kMaxExportSeconds * fps;
-    if (loop > max_frames)
-        return bad("a loop of this rhythm lasts " + duration(loop / fps) + ": an export lasts at most 24 hours");
-    const auto loop_len = static_cast<long long>(loop);
-    r.loop_len = loop_len;
-    const bool by_loops = opt_.seconds < 0;
-    r.by_loops = by_loops;
-    const long long loops = opt_.loops >= 0 ? opt_.loops : kDefaultExportLoops;
-    r.loops = loops;
-    if (by_loops && static_cast<double>(loops) * loop > max_frames)
-        return bad(std::to_string(loops) + " loops of " + duration(loop / fps) + " last " +
-                   duration(static_cast<double>(loops) * loop / fps) + ": an export lasts at most 24 hours");
-    if (!by_loops && opt_.seconds > kMaxExportSeconds) return bad("an export lasts at most 24 hours (86400 s)");
-    // Less than a frame would be a file of no sound at all, whatever the rhythm.
-    if (!by_loops && opt_.seconds * fps < 1 - 1e-9)
-        return bad("--seconds " + decimal(opt_.seconds, 9) + " is less than one frame: at " + decimal(fps, 3) +
-                   " fps a frame lasts " + duration(1 / fps));
-
-    FrameClock clock(opt_.rate, fps);
-    const long long frames =
-        by_loops ? loops * loop_len : static_cast<long long>(std::ceil(opt_.seconds * fps - 1e-9));
-    r.frames = frames;
-    const int64_t file_end = by_loops ? clock.at(frames) : std::llround(opt_.seconds * opt_.rate);
-    r.file_end = file_end;
+    sink.loaded(run.app());
+    if (const std::string why = measure(run.app(), r); !why.empty()) return bad(why);
+    Timeline t{FrameClock(opt_.rate, r.fps), r.frames, 0};
+    t.file_end = r.by_loops ? t.clock.at(r.frames) : std::llround(opt_.seconds * opt_.rate);
+    r.file_end = t.file_end;
 
     // Seamless: first as many loops as the longest sound lasts, mixed but not kept, whose
     // decays ring into the file's start as the file's own end does when it repeats. A
     // frame before the file plays where its twin in the file plays, a file's length
     // earlier, so the decays land exactly where they would.
     long long first = 0;
-    if (opt_.seamless && !midi) {
-        const int64_t longest = *std::max_element(sound_length.begin(), sound_length.end());
-        const double loop_samples = loop * opt_.rate / fps;
-        first = -static_cast<long long>(std::ceil(static_cast<double>(longest) / loop_samples)) * loop_len;
+    if (opt_.seamless) {
+        const double loop_samples = r.loop * opt_.rate / r.fps;
+        first = -static_cast<long long>(std::ceil(static_cast<double>(sink.longest()) / loop_samples)) * r.loop_len;
     }
-    const auto file_sample = [&](long long k) -> int64_t {
-        if (k >= 0) return clock.at(k);
-        const long long periods = (-k + frames - 1) / frames;
-        return clock.at(k + periods * frames) - periods * file_end;
-    };
-    const int64_t offset = -file_sample(first);  // stream sample of file sample 0
-
-    // The next loop start, at most a loop away, then on to step 1's place: what lies before
-    // it in the loop sounds at the file's end, as it does when the loop comes round. A
-    // paused rhythm records from the next frame.
-    r.paused = app.state().spd == 0;
-    if (!r.paused) {
-        long long waited = 0;
-        do {
-            if (!step(run)) return bad(script_error_);
-            if (++waited > loop_len + 1) return failed("the playhead never came back to its start");
-        } while (!began_loop(app.world()));
-        for (long long i = step1_frame(loop_len); i > 0; --i)
-            if (!step(run)) return bad(script_error_);
-    } else if (!step(run)) {
-        return bad(script_error_);
-    }
-
+    const int64_t offset = -t.sample(first);  // stream sample of file sample 0
+    if (const int status = cue(run, r); status != 0) return status;
     std::string why;
-    MidiDrumWriter midi_writer;
-    std::unique_ptr<AudioOut> audio;
-    if (midi) {
-        const auto us = static_cast<uint32_t>(std::llround(kFramesPerQuarter * 1e6 / fps));
-        if (!midi_writer.open(file->temp_path(), "stepbeat", us, why))
-            return failed("cannot write " + opt_.out + ": " + why);
-    } else {
-        if (writer) {
-            // A WAV holds 4 GB, six hours at 48 kHz; a longer file is written as RF64.
-            const int64_t longest = *std::max_element(sound_length.begin(), sound_length.end());
-            const double most_bytes = static_cast<double>(file_end + longest) * audio_settings::kChannels * 2 + 1024;
-            const AudioFileFormat wav = most_bytes < 4294967295.0 ? AudioFileFormat::wav16 : AudioFileFormat::rf64_16;
-            const AudioFileFormat f = format_ == ExportFormat::wav    ? wav
-                                      : format_ == ExportFormat::flac ? AudioFileFormat::flac
-                                      : format_ == ExportFormat::ogg  ? AudioFileFormat::ogg_vorbis
-                                      : format_ == ExportFormat::opus ? AudioFileFormat::opus
-                                                                      : AudioFileFormat::mp3;
-            // A WAV is the core's own bytes, whatever the host: the page's export equals the
-            // desktop's. The host's writer writes the rest.
-            if (f == AudioFileFormat::wav16) writer = &wav_writer_;
-            if (!writer->open(file->temp_path(), opt_.rate, audio_settings::kChannels, f, why))
-                return failed("cannot write " + opt_.out + ": " + why);
-        }
-        audio = std::make_unique<AudioOut>(*mixer, writer, offset, file, gain);
-    }
-
-    // The recording: frame `first` has just run; its plays and every later frame's land
-    // on their frame's sample.
-    for (long long k = first;; ++k) {
-        const int64_t at = file_sample(k);
-        for (int asset : frame_.plays) {
-            if (k >= 0) {
-                ++r.started;
-                if (midi && asset >= 0 && asset < kSoundCount)
-                    midi_writer.hit(k * kTicksPerFrame, kSoundTable[static_cast<size_t>(asset)].gm_note, kMidiVelocity,
-                                    kTicksPerFrame);
-            }
-            if (audio) {
-                need(asset);
-                mixer->play(asset, at + offset);
-                if (k >= 0 && asset >= 0 && asset < kAssetCount)
-                    r.rings_to = std::max(r.rings_to, at + sound_length[static_cast<size_t>(asset)]);
-            }
-        }
-        if (audio && !audio->render_to(std::min(file_sample(k + 1), file_end) + offset, why))
-            return failed("writing " + opt_.out + " failed: " + why);
-        if (k + 1 >= frames) break;
-        const double rate_now = app.frame_rate();
-        clock.set_fps(k + 1, rate_now);
-        if (!step(run)) return bad(script_error_);
-    }
-
-    r.tail = opt_.seamless ? 0 : std::max<int64_t>(0, r.rings_to - file_end);
-    if (audio) {
-        if (!audio->render_to(file_end + r.tail + offset, why) || !audio->flush(why))
-            return failed("writing " + opt_.out + " failed: " + why);
-        if (writer && !writer->close(why)) return failed("writing " + opt_.out + " failed: " + why);
-        r.heard = audio->heard();
-        r.true_peak = audio->true_peak();
-    } else {
-        const int64_t end_tick =
-            by_loops ? frames * kTicksPerFrame : std::llround(opt_.seconds * fps * kTicksPerFrame);
-        if (!midi_writer.close(end_tick, why)) return failed("writing " + opt_.out + " failed: " + why);
-    }
+    if (!sink.open(r, offset, why)) return failed("cannot write " + opt_.out + ": " + why);
+    if (const int status = record(run, sink, t, first, r); status != 0) return status;
+    if (!sink.close(r, why)) return failed("writing " + opt_.out + " failed: " + why);
     return 0;
 }
 
+// How long the recording is, checked before a frame of it runs: "" when it can be made.
+std::string Exporter::measure(App& app, Rendered& r) const {
+    r.fps = app.frame_rate();
+    r.loop = loop_frames(app.state().ending);
+    const double fps = r.fps, loop = r.loop;
+    const double max_frames = kMaxExportSeconds * fps;
+    if (loop > max_frames)
+        return "a loop of this rhythm lasts " + duration(loop / fps) + ": an export lasts at most 24 hours";
+    r.loop_len = static_cast<long long>(loop);
+    r.by_loops = opt_.seconds < 0;
+    r.loops = opt_.loops >= 0 ? opt_.loops : kDefaultExportLoops;
+    if (r.by_loops && static_cast<double>(r.loops) * loop > max_frames)
+        return std::to_string(r.loops) + " loops of " + duration(loop / fps) + " last " +
+               duration(static_cast<double>(r.loops) * loop / fps) + ": an export lasts at most 24 hours";
+    if (!r.by_loops && opt_.seconds > kMaxExportSeconds) return "an export lasts at most 24 hours (86400 s)";
+    // Less than a frame would be a file of no sound at all, whatever the rhythm.
+    if (!r.by_loops && opt_.seconds * fps < 1 - 1e-9)
+        return "--seconds " + decimal(opt_.seconds, 9) + " is less than one frame: at " + decimal(fps, 3) +
+               " fps a frame lasts " + duration(1 / fps);
+    r.frames = r.by_loops ? r.loops * r.loop_len : static_cast<long long>(std::ceil(opt_.seconds * fps - 1e-9));
+    return "";
+}
+
+// The next loop start, at most a loop away, then on to step 1's place: what lies before
+// it in the loop sounds at the file's end, as it does when the loop comes round. A paused
+// rhythm records from the next frame.
+int Exporter::cue(HeadlessSession& run, Rendered& r) {
+    App& app = run.app();
+    r.paused = app.state().spd == 0;
+    if (r.paused) return step(run) ? 0 : bad(script_error_);
+    long long waited = 0;
+    do {
+        if (!step(run)) return bad(script_error_);
+        if (++waited > r.loop_len + 1) return failed("the playhead never came back to its start");
+    } while (!began_loop(app.world()));
+    for (long long i = step1_frame(r.loop_len); i > 0; --i)
+        if (!step(run)) return bad(script_error_);
+    return 0;
+}
+
+// The recording: frame `first` has just run; its plays and every later frame's land on
+// their frame's sample.
+int Exporter::record(HeadlessSession& run, Sink& sink, Timeline& t, long long first, Rendered& r) {
+    std::string why;
+    for (long long k = first;; ++k) {
+        const int64_t at = t.sample(k);
+        for (int asset : frame_.plays) {
+            if (k >= 0) ++r.started;
+            sink.play(k, at, asset);
+        }
+        if (!sink.until(std::min(t.sample(k + 1), t.file_end), why))
+            return failed("writing " + opt_.out + " failed: " + why);
+        if (k + 1 >= t.frames) return 0;
+        t.clock.set_fps(k + 1, run.app().frame_rate());
+        if (!step(run)) return bad(script_error_);
+    }
+}
+
 // The summary: what the file holds, and how it was cut.
-void Exporter::summarise(const Rendered& r, float gain) {
-    const bool midi = format_ == ExportFormat::mid;
+void Exporter::summarise(const Rendered& r, const Sink& sink) {
     std::ostringstream line;
     line << "stepbeat: wrote " << printable(opt_.out) << ": ";
     const std::string fps_text = decimal(r.fps, 3) + " fps";
@@ -631,60 +727,23 @@ void Exporter::summarise(const Rendered& r, float gain) {
              << " loops of " << r.loop_len << " frames), ";
     }
     line << duration(static_cast<double>(r.file_end) / opt_.rate);
-    if (midi) {
-        line << " = "
-             << (r.by_loops ? r.frames * kTicksPerFrame : std::llround(opt_.seconds * r.fps * kTicksPerFrame))
-             << " ticks at " << MidiDrumWriter::kTicksPerQuarter << " a quarter note, "
-             << decimal(r.fps * 60 / kFramesPerQuarter, 3) << " BPM; " << r.started
-             << (r.started == 1 ? " note" : " notes") << " on channel 10\n";
-    } else {
-        line << " = " << r.file_end << " samples at " << opt_.rate << " Hz";
-        if (opt_.seamless) {
-            const int64_t ring = std::max<int64_t>(0, r.rings_to - r.file_end);
-            line << ", seamless: " << duration(static_cast<double>(ring) / opt_.rate) << " (" << ring
-                 << " samples) of decays mixed onto the start";
-            if (format_ == ExportFormat::mp3)
-                line << " (seamless only in players that read the MP3's gapless header: others add the encoder's"
-                        " delay and padding at every repeat)";
-        } else {
-            line << ", then a tail of " << duration(static_cast<double>(r.tail) / opt_.rate) << " (" << r.tail
-                 << " samples) as the last sounds ring out";
-        }
-        if (format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3) {
-            line << "; true peak " << decimal(20 * std::log10(std::max(r.true_peak, 1e-10)), 1) << " dBTP";
-            if (gain < 1)
-                line << ", lowered by " << decimal(-20 * std::log10(gain), 1) << " dB to leave lossy decoders "
-                     << decimal(-20 * std::log10(kLossyTruePeak), 0) << " dB of headroom";
-        }
-        line << "; " << r.started << (r.started == 1 ? " sound" : " sounds") << " started\n";
-    }
+    sink.describe(r, line);
     out_ << line.str();
     if (r.started == 0) {
         err_ << "stepbeat: warning: nothing sounds in " << printable(opt_.out) << ": "
              << (r.paused ? "the rhythm is paused" : "no step that is on lies before the loop end") << "\n";
-    } else if (!midi && !r.heard) {
+    } else if (sink.silent()) {
         err_ << "stepbeat: warning: nothing sounds in " << printable(opt_.out) << ": every sound it starts is silent\n";
     }
 }
 
 }  // namespace
 
-bool export_format_of(const std::string& path, ExportFormat& out) {
+const ExportFormat* export_format_of(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return false;
-    const std::string ext = lower(name.substr(dot));
-    struct Ext {
-        const char* ext;
-        ExportFormat format;
-    };
-    for (const Ext e : {Ext{".wav", ExportFormat::wav}, Ext{".flac", ExportFormat::flac}, Ext{".ogg", ExportFormat::ogg},
-                        Ext{".opus", ExportFormat::opus}, Ext{".mp3", ExportFormat::mp3}, Ext{".mid", ExportFormat::mid}})
-        if (ext == e.ext) {
-            out = e.format;
-            return true;
-        }
-    return false;
+    if (dot == std::string::npos || dot == 0) return nullptr;
+    return export_format_with(name.substr(dot));
 }
 
 bool preset_button_kind(std::string_view name, std::string& kind, std::string& error) {

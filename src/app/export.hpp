@@ -13,11 +13,12 @@
 // round(k x rate / fps), never accumulated, and every play of the frame lands on that
 // sample. A length under one frame is refused.
 //
-// Audio (.wav 16-bit, the core's own writer; .flac, .ogg, .opus, .mp3; 48 kHz stereo) is mixed and written in
-// blocks, so memory stays flat however long the file. The soft limiter is the only level
-// stage of .wav and .flac; a lossy file is first mixed once to measure its true peak and
-// then, if it passes -1 dBTP, written lowered to it, so that what a decoder makes of it
-// stays below full scale. Without --seamless the last sounds ring out after the loops.
+// Audio (.wav 16-bit, the core's own writer; the rest of platform/export_formats.hpp's
+// audio rows through the host's writer; 48 kHz stereo) is mixed and written in blocks,
+// so memory stays flat however long the file. The soft limiter is the only level stage
+// of .wav and .flac; a lossy file (a row with headroom) is first mixed once to measure
+// its true peak and then, if it passes -1 dBTP, written lowered to it, so that what a
+// decoder makes of it stays below full scale. Without --seamless the last sounds ring out after the loops.
 // With it the file is exactly the loops, and its start holds the decays that ring past
 // its end, mixed as they sound when the loop repeats: the recording is preceded by enough
 // loops for every sound to die away, mixed and not kept. A .mid file holds one note a
@@ -34,6 +35,7 @@
 #include <string_view>
 
 #include "platform/audio.hpp"
+#include "platform/export_formats.hpp"
 #include "platform/sound_file.hpp"
 
 namespace sb {
@@ -65,11 +67,9 @@ constexpr long long kDefaultExportLoops = 4;
 // The longest export: a day of audio (4.1 billion samples, 17 GB of 16-bit WAV).
 constexpr double kMaxExportSeconds = 24 * 3600.0;
 
-enum class ExportFormat { wav, flac, ogg, opus, mp3, mid };
-// By OUT's extension, in any case; false for any other.
-bool export_format_of(const std::string& path, ExportFormat& out);
-// For messages: ".wav, .flac, .ogg, .opus, .mp3 or .mid"
-extern const char* const kExportExtensions;
+// The row of platform/export_formats.hpp that OUT's extension names, in any case;
+// nullptr for any other.
+const ExportFormat* export_format_of(const std::string& path);
 
 // The element kind of the preset button that shows `name` (in any case), or false with
 // an error that lists the five names.

@@ -9,6 +9,7 @@
 #include "app/app.hpp"
 #include "app/cli.hpp"
 #include "model/screens.hpp"
+#include "platform/export_formats.hpp"
 #include "platform/headless/headless_services.hpp"
 #include "shell/layout.hpp"
 
@@ -25,7 +26,7 @@ const char* const kVersion = STEPBEAT_VERSION;
 // start with two spaces and a dash.
 namespace {
 
-const char* const kExportOptions = R"(Export options:
+const std::string kExportOptions = R"(Export options:
   --preset NAME         a built-in rhythm: choby, Rock, House, Balady or Zafa
   --slot N              save slot N (1 to 10) of the data directory
   --file PATH           any save-slot file
@@ -36,8 +37,7 @@ const char* const kExportOptions = R"(Export options:
   --tempo LEVEL         tempo level 1 to 10 (level L is 5 x (L + 1) frames per second)
   --seamless            exactly N loops, the decays that ring past the end mixed onto the start
   --data DIR            the data directory, as for the window
-  OUT ends in .wav, .flac, .ogg, .opus, .mp3 or .mid.
-)";
+)" + std::string("  OUT ends in ") + export_extensions(" or ") + ".\n";
 
 // A kind that is a name with a number in it (obj12, snd3_o, choice_1_o): the number and
 // what stands either side of it.

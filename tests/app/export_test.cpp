@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include "app/cli.hpp"
 #include "app/export.hpp"
+#include "app/help.hpp"
 #include "platform/file_storage.hpp"
 #include "platform/sndfile/sndfile_decoder.hpp"
 #include "platform/sndfile/sndfile_writer.hpp"
@@ -279,26 +282,88 @@ TEST_F(Export, AScriptsRhythmIsInTheFileFromItsFirstLoop) {
     EXPECT_EQ(got[0], 0);
 }
 
+// Every audio row of the format table, written through libsndfile, is the container and
+// encoding its extension names, whatever the name's case. A row this table does not know
+// fails: its encoding wants a case here (and in sndfile_writer.cpp's mapping).
 TEST_F(Export, EveryFormatIsTheOneItsExtensionNames) {
     save(kChoby, 4);
     struct Case {
-        const char* name;
-        int major;
+        const char* ext;
+        int format;  // libsndfile's container | encoding, as it reads the file back
     };
-    for (const Case c : {Case{"a.wav", SF_FORMAT_WAV}, Case{"a.FLAC", SF_FORMAT_FLAC}, Case{"a.ogg", SF_FORMAT_OGG},
-                         Case{"a.opus", SF_FORMAT_OGG}, Case{"a.mp3", SF_FORMAT_MPEG}}) {
-        SCOPED_TRACE(c.name);
-        ExportOptions o = slot_export(c.name, 4);
+    const Case known[] = {{".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                          {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+                          {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                          {".opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+                          {".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}};
+    int audio_rows = 0;
+    for (const ExportFormat& f : kExportFormats) {
+        if (f.sink != ExportSink::audio) continue;
+        SCOPED_TRACE(f.ext);
+        ++audio_rows;
+        const Case* c = std::find_if(std::begin(known), std::end(known),
+                                     [&](const Case& k) { return std::string(k.ext) == f.ext; });
+        ASSERT_NE(c, std::end(known)) << "no libsndfile format known for " << f.ext;
+        std::string name = std::string("a") + f.ext;
+        if (audio_rows % 2 == 0)
+            for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        ExportOptions o = slot_export(name, 4);
         o.loops = 1;
         ASSERT_EQ(run(o), 0);
         const Audio a = read_audio(o.out);
-        EXPECT_EQ(a.format & SF_FORMAT_TYPEMASK, c.major);
+        EXPECT_EQ(a.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c->format);
         EXPECT_EQ(a.rate, 48000);
         EXPECT_EQ(a.channels, 2);
         float peak = 0;
         for (float v : a.left) peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.1f);
     }
+    EXPECT_EQ(audio_rows, static_cast<int>(std::size(known)));
+}
+
+// Wherever the formats are listed for the user (the usage line, export's help, the
+// refusal of a name with none of them, the command line's refusal of no name), every
+// row of the table is, in its order.
+TEST_F(Export, EveryFormatIsOfferedWhereTheFormatsAreListed) {
+    std::ostringstream out, err;
+    ExportOptions o = slot_export("beat.xyz", 1);
+    ASSERT_EQ(run_export(o, data(), STEPBEAT_SOUNDS_DIR, decoder, writer, out, err), 2);
+    CommandLine cl;
+    std::string refused;
+    ASSERT_FALSE(parse_command_line({"export"}, cl, refused));
+    const std::string lists[] = {kUsage, export_help_text(""), err.str(), refused};
+    for (const std::string& said : lists) {
+        SCOPED_TRACE(said);
+        size_t at = 0;
+        for (const ExportFormat& f : kExportFormats) {
+            const size_t found = said.find(f.ext, at);
+            ASSERT_NE(found, std::string::npos) << f.ext;
+            at = found + 1;
+        }
+    }
+}
+
+// The table's extensions are what OUT is told by: each one, in any case, names its own
+// row; a name that only looks like one names none.
+TEST(ExportFormats, EachExtensionNamesItsRow) {
+    std::set<std::string> seen;
+    for (const ExportFormat& f : kExportFormats) {
+        SCOPED_TRACE(f.ext);
+        const std::string ext = f.ext;
+        ASSERT_GE(ext.size(), 2u);
+        EXPECT_EQ(ext[0], '.');
+        EXPECT_TRUE(std::none_of(ext.begin(), ext.end(),
+                                 [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); }));
+        EXPECT_TRUE(seen.insert(ext).second) << "twice";
+        std::string upper = "dir.x/Beat" + ext;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(export_format_of("beat" + ext), &f);
+        EXPECT_EQ(export_format_of(upper), &f);
+        EXPECT_EQ(export_format_of(ext), nullptr);  // a hidden file's name, no extension
+        EXPECT_EQ(export_format_of("beat" + ext + ".txt"), nullptr);
+    }
+    EXPECT_EQ(export_format_of("beat"), nullptr);
+    EXPECT_EQ(export_format_of("beat.wav/"), nullptr);
 }
 
 TEST_F(Export, ALengthOfLessThanOneFrameIsRefusedAndOneFrameIsWritten) {

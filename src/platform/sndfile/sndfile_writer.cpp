@@ -25,6 +25,9 @@ SndfileWriter::~SndfileWriter() {
 
 namespace {
 
+// The encodings the export table's rows ask for (platform/export_formats.hpp), and RF64
+// for a WAV past 4 GB; Export.EveryFormatIsTheOneItsExtensionNames reads each row's file
+// back.
 int sf_format_of(AudioFileFormat f) {
     switch (f) {
         case AudioFileFormat::wav16: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
