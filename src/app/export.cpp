@@ -135,12 +135,13 @@ private:
 };
 
 // The mixer's output, kept from stream sample `keep_from` on, times `gain`, in blocks to
-// the writer (none: only measured).
+// the writer (none: only measured). The true peak is measured only when `measure` (a lossy
+// file's): the rest never state it, and it costs more than the mix.
 class AudioOut {
 public:
-    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain)
-        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), block_(2 * kBlockFrames),
-          meter_(audio_settings::kChannels) {}
+    AudioOut(Mixer& mixer, AudioFileWriter* writer, int64_t keep_from, OutputFile* file, float gain, bool measure)
+        : mixer_(mixer), writer_(writer), keep_from_(keep_from), file_(file), gain_(gain), measure_(measure),
+          block_(2 * kBlockFrames), meter_(audio_settings::kChannels) {}
 
     // Mixes up to stream sample `end` (exclusive).
     bool render_to(int64_t end, std::string& why) {
@@ -166,7 +167,7 @@ public:
         if (n == 0) return true;
         if (gain_ != 1)
             for (size_t i = 0; i < 2 * n; ++i) block_[i] *= gain_;
-        meter_.add(block_.data(), n);
+        if (measure_) meter_.add(block_.data(), n);
         if (!writer_) return true;
         if (!writer_->write(block_.data(), n, why)) return false;
         // The disk writes while the next blocks are mixed.
@@ -182,6 +183,7 @@ private:
     int64_t keep_from_;
     OutputFile* file_;
     float gain_;
+    bool measure_;
     std::vector<float> block_;
     TruePeakMeter meter_;
     long long blocks_ = 0;
@@ -573,7 +575,8 @@ int Exporter::render(Storage& storage, std::ostream& log, AudioFileWriter* write
             if (!writer->open(file->temp_path(), opt_.rate, audio_settings::kChannels, f, why))
                 return failed("cannot write " + opt_.out + ": " + why);
         }
-        audio = std::make_unique<AudioOut>(*mixer, writer, offset, file, gain);
+        const bool lossy = format_ == ExportFormat::ogg || format_ == ExportFormat::opus || format_ == ExportFormat::mp3;
+        audio = std::make_unique<AudioOut>(*mixer, writer, offset, file, gain, lossy);
     }
 
     // The recording: frame `first` has just run; its plays and every later frame's land

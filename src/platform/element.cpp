@@ -1,9 +1,13 @@
 #include "platform/element.hpp"
 
+#include <ostream>
+
 #include "platform/canvas.hpp"
 #include "platform/world.hpp"
 
 namespace sb {
+
+std::ostream& operator<<(std::ostream& os, const ImageName& n) { return os << n.str(); }
 
 void Element::set_timer(int i, long long k) {
     auto& d = due_.at(static_cast<size_t>(i));

@@ -9,6 +9,7 @@ void Engine::start(const std::string& first_world) {
     world_.enter(first_world);
     world_.apply_pending();
     over_.clear();
+    tested_ = false;
 }
 
 void Engine::step(Canvas& canvas) {
@@ -51,7 +52,10 @@ void Engine::step(Canvas& canvas) {
         sweep();
     }
 
-    if (world_.apply_pending()) over_.clear();
+    if (world_.apply_pending()) {
+        over_.clear();
+        tested_ = false;
+    }
 }
 
 void Engine::deliver_prompts() {
@@ -77,14 +81,56 @@ void Engine::run_timers() {
     }
 }
 
-std::vector<Element*> Engine::under_pointer() const {
-    std::vector<Element*> out;
+bool Engine::hit(const Element& e) const {
     // Only the screen the camera shows can be touched.
-    if (px_ < 0 || py_ < 0 || px_ >= kScreenW || py_ >= kScreenH) return out;
-    const double wx = world_.camera_x + px_, wy = world_.camera_y + py_;
-    for (const auto& e : world_.elements())
-        if (!e->dead() && world_.box(*e).contains(wx, wy)) out.push_back(e.get());
-    return out;
+    if (e.dead() || !on_screen()) return false;
+    return world_.box(e).contains(world_.camera_x + px_, world_.camera_y + py_);
+}
+
+// Every element under the pointer, in layout order, into under_.
+void Engine::test_all() {
+    under_.clear();
+    if (on_screen())
+        for (const auto& e : world_.elements())
+            if (hit(*e)) under_.push_back(e.get());
+    world_.changes().moved.clear();
+    for (Element* e : over_) e->over_ = false;
+    for (const auto& e : world_.elements()) e->listed_ = false;
+    tested_ = true;
+    tested_px_ = px_;
+    tested_py_ = py_;
+    tested_cx_ = world_.camera_x;
+    tested_cy_ = world_.camera_y;
+    tested_build_ = world_.builds();
+}
+
+// The same, found from over_ and the elements that moved since it was found: what did not
+// move is where it was. False when that cannot tell (the pointer, the camera or the
+// world changed): then only test_all() can.
+bool Engine::test_moved() {
+    if (!tested_ || px_ != tested_px_ || py_ != tested_py_ || world_.camera_x != tested_cx_ ||
+        world_.camera_y != tested_cy_ || world_.builds() != tested_build_)
+        return false;
+    auto& moved = world_.changes().moved;
+    if (moved.empty()) {
+        under_ = over_;
+        return true;
+    }
+    under_.clear();
+    for (Element* e : over_)
+        if (!e->listed_ || hit(*e)) under_.push_back(e);
+    const size_t kept = under_.size();
+    for (Element* e : moved) {
+        e->listed_ = false;
+        if (!e->over_ && hit(*e)) under_.push_back(e);
+    }
+    moved.clear();
+    const auto by_layout = [](const Element* a, const Element* b) { return a->order_ < b->order_; };
+    if (under_.size() != kept) {
+        std::sort(under_.begin() + static_cast<std::ptrdiff_t>(kept), under_.end(), by_layout);
+        std::inplace_merge(under_.begin(), under_.begin() + static_cast<std::ptrdiff_t>(kept), under_.end(), by_layout);
+    }
+    return true;
 }
 
 // Input, each frame:
@@ -117,14 +163,24 @@ void Engine::run_input() {
         }
     }
 
-    const std::vector<Element*> under = under_pointer();
-    const auto is_under = [&](Element* e) { return std::find(under.begin(), under.end(), e) != under.end(); };
+    // A pointer nobody holds, resting where it was, is tested only against what moved.
+    if (pressed || released || down_ || !test_moved()) test_all();
+    for (Element* e : over_) e->over_ = false;
+    for (Element* e : under_) e->over_ = true;
+    // Who leaves is known before any handler runs, as the pointer stood.
+    leaving_.clear();
     for (Element* e : over_)
-        if (!e->dead() && !is_under(e)) e->on_leave();
-    over_ = under;
+        if (!e->over_) leaving_.push_back(e);
+    over_.swap(under_);
+    const std::vector<Element*>& under = over_;
+    for (Element* e : leaving_)
+        if (!e->dead()) e->on_leave();
 
+    if (!pressed && !down_ && !released) return;
+    // Handlers may add elements or enter a world: the list they run over stays as it was.
+    under_ = under;
     const auto each = [&](void (Element::*handler)()) {
-        for (Element* e : under)
+        for (Element* e : under_)
             if (!e->dead()) (e->*handler)();
     };
     if (pressed) each(&Element::on_press);
