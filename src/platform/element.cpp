@@ -12,6 +12,7 @@ std::ostream& operator<<(std::ostream& os, const ImageName& n) { return os << n.
 void Element::set_timer(int i, long long k) {
     auto& d = due_.at(static_cast<size_t>(i));
     d = k <= 0 ? -1 : (world_ ? world_->frame() : 0) + k;
+    if (changes_) changes_->timer_set(d);
 }
 
 long long Element::timer_left(int i) const {

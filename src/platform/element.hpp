@@ -24,6 +24,12 @@ struct ImageInfo;
 struct LayoutChanges {
     std::vector<Element*> moved;
     bool died = false;
+    // No timer of the world is due before this frame: the timer phase of an earlier
+    // frame has nothing to look at.
+    long long next_due = -1;  // -1: none is running
+    void timer_set(long long due) {
+        if (due >= 0 && (next_due < 0 || due < next_due)) next_due = due;
+    }
 };
 
 // A coordinate of an element: a number that tells its world when it really changes.

@@ -40,8 +40,7 @@ void Engine::step(Canvas& canvas) {
             drawing_.push_back({e.get(), e->draw_layer(), false});
             if (const int over = e->over_layer(); over >= 0) drawing_.push_back({e.get(), over, true});
         }
-        std::stable_sort(drawing_.begin(), drawing_.end(),
-                         [](const Drawing& a, const Drawing& b) { return a.layer < b.layer; });
+        order_drawing();
         canvas.begin(world_.camera_x, world_.camera_y);
         for (const Drawing& d : drawing_) {
             if (d.e->dead()) continue;
@@ -58,6 +57,27 @@ void Engine::step(Canvas& canvas) {
     }
 }
 
+// drawing_ in layer order, layout order within a layer: a stable sort. The layers are a
+// few small numbers, so they are counted out into place, in the memory of the last frame.
+void Engine::order_drawing() {
+    if (drawing_.empty()) return;
+    const auto [lo, hi] = std::minmax_element(drawing_.begin(), drawing_.end(),
+                                              [](const Drawing& a, const Drawing& b) { return a.layer < b.layer; });
+    const int low = lo->layer, span = hi->layer - low + 1;
+    if (span == 1) return;
+    if (span > 64) {
+        std::stable_sort(drawing_.begin(), drawing_.end(),
+                         [](const Drawing& a, const Drawing& b) { return a.layer < b.layer; });
+        return;
+    }
+    layer_starts_.assign(static_cast<size_t>(span) + 1, 0);
+    for (const Drawing& d : drawing_) ++layer_starts_[static_cast<size_t>(d.layer - low) + 1];
+    for (size_t i = 1; i < layer_starts_.size(); ++i) layer_starts_[i] += layer_starts_[i - 1];
+    sorted_.resize(drawing_.size());
+    for (const Drawing& d : drawing_) sorted_[layer_starts_[static_cast<size_t>(d.layer - low)]++] = d;
+    drawing_.swap(sorted_);
+}
+
 void Engine::deliver_prompts() {
     PromptResult r;
     while (prompt_.poll(r)) {
@@ -69,6 +89,12 @@ void Engine::deliver_prompts() {
 
 void Engine::run_timers() {
     const long long now = world_.frame();
+    LayoutChanges& changes = world_.changes();
+    // Most frames no timer is due: the world knows the earliest.
+    if (changes.next_due < 0 || changes.next_due > now) return;
+    // Found again below: every timer still to fire after its element's turn, and every one
+    // a handler sets (Element::set_timer), which is always later than now.
+    changes.next_due = -1;
     const auto& els = world_.elements();
     for (size_t i = 0; i < els.size(); ++i) {
         Element* e = els[i].get();
@@ -78,6 +104,8 @@ void Engine::run_timers() {
             due = -1;
             e->on_timer(t);
         }
+        for (const long long due : e->due_)
+            if (due > now) changes.timer_set(due);  // one already past never fires
     }
 }
 

@@ -86,7 +86,9 @@ private:
         int layer;
         bool over;  // its on_draw_over
     };
-    std::vector<Drawing> drawing_;  // the drawing phase's order, kept to reuse its memory
+    void order_drawing();
+    std::vector<Drawing> drawing_, sorted_;  // the drawing phase's order, kept to reuse its memory
+    std::vector<size_t> layer_starts_;
 };
 
 }  // namespace sb

@@ -46,6 +46,7 @@ Element& World::add(std::unique_ptr<Element> e) {
     ref.listed_ = false;
     ref.moved();  // a new touch area
     if (ref.dead_) changes_.died = true;
+    for (const long long due : ref.due_) changes_.timer_set(due);
     by_kind_[ref.kind()].push_back(&ref);
     elements_.push_back(std::move(e));
     return ref;
