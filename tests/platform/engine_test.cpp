@@ -358,10 +358,9 @@ TEST(Engine, PromptResultsArriveBeforeTimers) {
 // at random fire exactly when due, in layout order.
 TEST(Engine, ARestingPointerLeavesAndHoldsAsTestingEveryElementWould) {
     Rig r;
-    std::vector<Probe*> probes;
     int made = 0;
     const auto make = [&](World& w, double x, double y, const std::string& image) {
-        probes.push_back(&r.probe(w, "p" + std::to_string(made++), x, y, image));
+        r.probe(w, "p" + std::to_string(made++), x, y, image);
     };
     r.world.define("w", {0}, [&](World& w) {
         for (int i = 0; i < 12; ++i) make(w, 25.0 * i, 20.0 * (i % 5), i % 3 == 0 ? "ctr" : "box");
@@ -377,8 +376,8 @@ TEST(Engine, ARestingPointerLeavesAndHoldsAsTestingEveryElementWould) {
     for (int frame = 0; frame < 3000; ++frame) {
         for (int k = pick(4); k > 0; --k) {
             std::vector<Probe*> live;
-            for (Probe* p : probes)
-                if (!p->dead()) live.push_back(p);
+            for (const auto& el : r.world.elements())
+                if (!el->dead()) live.push_back(static_cast<Probe*>(el.get()));
             if (live.empty()) break;
             Probe& e = *live[static_cast<size_t>(pick(static_cast<int>(live.size())))];
             switch (pick(9)) {
@@ -392,7 +391,7 @@ TEST(Engine, ARestingPointerLeavesAndHoldsAsTestingEveryElementWould) {
                         auto p = std::make_unique<Probe>(r.log, "p" + std::to_string(made++), pick(300), pick(200),
                                                          names[static_cast<size_t>(pick(2))]);
                         p->world_frame = &r.frame_copy;
-                        probes.push_back(static_cast<Probe*>(&r.world.create(std::move(p))));
+                        r.world.create(std::move(p));
                     }
                     break;
                 case 7: if (pick(5) == 0) r.world.camera_x = pick(3) * 40; break;
