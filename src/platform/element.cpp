@@ -9,6 +9,11 @@ namespace sb {
 
 std::ostream& operator<<(std::ostream& os, const ImageName& n) { return os << n.str(); }
 
+void Element::list_moved() {
+    listed_ = true;
+    changes_->moved.push_back(this);
+}
+
 void Element::set_timer(int i, long long k) {
     auto& d = due_.at(static_cast<size_t>(i));
     d = k <= 0 ? -1 : (world_ ? world_->frame() : 0) + k;

@@ -157,11 +157,9 @@ private:
     friend class ImageName;
     // Its touch area may have changed: listed in the world's changes once.
     void moved() {
-        if (changes_ && !listed_) {
-            listed_ = true;
-            changes_->moved.push_back(this);
-        }
+        if (changes_ && !listed_) list_moved();
     }
+    void list_moved();
     std::string kind_;
     bool dead_ = false;
     bool listed_ = false;              // in changes_->moved
