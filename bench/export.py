@@ -5,10 +5,11 @@
 usage: bench/export.py BUILD_DIR [RUNS] [OUT_DIR]   (default 11 runs, OUT_DIR /tmp)
 
 Each run is one process from exec to exit: start-up, the sound bank, the app's frames, the
-mix, the WAV written through libsndfile, flushed to the disk and renamed into place. The
-wall time is taken around the child, the CPU time and the peak resident memory from the
-kernel's account of it (wait4). One warm-up run, then the median of the rest. A figure,
-never a test.
+mix, the WAV written, flushed to the disk and renamed into place. Each run is started by
+BUILD_DIR/bench/run_child (a small parent, so that the peak is the export's own, not the
+Python process's it would be forked from); the wall time is taken around the child, the
+CPU time and the peak resident memory come from the kernel's account of it (wait4). One
+warm-up run, then the median of the rest. A figure, never a test.
 
 The rhythm is loaded with --preset Rock when the build has the preset buttons, otherwise
 from a slot file holding the same rhythm (the steps, sounds, loop end and tempo the preset
@@ -19,12 +20,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
 out_dir = sys.argv[3] if len(sys.argv) > 3 else "/tmp"
 binary = os.path.abspath(os.path.join(build, "stepbeat"))
+launcher = os.path.abspath(os.path.join(build, "bench", "run_child"))
 
 ROCK_ON = [1, 2, 3, 4, 5, 6, 7, 8, 23, 27, 41, 44, 45]
 ROCK_SOUNDS = [(35, "hihat"), (47, "snare"), (37, "kick1")]
@@ -43,15 +44,20 @@ def rock_slot_file(path):
 
 
 def once(args):
-    before = time.perf_counter()
-    p = subprocess.Popen([binary, "export", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - before
-    out, err = p.stdout.read().decode(), p.stderr.read().decode()
-    p.returncode = os.waitstatus_to_exitcode(status)
+    """(wall s, cpu s, peak MB) of one export, through run_child: a child forked from Python
+    would count Python's own memory as its peak."""
+    p = subprocess.run([launcher, binary, "export", *args], capture_output=True, text=True)
+    fields = p.stdout.split()
+    if p.returncode != 0 or len(fields) != 4 or fields[3] != "0":
+        sys.exit(f"stepbeat export failed: {p.stderr}")
+    return float(fields[0]) / 1000, float(fields[1]) / 1000, int(fields[2]) / 1024
+
+
+def summary(args):
+    p = subprocess.run([binary, "export", *args], capture_output=True, text=True)
     if p.returncode != 0:
-        sys.exit(f"stepbeat export failed ({p.returncode}): {err}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, out.strip()
+        sys.exit(f"stepbeat export failed ({p.returncode}): {p.stderr}")
+    return p.stdout.strip()
 
 
 with tempfile.TemporaryDirectory() as tmp:
@@ -67,11 +73,9 @@ with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(out_dir, f"stepbeat-bench-rock-{seconds}.wav")
         args = [out, *source, "--tempo", "10", "--seconds", str(seconds), "--data", data]
         walls, cpus, rss = [], [], []
-        for n in range(runs + 1):
-            wall, cpu, peak, summary = once(args)
-            if n == 0:
-                print(summary)
-                continue
+        print(summary(args))  # the warm-up run
+        for _ in range(runs):
+            wall, cpu, peak = once(args)
             walls.append(wall * 1000)
             cpus.append(cpu * 1000)
             rss.append(peak)

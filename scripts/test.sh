@@ -30,11 +30,22 @@ python3 "$check" man "$prefix/share/man/man1/stepbeat.1" "$prefix/bin/stepbeat"
 test -s "$prefix/share/icons/hicolor/256x256/apps/$app_id.png"
 grep -q "Permission is hereby granted" "$prefix/share/doc/stepbeat/LICENSE"
 grep -q "Bitstream" "$prefix/share/stepbeat/assets/fonts/LICENSE"
+# The binary maps SDL and libsndfile only from its modules (lib/stepbeat/), when a window or
+# a sound file needs them: --version, a headless run and a WAV export go without.
+if ldd "$prefix/bin/stepbeat" | grep -E -q 'SDL|sndfile'; then
+  echo "install: $prefix/bin/stepbeat links SDL or libsndfile itself" >&2
+  exit 1
+fi
+"$prefix/bin/stepbeat" --version | grep -q '^stepbeat '
 "$prefix/bin/stepbeat" --headless --frames 120 --data "$prefix/data"
 printf '52 tap obj1\n54 tap obj23\n' > "$prefix/beat.txt"
 "$prefix/bin/stepbeat" export "$prefix/beat.wav" --script "$prefix/beat.txt" --loops 1 --data "$prefix/data"
 test -s "$prefix/beat.wav"
-echo "install: the app runs and exports from $prefix; its desktop entry, AppStream entry and manual page pass"
+"$prefix/bin/stepbeat" export "$prefix/beat.flac" --script "$prefix/beat.txt" --loops 1 --data "$prefix/data"
+test -s "$prefix/beat.flac"
+SDL_AUDIODRIVER=dummy xvfb-run -a "$prefix/bin/stepbeat" --frames 60 --data "$prefix/data"
+echo "install: the app runs in a window, headless and exports (WAV, FLAC) from $prefix; its desktop entry," \
+  "AppStream entry and manual page pass"
 rm -rf "$prefix"
 
 build_stepbeat "$STEPBEAT_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSTEPBEAT_WERROR=ON -DSTEPBEAT_SANITIZE=ON \

@@ -64,20 +64,31 @@ private:
     void run_timers();
     void run_input();
     void sweep();
-    std::vector<Element*> under_pointer() const;
+    bool on_screen() const { return px_ >= 0 && py_ >= 0 && px_ < kScreenW && py_ < kScreenH; }
+    bool hit(const Element& e) const;
+    void test_all();
+    bool test_moved();
 
     World& world_;
     Prompt& prompt_;
     std::deque<PointerEvent> pending_;
     bool down_ = false;
     double px_ = -1, py_ = -1;
-    std::vector<Element*> over_;  // elements the pointer was over at the last input phase
+    std::vector<Element*> over_;  // elements the pointer was over at the last input phase, in layout order
+    std::vector<Element*> under_, leaving_;  // this input phase's, kept to reuse their memory
+    // Where over_ was found: the pointer, the camera and the world's build. While these
+    // hold, only the elements that moved since (LayoutChanges) are tested again.
+    bool tested_ = false;
+    double tested_px_ = 0, tested_py_ = 0, tested_cx_ = 0, tested_cy_ = 0;
+    unsigned long long tested_build_ = 0;
     struct Drawing {
         Element* e;
         int layer;
         bool over;  // its on_draw_over
     };
-    std::vector<Drawing> drawing_;  // the drawing phase's order, kept to reuse its memory
+    void order_drawing();
+    std::vector<Drawing> drawing_, sorted_;  // the drawing phase's order, kept to reuse its memory
+    std::vector<size_t> layer_starts_;
 };
 
 }  // namespace sb

@@ -16,6 +16,8 @@ void World::build(const std::string& name) {
     // nothing runs between here and the new world's creation handlers.
     elements_.clear();
     by_kind_.clear();
+    changes_ = {};
+    ++builds_;
     name_ = name;
     views_ = it->second.views;
     camera_x = view(0);
@@ -39,6 +41,12 @@ bool World::apply_pending() {
 Element& World::add(std::unique_ptr<Element> e) {
     Element& ref = *e;
     ref.world_ = this;
+    ref.changes_ = &changes_;
+    ref.order_ = next_order_++;
+    ref.listed_ = false;
+    ref.moved();  // a new touch area
+    if (ref.dead_) changes_.died = true;
+    for (const long long due : ref.due_) changes_.timer_set(due);
     by_kind_[ref.kind()].push_back(&ref);
     elements_.push_back(std::move(e));
     return ref;
@@ -68,8 +76,11 @@ std::vector<Element*> World::find_all(std::string_view kind) const {
 }
 
 void World::sweep() {
-    const bool any = std::any_of(elements_.begin(), elements_.end(), [](auto& e) { return e->dead(); });
-    if (!any) return;
+    // Every death is told here (Element::destroy), so a frame without one costs nothing.
+    if (!changes_.died) return;
+    changes_.died = false;
+    auto& moved = changes_.moved;
+    moved.erase(std::remove_if(moved.begin(), moved.end(), [](Element* e) { return e->dead(); }), moved.end());
     for (auto& [kind, list] : by_kind_)
         list.erase(std::remove_if(list.begin(), list.end(), [](Element* e) { return e->dead(); }), list.end());
     elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](auto& e) { return e->dead(); }),
@@ -77,7 +88,13 @@ void World::sweep() {
 }
 
 Box World::box(const Element& e) const {
-    const ImageInfo* info = images_.find(e.area.empty() ? e.image : e.area);
+    // The image's size and origin are kept with the name, looked up once per name given.
+    const ImageName& name = e.area.empty() ? e.image : e.area;
+    if (!name.known_) {
+        name.info_ = images_.find(name.name_);
+        name.known_ = true;
+    }
+    const ImageInfo* info = name.info_;
     if (!info) return Box{e.x, e.y, e.x, e.y};
     const double l = e.x - info->ox, t = e.y - info->oy;
     return Box{l, t, l + info->w, t + info->h};

@@ -68,6 +68,10 @@ public:
     // The touch area: the image's rectangle (or the area image's) placed at the
     // element's position; empty when the element has no known image.
     Box box(const Element& e) const;
+    // What moved since the engine last took it (engine.cpp), and how many times the
+    // world was built: a new build makes every earlier test stale.
+    LayoutChanges& changes() { return changes_; }
+    unsigned long long builds() const { return builds_; }
     const ImageTable& images() const { return images_; }
 
     // The frame being run (-1 before the first frame); timers count against it.
@@ -86,6 +90,9 @@ private:
     std::vector<double> views_;
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<std::string, std::vector<Element*>> by_kind_;
+    LayoutChanges changes_;
+    unsigned long long builds_ = 0;
+    unsigned long long next_order_ = 0;
     long long frame_ = -1;
 };
 

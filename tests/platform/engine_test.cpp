@@ -1,7 +1,9 @@
 // The frame engine with tiny test elements: phase order, timers, input, worlds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -347,6 +349,144 @@ TEST(Engine, PromptResultsArriveBeforeTimers) {
     r.prompt.answer(true, " my beat ");
     r.step();
     EXPECT_EQ(r.log, Log({"prompt " + std::to_string(id) + " ok  my beat ", "timer"}));
+}
+
+// The pointer at rest is tested only against what moved since: every leave and hold must
+// still be what testing every element each frame gives. A seeded random run of moves,
+// speeds, image and area changes, deaths, new elements, camera moves, pointer moves and
+// presses, against that full test computed here from the image table itself; timers set
+// at random fire exactly when due, in layout order.
+TEST(Engine, ARestingPointerLeavesAndHoldsAsTestingEveryElementWould) {
+    Rig r;
+    int made = 0;
+    const auto make = [&](World& w, double x, double y, const std::string& image) {
+        r.probe(w, "p" + std::to_string(made++), x, y, image);
+    };
+    r.world.define("w", {0}, [&](World& w) {
+        for (int i = 0; i < 12; ++i) make(w, 25.0 * i, 20.0 * (i % 5), i % 3 == 0 ? "ctr" : "box");
+    });
+    r.engine.start("w");
+    std::mt19937 rng(20261225);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> names{"box", "ctr", "", "nothing"};
+    double px = -1, py = -1;
+    bool down = false;
+    std::vector<std::string> was;  // under the pointer at the last frame, layout order
+    std::map<std::pair<std::string, int>, long long> due;
+    for (int frame = 0; frame < 3000; ++frame) {
+        for (int k = pick(4); k > 0; --k) {
+            std::vector<Probe*> live;
+            for (const auto& el : r.world.elements())
+                if (!el->dead()) live.push_back(static_cast<Probe*>(el.get()));
+            if (live.empty()) break;
+            Probe& e = *live[static_cast<size_t>(pick(static_cast<int>(live.size())))];
+            switch (pick(9)) {
+                case 0: e.x += pick(3) == 0 ? 0 : pick(41) - 20; break;
+                case 1: e.y = pick(200); break;
+                case 2: e.speed = pick(4) == 0 ? pick(7) - 3 : 0; break;
+                case 3: e.image = names[static_cast<size_t>(pick(4))]; break;
+                case 4: e.area = names[static_cast<size_t>(pick(4))]; break;
+                case 5: if (pick(6) == 0) e.destroy(); break;
+                case 6: if (pick(4) == 0) {
+                        auto p = std::make_unique<Probe>(r.log, "p" + std::to_string(made++), pick(300), pick(200),
+                                                         names[static_cast<size_t>(pick(2))]);
+                        p->world_frame = &r.frame_copy;
+                        r.world.create(std::move(p));
+                    }
+                    break;
+                case 7: if (pick(5) == 0) r.world.camera_x = pick(3) * 40; break;
+                default: {
+                    const int t = pick(Element::kTimers), after = pick(5);
+                    e.set_timer(t, after);
+                    auto key = std::make_pair(e.kind(), t);
+                    if (after > 0) due[key] = r.world.frame() + after;
+                    else due.erase(key);
+                }
+            }
+        }
+        switch (pick(12)) {
+            case 0: px = pick(320); py = pick(220); r.engine.queue({PointerEvent::Type::move, px, py}); break;
+            case 1: px = pick(2) ? -1 : 1300; r.engine.queue({PointerEvent::Type::move, px, py}); break;
+            case 2: if (!down) { px = pick(320); py = pick(220); r.engine.queue({PointerEvent::Type::press, px, py}); down = true; } break;
+            case 3: if (down) { r.engine.queue({PointerEvent::Type::release, 0, 0}); down = false; } break;
+            default: break;
+        }
+        // The full test, as the input phase will see it: the motion of the last frame is done.
+        std::vector<std::string> now;
+        const bool on = px >= 0 && py >= 0 && px < kScreenW && py < kScreenH;
+        for (const auto& el : r.world.elements()) {
+            if (el->dead() || !on) continue;
+            const ImageInfo* info = r.images.find(el->area.empty() ? el->image.str() : el->area.str());
+            const double wx = r.world.camera_x + px, wy = r.world.camera_y + py;
+            if (info && wx >= el->x - info->ox && wx < el->x - info->ox + info->w && wy >= el->y - info->oy &&
+                wy < el->y - info->oy + info->h)
+                now.push_back(el->kind());
+        }
+        std::vector<std::string> want_leaves, want_holds = down ? now : std::vector<std::string>{}, want_timers;
+        for (const std::string& n : was)
+            if (std::find(now.begin(), now.end(), n) == now.end() && r.world.find(n)) want_leaves.push_back(n);
+        for (const auto& el : r.world.elements())
+            for (int t = 0; t < Element::kTimers; ++t)
+                if (auto it = due.find({el->kind(), t}); !el->dead() && it != due.end() && it->second == frame) {
+                    want_timers.push_back(el->kind() + std::to_string(t));
+                    due.erase(it);
+                }
+        r.log.clear();
+        r.step();
+        std::vector<std::string> leaves, holds, timers;
+        const std::string at = "@" + std::to_string(frame);
+        for (const std::string& entry : r.log) {
+            if (entry.size() < at.size() || entry.compare(entry.size() - at.size(), at.size(), at) != 0) continue;
+            const std::string name = entry.substr(0, entry.find('.')), what = entry.substr(name.size() + 1);
+            if (what.rfind("leave@", 0) == 0) leaves.push_back(name);
+            if (what.rfind("hold@", 0) == 0) holds.push_back(name);
+            if (what.rfind("timer", 0) == 0) timers.push_back(name + what.substr(5, what.find('@') - 5));
+        }
+        ASSERT_EQ(leaves, want_leaves) << "frame " << frame;
+        ASSERT_EQ(holds, want_holds) << "frame " << frame;
+        ASSERT_EQ(timers, want_timers) << "frame " << frame;
+        was = now;
+    }
+}
+
+// Each element keeps its image's size and origin with the name it wears: frames of a
+// pointer over moving elements look nothing up, and a new name is looked up once.
+TEST(Engine, AnElementLooksItsImageUpOncePerNameItIsGiven) {
+    struct Counting final : ImageTable {
+        explicit Counting(const ImageTable& t) : inner(t) {}
+        const ImageInfo* find(const std::string& name) const override {
+            ++finds;
+            return inner.find(name);
+        }
+        Picture paint(const std::string& n, double s) const override { return inner.paint(n, s); }
+        const std::vector<std::string>& names() const override { return inner.names(); }
+        const ImageTable& inner;
+        mutable int finds = 0;
+    };
+    Images images;
+    Counting counting(images);
+    World world(counting);
+    CallLog calls;
+    ScriptedPrompt prompt(calls);
+    Engine engine(world, prompt);
+    NullCanvas canvas;
+    Element* moving = nullptr;
+    world.define("w", {0}, [&](World& w) {
+        for (int i = 0; i < 20; ++i) w.add(std::make_unique<Element>("e" + std::to_string(i), 10.0 * i, 0, "box"));
+        moving = &w.add(std::make_unique<Element>("m", 0, 0, "ctr"));
+    });
+    engine.start("w");
+    moving->speed = 1;
+    engine.queue({PointerEvent::Type::move, 50, 50});
+    engine.step(canvas);
+    const int first = counting.finds;
+    EXPECT_LE(first, 21);
+    for (int i = 0; i < 100; ++i) engine.step(canvas);
+    EXPECT_EQ(counting.finds, first);
+    moving->image = "box";
+    moving->image = "box";  // the same name again: nothing to look up
+    for (int i = 0; i < 10; ++i) engine.step(canvas);
+    EXPECT_EQ(counting.finds, first + 1);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // main.cpp: the command line; assembles the app on the real or the headless backends.
+// The window and the screenshot painter come from the window module (window_module.hpp),
+// and libsndfile from the sound file module (lazy_sound_file.hpp), each mapped only when
+// asked for: --version never loads either, a WAV export of the built-in sounds neither.
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -11,12 +14,9 @@
 #include "app/help.hpp"
 #include "app/output_file.hpp"
 #include "app/paths.hpp"
-#include "hosts/desktop/surface_painter.hpp"
-#include "hosts/desktop/window_run.hpp"
+#include "hosts/desktop/lazy_sound_file.hpp"
+#include "hosts/desktop/module_loader.hpp"
 #include "platform/file_storage.hpp"
-#include "platform/sdl/sdl_services.hpp"
-#include "platform/sndfile/sndfile_decoder.hpp"
-#include "platform/sndfile/sndfile_writer.hpp"
 
 int main(int argc, char** argv) {
     sb::ignore_file_size_signal();
@@ -53,29 +53,35 @@ int main(int argc, char** argv) {
             std::cerr << sb::cannot_use_data_dir(data, problem);
             return 2;
         }
-        sb::SndfileDecoder decoder;
-        sb::SndfileWriter writer;
-        return sb::run_export(cl.exp, data, sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cout, std::cerr);
+        const std::string sounds = sb::installed_assets_dir() + "/sounds";
+        sb::LazySndfileDecoder decoder(sounds);
+        sb::LazySndfileWriter writer;
+        return sb::run_export(cl.exp, data, sounds, decoder, writer, std::cout, std::cerr);
     }
     if (!cl.headless) {
         cl.window.started = started;
         cl.window.data = data;
-        return sb::run_window(cl.window, std::cerr);
+        const sb::WindowModule* window = sb::load_window_module(std::cerr);
+        if (!window) return 2;
+        return window->run_window(cl.window, std::cerr);
     }
 
     sb::FileStorage storage(data);
     if (!storage.usable()) std::cerr << sb::cannot_use_data_dir(data, problem);
     std::unique_ptr<sb::SurfacePainter> surface;
     if (!cl.run.screenshots.empty()) {
-        surface = sb::SurfacePainter::create(sb::sdl::assets_dir() + "/fonts", cl.window.width > 0 ? cl.window.width : 1280,
+        const sb::WindowModule* window = sb::load_window_module(std::cerr);
+        if (!window) return 2;
+        surface = window->surface_painter(sb::installed_assets_dir() + "/fonts", cl.window.width > 0 ? cl.window.width : 1280,
                                              cl.window.width > 0 ? cl.window.height : 720, std::cerr);
         if (!surface) return 2;
     }
     // Headless, the saves screen's export goes into the data directory, never the user's
     // music folder, under names a run can tell in advance.
-    sb::SndfileDecoder decoder;
-    sb::SndfileWriter writer;
-    sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data,
-                            sb::sdl::assets_dir() + "/sounds", decoder, writer, std::cerr);
+    const std::string sounds = sb::installed_assets_dir() + "/sounds";
+    sb::LazySndfileDecoder decoder(sounds);
+    sb::LazySndfileWriter writer;
+    sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data, sounds, decoder,
+                            writer, std::cerr);
     return sb::run_headless(cl.run, storage, surface ? &surface->painter() : nullptr, std::cerr, &exports);
 }
