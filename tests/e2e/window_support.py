@@ -23,10 +23,31 @@ import time
 SCREENS = (0, 2560, 3840)  # the camera's positions: sequencer, sounds, saves
 
 
+class Trace:
+    """A trace read while the app writes it: each read parses only the lines added since
+    the last, so waiting on a long run costs no more than reading it once (a test that
+    read the whole file at every poll spent most of its time in the JSON parser)."""
+
+    def __init__(self, path):
+        self.path, self.lines, self._read, self._rest = path, [], 0, b""
+
+    def read(self):
+        """Every complete line so far (a line being written is left out)."""
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self._read)
+                data = f.read()
+        except FileNotFoundError:
+            return self.lines
+        self._read += len(data)
+        *complete, self._rest = (self._rest + data).split(b"\n")
+        self.lines.extend(json.loads(l) for l in complete if l.strip())
+        return self.lines
+
+
 def trace_lines(path):
     """The trace's complete lines (a line being written is left out)."""
-    with open(path) as f:
-        return [json.loads(l) for l in f.read().splitlines() if l.endswith("}")]
+    return Trace(path).read()
 
 
 def element_boxes(stepbeat, env, workdir):
@@ -57,19 +78,23 @@ def keep_or_remove(folder, failed):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+_traces = {}
+
+
 def wait_on_trace(app, trace, what, test, evidence, seconds=60):
     """The window's trace lines once test(lines) holds, read as the window writes them;
     the test fails when the app ends first or never shows it (the deadline only bounds a
-    window that stopped)."""
+    window that stopped). `trace` is a Trace or a path (read on from the last wait on it
+    for the same app)."""
+    reader = trace if isinstance(trace, Trace) else _traces.setdefault((app.pid, trace), Trace(trace))
     deadline = time.time() + seconds
     while time.time() < deadline:
         if app.poll() is not None:
             raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {evidence})")
-        if os.path.exists(trace):
-            lines = trace_lines(trace)
-            if lines and test(lines):
-                return lines
-        time.sleep(0.05)
+        lines = reader.read()
+        if lines and test(lines):
+            return list(lines)
+        time.sleep(0.02)
     raise SystemExit(f"FAIL: the window never showed {what} (evidence in {evidence})")
 
 
