@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines  # noqa: E402
+from window_support import Trace, element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines  # noqa: E402
 
 stepbeat = os.path.abspath(sys.argv[1])
 tmp = evidence_dir("window_sound_picker")
@@ -60,6 +60,7 @@ app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
 trace = tmp + "/window.jsonl"
 app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", tmp + "/d2"], env=app_env,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+window_lines = Trace(trace).read
 failures = []
 try:
     wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
@@ -73,11 +74,10 @@ try:
         while time.time() < deadline:
             if app.poll() is not None:
                 raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
-            if os.path.exists(trace):
-                lines = trace_lines(trace)
-                if lines and test(lines[-1], lines):
-                    return lines[-1]
-            time.sleep(0.05)
+            lines = window_lines()
+            if lines and test(lines[-1], lines):
+                return lines[-1]
+            time.sleep(0.02)
         raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
 
     def click(kind):
@@ -87,7 +87,7 @@ try:
 
     wait_for("the sequencer screen", lambda l, _: l["world"] == "main_r" and l["frame"] > 55)
     # Its first frame put a full-screen advertisement over everything: closed by Escape.
-    if not any("ads.show" in l["platform"] for l in trace_lines(trace)):
+    if not any("ads.show" in l["platform"] for l in window_lines()):
         raise SystemExit("FAIL: the sequencer's first frame asked for no advertisement")
     run("xdotool", "key", "--window", wid, "Escape")
     click("obj21")
@@ -104,12 +104,12 @@ try:
     played = wait_for("shot played", lambda l, lines: any("snd47" in x["plays"] and x["frame"] > assigned["frame"]
                                                            for x in lines[-100:]), seconds=10)
     # The playhead reaches x 64 four frames into every loop: that is where it played.
-    hit = [x for x in trace_lines(trace) if "snd47" in x["plays"] and x["frame"] > assigned["frame"]]
+    hit = [x for x in window_lines() if "snd47" in x["plays"] and x["frame"] > assigned["frame"]]
     player = [e for e in hit[0]["elements"] if e["kind"] == "player_o"][0]
     if player["x"] != 64 + 16:  # drawn after the move that followed its match at 64
         failures.append(f"shot played with the playhead at {player['x']}")
     # Space on a desktop keyboard is the play/pause control, a counted tap like a click.
-    before = trace_lines(trace)[-1]["state"]["adverts"]
+    before = window_lines()[-1]["state"]["adverts"]
     run("xdotool", "key", "--window", wid, "space")
     paused = wait_for("a pause by Space", lambda l, _: l["state"]["on"] == 1)
     if paused["state"]["adverts"] != before + 1:
@@ -130,7 +130,7 @@ try:
     run("import", "-window", wid, tmp + "/raw.png")
     crop = "%dx%d+%d+%d" % (round(1280 * scale), round(720 * scale), round(ox), round(oy))
     run("convert", tmp + "/raw.png", "-crop", crop, "+repage", "-resize", "1280x720!", tmp + "/win.png")
-    if still(trace_lines(trace)[-1]) != still(last):
+    if still(window_lines()[-1]) != still(last):
         failures.append("the screen changed while it was being taken")
     region = "96x34+%d+%d" % (obj21["x"] - 48, obj21["y"] - 16)
     diff = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", "-extract", region, tmp + "/win.png",
