@@ -5,7 +5,7 @@ usage: window_save_slot.py STEPBEAT SIZE [SHOTS_DIR]
        window_save_slot.py STEPBEAT --load-back
 (run inside an X display: the CMake tests run each case with a display of its own, side by side)
 
-Every session plays at the fastest tempo (the window's script taps TEMPO + five times under
+Every session that saves plays at the fastest tempo (the window's script taps TEMPO + five times under
 the card the sequencer opens with: a hold and every wait are counted in frames, so the
 fastest tempo is the shortest wait), lights three steps and shortens the loop, goes to the saves screen and holds
 slot 3 with the mouse button down until the window's own trace shows that the slot opened
@@ -23,8 +23,9 @@ redraws only what changed, and must show the same.
 With --load-back (at 1280x720) the session then goes back and resets the rhythm with
 hold-to-reset, taps slot 3 on the saves screen: the trace shows the rhythm back and a
 screenshot of the sequencer shows the three steps lit; and a second start of the app on
-the same data shows the name on the slot. Each click is aimed at the element's place taken from a headless trace and
-mapped through the window's letterbox. Every wait is on the window's trace, never on the
+the same data (in a display of its own, once the save is on disk, while the first goes
+on) shows the name on the slot. Each click is aimed at the element's place taken from a
+headless trace and mapped through the window's letterbox. Every wait is on the window's trace, never on the
 clock. On a failure the pictures (got, wanted, their difference) and the traces stay in
 the test's own temporary directory, which is named. With SHOTS_DIR, the pictures of the
 three moments are kept there (SIZE-MOMENT.png, and SIZE-MOMENT-whole.png drawn whole),
@@ -85,7 +86,7 @@ def fail(what):
 class Window:
     """The app in a window, with its own trace to wait on."""
 
-    def __init__(self, name, size, data, whole=False, display=None):
+    def __init__(self, name, size, data, whole=False, display=None, fastest=True):
         self.name = name
         self.data = data
         self.trace = f"{tmp}/{name}.jsonl"
@@ -96,7 +97,8 @@ class Window:
         if whole:
             app_env["STEPBEAT_REDRAW"] = "all"
         self.app = subprocess.Popen([stepbeat, "--seconds", "120", "--size", size, "--trace", self.trace,
-                                     "--data", data, "--script", FASTEST], env=app_env, stdout=subprocess.PIPE,
+                                     "--data", data] + (["--script", FASTEST] if fastest else []),
+                                    env=app_env, stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT, text=True)
         self.wid = self.run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
         geo = dict(l.split("=") for l in self.run("xdotool", "getwindowgeometry", "--shell", self.wid).split())
@@ -306,53 +308,70 @@ def prompt_moments(win, refs=None, pictures_taken=True, hand_over=None):
     return pictures
 
 
+def restarted(data, display):
+    """A new start on the same data, in a display of its own: the slot has its name again."""
+    try:
+        win = Window("restarted", SIZE, data, display=display, fastest=False)
+        try:
+            line = win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
+            shown = [t for t in line["texts"] if t[0] == 4480 and t[1] == 367]
+            if shown != [[4480, 367, NAME.replace("#", "\n")]]:
+                fail(f"slot 3 shows {shown} after a restart")
+            if line["state"]["save3"] != NAME:
+                fail(f"save3 is {line['state']['save3']!r} after a restart")
+            win.quit()
+        finally:
+            win.kill()
+    except SystemExit as e:
+        fail(str(e))
+
+
 def load_back_session():
-    """Saves by hand, then resets, loads slot 3 back, and starts again on the same data."""
+    """Saves by hand, then resets and loads slot 3 back; meanwhile the app starts again
+    on the same data, once the save is on disk (nothing after it writes there)."""
     data = f"{tmp}/data-{SIZE}"
     win = Window(f"window-{SIZE}", SIZE, data)
-    try:
-        prompt_moments(win, pictures_taken=False)
-        # 3. Back to the sequencer, and reset.
-        win.click("go_to_main_o")
-        win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
-        win.press("hold_to_reset")
-        win.wait_for("the reset", lambda l: all(l["state"]["r" + k[3:]] == 0 for k in LIT) and
-                     l["state"]["ending"] == 1280)
-        win.release()
+    with own_display() as display:
+        again = None
+        try:
+            prompt_moments(win, pictures_taken=False)
+            again = threading.Thread(target=restarted, args=(data, display))
+            again.start()
+            go_back_and_load(win)
+            win.quit()
+        finally:
+            win.kill()
+            if again:
+                again.join()
 
-        # 4. The saves screen, a tap on slot 3: the rhythm comes back.
-        win.click("goto_training_o")
-        win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
-        win.click("save3_o")
-        back = win.wait_for("the rhythm back", lambda l: all(l["state"]["r" + k[3:]] == 1 for k in LIT) and
-                            all(element(l, k)["image"] == "sprt1" for k in LIT))
-        if back["state"]["ending"] != 1248 or element(back, "object36")["x"] != 1248:
-            fail(f"the loop end came back as {back['state']['ending']}")
-        win.click("go_to_main_o")
-        win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
-        win.frames_later(12)  # the overlay fades in 10 frames
-        seq = win.screenshot("sequencer-loaded")
-        for kind in LIT + ["obj2", "obj24"]:
-            lit, bright = kind in LIT, mean_brightness(seq, kind)
-            print(f"{kind}: mean brightness {bright:.3f}")
-            if lit != (bright > 0.3):
-                fail(f"{kind} looks {'unlit' if lit else 'lit'} in the window ({bright:.3f}, {seq})")
-        win.quit()
-    finally:
-        win.kill()
 
-    # A new start on the same data: the slot has its name again.
-    win = Window("restarted", SIZE, data)
-    try:
-        line = win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
-        shown = [t for t in line["texts"] if t[0] == 4480 and t[1] == 367]
-        if shown != [[4480, 367, NAME.replace("#", "\n")]]:
-            fail(f"slot 3 shows {shown} after a restart")
-        if line["state"]["save3"] != NAME:
-            fail(f"save3 is {line['state']['save3']!r} after a restart")
-        win.quit()
-    finally:
-        win.kill()
+def go_back_and_load(win):
+    """Back to the sequencer, a reset, slot 3 tapped: the rhythm back, lit in the window."""
+    # 3. Back to the sequencer, and reset.
+    win.click("go_to_main_o")
+    win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
+    win.press("hold_to_reset")
+    win.wait_for("the reset", lambda l: all(l["state"]["r" + k[3:]] == 0 for k in LIT) and
+                 l["state"]["ending"] == 1280)
+    win.release()
+
+    # 4. The saves screen, a tap on slot 3: the rhythm comes back.
+    win.click("goto_training_o")
+    win.wait_for("the saves screen", lambda l: l["camera_x"] == 3840)
+    win.click("save3_o")
+    back = win.wait_for("the rhythm back", lambda l: all(l["state"]["r" + k[3:]] == 1 for k in LIT) and
+                        all(element(l, k)["image"] == "sprt1" for k in LIT))
+    if back["state"]["ending"] != 1248 or element(back, "object36")["x"] != 1248:
+        fail(f"the loop end came back as {back['state']['ending']}")
+    win.click("go_to_main_o")
+    win.wait_for("the sequencer screen", lambda l: l["camera_x"] == 0)
+    win.frames_later(12)  # the overlay fades in 10 frames
+    seq = win.screenshot("sequencer-loaded")
+    for kind in LIT + ["obj2", "obj24"]:
+        lit, bright = kind in LIT, mean_brightness(seq, kind)
+        print(f"{kind}: mean brightness {bright:.3f}")
+        if lit != (bright > 0.3):
+            fail(f"{kind} looks {'unlit' if lit else 'lit'} in the window ({bright:.3f}, {seq})")
 
 
 class Pictures:
