@@ -40,7 +40,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import Trace, element_boxes, own_display, screen_centre  # noqa: E402
+from window_support import FASTEST_RATE, FASTEST_TEMPO, Trace, element_boxes, own_display, screen_centre  # noqa: E402
 
 args = sys.argv[1:]
 if len(args) not in (2, 3) or (args[1] == "--load-back" and len(args) != 2):
@@ -54,12 +54,9 @@ env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XD
 os.makedirs(env["XDG_DATA_HOME"])
 NAME = "Night #1 groove"
 LIT = ["obj1", "obj23", "obj45"]
-# TEMPO + from the frame after the sequencer's first, a tap every other frame, up to the last
-# level: five counted taps, so the card comes up again and the taps after count as before.
 FASTEST = tmp + "/fastest.txt"
 with open(FASTEST, "w") as f:
-    f.writelines(f"{51 + 2 * n} tap spd_plus\n" for n in range(5))
-FASTEST_RATE = 55
+    f.write(FASTEST_TEMPO)
 
 
 def run(*args, env=env, **kw):

@@ -64,6 +64,16 @@ def screen_centre(boxes, kind):
     return (l + r) / 2 - camera, (t + b) / 2
 
 
+# The fastest tempo, and script lines that reach it: TEMPO + tapped from the frame after
+# the sequencer's first, every other frame, up to the last level. Waits and holds are
+# counted in frames, so a window test that plays fastest waits least. They are five
+# counted taps: the advertisement comes up again (over the one the sequencer opened
+# with, which is still up: one card), and the taps after count as they did.
+FASTEST_RATE = 55
+FASTEST_TEMPO = "".join(f"{51 + 2 * n} tap spd_plus\n" for n in range(5))
+FASTEST_FROM = 61  # the first frame free for the script's own taps
+
+
 def evidence_dir(test):
     """The test's own temporary folder, where its screenshots and traces go: parallel
     runs never share one. Call keep_or_remove() with it at the end."""
