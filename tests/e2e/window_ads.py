@@ -27,7 +27,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import Trace, evidence_dir, keep_or_remove, trace_lines  # noqa: E402
+from window_support import Trace, evidence_dir, keep_or_remove, trace_lines, window_id  # noqa: E402
 
 SIZES = {"1280x720": False, "960x640": True}  # each size, and whether Escape closes the card there
 args = sys.argv[1:]
@@ -99,7 +99,7 @@ def session(size, save, close_by_escape):
                            env=app_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     lines_so_far = Trace(trace).read
     try:
-        wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+        wid = window_id(app, trace, env, tmp)
         geo = dict(x.split("=") for x in run("xdotool", "getwindowgeometry", "--shell", wid).split())
         w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         scale = min(w / W, h / H)

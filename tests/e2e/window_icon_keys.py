@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import (FASTEST_FROM, FASTEST_TEMPO, Trace, evidence_dir, keep_or_remove,  # noqa: E402
-                            wait_on_trace)
+                            wait_on_trace, window_id)
 
 stepbeat, icon_png = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 tmp = evidence_dir("window_icon_keys")
@@ -69,7 +69,7 @@ def slot3(line):
 
 
 try:
-    wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+    wid = window_id(app, window, env, tmp)
 
     # The icon is set once the first frame is on the screen; the property reaches the X
     # server when the app next talks to it, so it is read again until it is there (the

@@ -21,7 +21,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import (element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines,  # noqa: E402
-                            wait_on_trace)
+                            wait_on_trace, window_id)
 
 stepbeat = os.path.abspath(sys.argv[1])
 xlib_python = sys.argv[2]
@@ -102,8 +102,7 @@ def square_samples():
 
 
 try:
-    wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$"], check=True,
-                         capture_output=True, text=True, env=env).stdout.split()[0]
+    wid = window_id(app, trace, env, tmp)
     geo = dict(l.split("=") for l in subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], check=True,
                                                    capture_output=True, text=True, env=env).stdout.split())
     scale = min(int(geo["WIDTH"]) / 1280, int(geo["HEIGHT"]) / 720)

@@ -42,10 +42,6 @@ ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --secon
     > app.log 2>&1 &
 APP=$!
 trap 'kill "$APP" 2>/dev/null || true' EXIT
-WID=$(timeout 30 xdotool search --sync --name '^stepbeat$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-# The world's 1280 x 720 is scaled to fit the window and centred.
-read -r SCALE OX OY < <(python3 -c "w,h=$WIDTH,$HEIGHT; s=min(w/1280,h/720); print(s,(w-1280*s)/2,(h-720*s)/2)")
 shot() {  # the window's pixels as the world's 1280 x 720
     import -window "$WID" "raw_$1.png"
     convert "raw_$1.png" -crop "$(python3 -c "print('%dx%d+%d+%d' % (round(1280*$SCALE), round(720*$SCALE), round($OX), round($OY)))")" \
@@ -90,6 +86,13 @@ PY
 # once the X server has them) and whose drawing is on the screen (a trace line is
 # written after its frame is presented).
 frames_after() { local now; now=$(wait_trace "a frame" "True"); wait_trace "$1 frames after frame $now" "f >= $now + $1" >/dev/null; }
+# The window is up once the trace shows its first frame; looked for again a frame later
+# while it is not found (xdotool's search --sync looks only twice a second).
+wait_trace "its first frame" "True" >/dev/null
+until WID=$(xdotool search --name '^stepbeat$' | head -n 1) && [ -n "$WID" ]; do frames_after 1; done
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+# The world's 1280 x 720 is scaled to fit the window and centred.
+read -r SCALE OX OY < <(python3 -c "w,h=$WIDTH,$HEIGHT; s=min(w/1280,h/720); print(s,(w-1280*s)/2,(h-720*s)/2)")
 # The sequencer's first frame shows an advertisement over everything; Escape closes it.
 wait_trace "the advertisement asked for" "ads == 1" >/dev/null
 xdotool key --window "$WID" Escape

@@ -40,7 +40,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import FASTEST_RATE, FASTEST_TEMPO, Trace, element_boxes, own_display, screen_centre  # noqa: E402
+from window_support import (FASTEST_RATE, FASTEST_TEMPO, Trace, element_boxes, own_display, screen_centre,  # noqa: E402
+                            window_id)
 
 args = sys.argv[1:]
 if len(args) not in (2, 3) or (args[1] == "--load-back" and len(args) != 2):
@@ -87,7 +88,8 @@ class Window:
         self.name = name
         self.data = data
         self.trace = f"{tmp}/{name}.jsonl"
-        self.lines = Trace(self.trace).read
+        self.reader = Trace(self.trace)
+        self.lines = self.reader.read
         # Its X display: the one the test runs in, or one of its own.
         self.env = dict(env, **({"DISPLAY": display} if display else {}))
         app_env = dict(self.env, **({"ASAN_OPTIONS": asan} if asan else {}))
@@ -97,7 +99,7 @@ class Window:
                                      "--data", data] + (["--script", FASTEST] if fastest else []),
                                     env=app_env, stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT, text=True)
-        self.wid = self.run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+        self.wid = window_id(self.app, self.reader, self.env, tmp)
         geo = dict(l.split("=") for l in self.run("xdotool", "getwindowgeometry", "--shell", self.wid).split())
         self.w, self.h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         if f"{self.w}x{self.h}" != size:

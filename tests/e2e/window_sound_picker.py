@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import (FASTEST_FROM, FASTEST_RATE, FASTEST_TEMPO, Trace, element_boxes, evidence_dir,  # noqa: E402
-                            keep_or_remove, screen_centre, trace_lines)
+                            keep_or_remove, screen_centre, trace_lines, window_id)
 
 stepbeat = os.path.abspath(sys.argv[1])
 tmp = evidence_dir("window_sound_picker")
@@ -67,10 +67,11 @@ trace = tmp + "/window.jsonl"
 app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", tmp + "/d2",
                         "--script", tmp + "/fastest.txt"], env=app_env,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-window_lines = Trace(trace).read
+window_trace = Trace(trace)
+window_lines = window_trace.read
 failures = []
 try:
-    wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+    wid = window_id(app, window_trace, env, tmp)
     geo = dict(l.split("=") for l in run("xdotool", "getwindowgeometry", "--shell", wid).split())
     w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
     scale = min(w / 1280, h / 720)

@@ -108,6 +108,23 @@ def wait_on_trace(app, trace, what, test, evidence, seconds=60):
     raise SystemExit(f"FAIL: the window never showed {what} (evidence in {evidence})")
 
 
+def window_id(app, trace, env, evidence, seconds=60):
+    """The app's X window: looked for once the trace shows its first frame drawn (the
+    window is up by then), and again a frame later while it is not found. (xdotool's own
+    search --sync looks twice a second: up to half a second lost at every start.)"""
+    reader = trace if isinstance(trace, Trace) else _traces.setdefault((app.pid, trace), Trace(trace))
+    deadline = time.time() + seconds
+    seen = wait_on_trace(app, reader, "its first frame", lambda lines: True, evidence, seconds)[-1]["frame"]
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", "^stepbeat$"], capture_output=True, text=True,
+                               env=env).stdout.split()
+        if found:
+            return found[0]
+        seen = wait_on_trace(app, reader, f"a frame after {seen}", lambda lines: lines[-1]["frame"] > seen, evidence,
+                             max(deadline - time.time(), 0.1))[-1]["frame"]
+    raise SystemExit(f"FAIL: no window named stepbeat in {env.get('DISPLAY')} (evidence in {evidence})")
+
+
 @contextlib.contextmanager
 def own_display(screen="1280x800x24", timeout=30):
     """An Xvfb server of this process's own; yields its DISPLAY value (":N")."""
