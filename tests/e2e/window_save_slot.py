@@ -201,9 +201,23 @@ def mean_brightness(png, kind):
                      "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
 
 
+_pixels = {}
+
+
+def pixels(png):
+    """A picture's size and pixels (PPM), read once."""
+    if png not in _pixels:
+        _pixels[png] = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True, capture_output=True,
+                                      env=env).stdout
+    return _pixels[png]
+
+
 def difference(got, want):
     """How many pixels differ by more than a level of rounding, and where (WxH+X+Y); the
-    difference is kept beside the pictures."""
+    difference is kept beside the pictures. Pictures alike to the byte differ nowhere: one
+    decoding each says so, sooner than the difference picture."""
+    if pixels(got) == pixels(want):
+        return 0, "0x0+0+0"
     diff = got[:-4] + "-diff.png"
     run("convert", got, want, "-compose", "difference", "-composite", "-separate", "-evaluate-sequence", "max",
         "-threshold", "1%", diff)
