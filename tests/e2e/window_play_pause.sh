@@ -24,8 +24,11 @@ mkdir -p "$XDG_DATA_HOME"
 # References: the button in both states, drawn headless. Where the button and the grid
 # stand comes from the app itself (the trace's touch boxes), not from numbers kept here.
 printf '55 tap stop_play_o\n' > "$TMP/pause.txt"
-"$BIN" --headless --data "$TMP/data" --frames 62 --screenshot 60:"$TMP/ref_playing.png" --trace "$TMP/trace.jsonl"
-"$BIN" --headless --data "$TMP/data" --frames 62 --script "$TMP/pause.txt" --screenshot 60:"$TMP/ref_paused.png"
+"$BIN" --headless --data "$TMP/data" --frames 62 --screenshot 60:"$TMP/ref_playing.png" --trace "$TMP/trace.jsonl" &
+PLAYING=$!
+"$BIN" --headless --data "$TMP/data2" --frames 62 --script "$TMP/pause.txt" --screenshot 60:"$TMP/ref_paused.png" &
+PAUSED=$!
+wait "$PLAYING" && wait "$PAUSED"
 read -r BUTTON CX0 CY0 GRID < <(python3 - "$TMP/trace.jsonl" <<'PY'
 import json, sys
 last = json.loads(open(sys.argv[1]).read().splitlines()[-1])
@@ -44,13 +47,13 @@ APP=$!
 trap 'kill "$APP" 2>/dev/null || true' EXIT
 shot() {  # the window's pixels as the world's 1280 x 720
     import -window "$WID" "raw_$1.png"
-    convert "raw_$1.png" -crop "$(python3 -c "print('%dx%d+%d+%d' % (round(1280*$SCALE), round(720*$SCALE), round($OX), round($OY)))")" \
-        +repage -resize '1280x720!' "$1.png"
+    convert "raw_$1.png" -crop "$VIEW" +repage -resize '1280x720!' "$1.png"
 }
 # Waits (60 s at most: a sanitizer build on a busy machine is slow) until the window
 # trace's last complete line meets a condition on FRAME, ON and ADS_SHOWN (ADS_SHOWN: an
-# advertisement was asked for so far), and prints that line's frame. One reader follows
-# the trace as the app writes it, so the wait ends within a frame of the condition.
+# advertisement was asked for so far; NOW: the last frame when the wait began), and
+# prints that line's frame. One reader follows the trace as the app writes it, so the
+# wait ends within a frame of the condition.
 wait_trace() {
     local what=$1 cond=$2
     python3 - "$HERE" "$APP" "$cond" <<'PY' && return 0
@@ -58,13 +61,14 @@ import os, sys, time
 sys.path.insert(0, sys.argv[1])
 from window_support import Trace
 app, cond = sys.argv[2], compile(sys.argv[3], "condition", "eval")
-trace, ads, deadline = Trace("window.jsonl"), 0, time.time() + 60
+trace, ads, now, deadline = Trace("window.jsonl"), 0, None, time.time() + 60
 while time.time() < deadline:
     lines = trace.read()
     if lines:
         l = lines[-1]
+        now = l["frame"] if now is None else now
         ads = ads or int(any("ads.show" in x["platform"] for x in lines))
-        if eval(cond, {"f": l["frame"], "on": l["state"]["on"], "ads": ads}):
+        if eval(cond, {"f": l["frame"], "on": l["state"]["on"], "ads": ads, "now": now}):
             print(l["frame"])
             sys.exit(0)
     try:
@@ -85,20 +89,24 @@ PY
 # N frames more than now: frames that took every event sent before (xdotool returns
 # once the X server has them) and whose drawing is on the screen (a trace line is
 # written after its frame is presented).
-frames_after() { local now; now=$(wait_trace "a frame" "True"); wait_trace "$1 frames after frame $now" "f >= $now + $1" >/dev/null; }
+frames_after() { wait_trace "$1 frames more" "f >= now + $1" >/dev/null; }
 # The window is up once the trace shows its first frame; looked for again a frame later
 # while it is not found (xdotool's search --sync looks only twice a second).
 wait_trace "its first frame" "True" >/dev/null
 until WID=$(xdotool search --name '^stepbeat$' | head -n 1) && [ -n "$WID" ]; do frames_after 1; done
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 # The world's 1280 x 720 is scaled to fit the window and centred.
-read -r SCALE OX OY < <(python3 -c "w,h=$WIDTH,$HEIGHT; s=min(w/1280,h/720); print(s,(w-1280*s)/2,(h-720*s)/2)")
+# VIEW: that part of the window (WxH+X+Y); CX CY: the play/pause button's middle in it.
+read -r VIEW CX CY < <(python3 -c "
+w, h = $WIDTH, $HEIGHT
+s = min(w / 1280, h / 720)
+ox, oy = (w - 1280 * s) / 2, (h - 720 * s) / 2
+print('%dx%d+%d+%d' % (round(1280 * s), round(720 * s), round(ox), round(oy)), round(ox + $CX0 * s), round(oy + $CY0 * s))")
 # The sequencer's first frame shows an advertisement over everything; Escape closes it.
 wait_trace "the advertisement asked for" "ads == 1" >/dev/null
 xdotool key --window "$WID" Escape
 frames_after 3
 shot a; frames_after 8; shot b   # the loop plays: the playhead moved a step in between
-CX=$(python3 -c "print(round($OX + $CX0 * $SCALE))"); CY=$(python3 -c "print(round($OY + $CY0 * $SCALE))")
 xdotool mousemove --window "$WID" "$CX" "$CY" click 1
 wait_trace "the pause" "on == 1" >/dev/null
 frames_after 3
