@@ -96,7 +96,8 @@ else:
                                          lambda _: os.path.exists(raw) and os.path.getsize(raw) >= stop_at)
     report = json.loads(subprocess.run([sys.executable, onsets_py, raw, "--fps", str(RATE), "--from", str(FROM)],
                                        capture_output=True, text=True).stdout)
-    print(f"disk device: {frames} frames, {resyncs} resyncs, stopped after frame {before}; onsets: {json.dumps(report)}")
+    print(f"disk device: {frames} frames, {resyncs} resyncs, stopped after frame {before}; "
+          f"onsets: {json.dumps(report)}")
     if report.get("gaps") != 0 or report.get("max_abs_deviation") is None or report["max_abs_deviation"] > 0:
         failures.append("the onsets around the stop are not exactly one step apart")
     if report.get("intervals", 0) < 12:

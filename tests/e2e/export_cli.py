@@ -415,8 +415,8 @@ def lossy_peak(tmp):
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         rock = [(name, pool.submit(export_and_decode, name, "--preset", "rock", "--data", d))
                 for name in ("rock.opus", "rock.mp3", "rock.ogg", "rock.wav")]
-        loud = [(f"loud-{sound}.{kind}", sound,
-                 pool.submit(export_and_decode, f"loud-{sound}.{kind}", "--slot", str(slot), "--loops", "4", "--data", d))
+        loud = [(f"loud-{sound}.{kind}", sound, pool.submit(export_and_decode, f"loud-{sound}.{kind}", "--slot",
+                                                            str(slot), "--loops", "4", "--data", d))
                 for slot, sound in ((4, 32), (5, 47)) for kind in ("opus", "mp3", "ogg")]
         # Rock, the loudest built-in rhythm: its WAV peaks at -0.6 dBFS with inter-sample
         # peaks at full scale; decoded unlowered, its Opus reached +1 dBTP.

@@ -124,7 +124,8 @@ try:
     # heard alone: as many frames after its play as the app's own file of it lasts, and
     # a few for the output's latency.
     drum = next(l["frame"] for l in lines if "snd3" in l["plays"])
-    wait_for("drum1 rung out", lambda ls: ls[-1]["frame"] > drum + (built_in_seconds("snd3") + 0.25) * ls[-1]["frame_rate"])
+    rings = built_in_seconds("snd3") + 0.25
+    wait_for("drum1 rung out", lambda ls: ls[-1]["frame"] > drum + rings * ls[-1]["frame_rate"])
     before = square_samples()
     check(before < 200, f"hardly anything like the square in the output before the drop ({before} samples)")
     drop(square)

@@ -101,7 +101,8 @@ read -r VIEW CX CY < <(python3 -c "
 w, h = $WIDTH, $HEIGHT
 s = min(w / 1280, h / 720)
 ox, oy = (w - 1280 * s) / 2, (h - 720 * s) / 2
-print('%dx%d+%d+%d' % (round(1280 * s), round(720 * s), round(ox), round(oy)), round(ox + $CX0 * s), round(oy + $CY0 * s))")
+view = '%dx%d+%d+%d' % (round(1280 * s), round(720 * s), round(ox), round(oy))
+print(view, round(ox + $CX0 * s), round(oy + $CY0 * s))")
 # The sequencer's first frame shows an advertisement over everything; Escape closes it.
 wait_trace "the advertisement asked for" "ads == 1" >/dev/null
 xdotool key --window "$WID" Escape

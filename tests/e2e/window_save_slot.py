@@ -5,13 +5,13 @@ usage: window_save_slot.py STEPBEAT SIZE [SHOTS_DIR]
        window_save_slot.py STEPBEAT --load-back
 (run inside an X display: the CMake tests run each case with a display of its own, side by side)
 
-Every session that saves plays at the fastest tempo (the window's script taps TEMPO + five times under
-the card the sequencer opens with: a hold and every wait are counted in frames, so the
-fastest tempo is the shortest wait), lights three steps and shortens the loop, goes to the saves screen and holds
-slot 3 with the mouse button down until the window's own trace shows that the slot opened
-its name prompt (in the frame after the hold reached 1, with bells), types a name with
-xdotool and presses Enter; holds slot 4, types and presses Escape: slot 3 is saved, slot 4
-is not.
+Every session that saves plays at the fastest tempo (the window's script taps TEMPO + five
+times under the card the sequencer opens with: a hold and every wait are counted in
+frames, so the fastest tempo is the shortest wait), lights three steps and shortens the
+loop, goes to the saves screen and holds slot 3 with the mouse button down until the
+window's own trace shows that the slot opened its name prompt (in the frame after the hold
+reached 1, with bells), types a name with xdotool and presses Enter; holds slot 4, types
+and presses Escape: slot 3 is saved, slot 4 is not.
 
 With SIZE (the world's own, 1280x720, or another shape letterboxed, such as 960x600 at
 three quarters) the window's pixels at three moments, the prompt open with the name typed,
@@ -23,13 +23,14 @@ redraws only what changed, and must show the same.
 With --load-back (at 1280x720) the session then goes back and resets the rhythm with
 hold-to-reset, taps slot 3 on the saves screen: the trace shows the rhythm back and a
 screenshot of the sequencer shows the three steps lit; and a second start of the app on
-the same data (in a display of its own, once the save is on disk, while the first goes
-on) shows the name on the slot. Each click is aimed at the element's place taken from a
-headless trace and mapped through the window's letterbox. Every wait is on the window's trace, never on the
-clock. On a failure the pictures (got, wanted, their difference) and the traces stay in
-the test's own temporary directory, which is named. With SHOTS_DIR, the pictures of the
-three moments are kept there (SIZE-MOMENT.png, and SIZE-MOMENT-whole.png drawn whole),
-the world-sized prompt also as name-prompt.png, the README's picture. Needs xdotool and ImageMagick (import, convert).
+the same data (in a display of its own, once the save is on disk, while the first goes on)
+shows the name on the slot. Each click is aimed at the element's place taken from a
+headless trace and mapped through the window's letterbox. Every wait is on the window's
+trace, never on the clock. On a failure the pictures (got, wanted, their difference) and
+the traces stay in the test's own temporary directory, which is named. With SHOTS_DIR, the
+pictures of the three moments are kept there (SIZE-MOMENT.png, and SIZE-MOMENT-whole.png
+drawn whole), the world-sized prompt also as name-prompt.png, the README's picture. Needs
+xdotool and ImageMagick (import, convert).
 """
 import os
 import shutil
@@ -97,8 +98,7 @@ class Window:
             app_env["STEPBEAT_REDRAW"] = "all"
         self.app = subprocess.Popen([stepbeat, "--seconds", "120", "--size", size, "--trace", self.trace,
                                      "--data", data] + (["--script", FASTEST] if fastest else []),
-                                    env=app_env, stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, text=True)
+                                    env=app_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.wid = window_id(self.app, self.reader, self.env, tmp)
         geo = dict(l.split("=") for l in self.run("xdotool", "getwindowgeometry", "--shell", self.wid).split())
         self.w, self.h = int(geo["WIDTH"]), int(geo["HEIGHT"])
