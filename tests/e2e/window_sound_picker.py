@@ -13,7 +13,6 @@ once the trace shows the paused screen standing still, checks that the window sh
 screen changes from frame to frame: the playhead, the lit pad).
 Needs xdotool and ImageMagick (import, compare, convert).
 """
-import json
 import os
 import subprocess
 import sys
