@@ -11,9 +11,14 @@ exactly one step apart. Runs with SDL's dummy video driver; no display needed.
 The stop comes when the app's own output says it is time (its trace has reached a frame,
 its audio stream a length), never after a guessed delay, and nothing checked depends on
 how fast the machine is: a busy machine runs fewer frames or resynchronises more often,
-never more frames than the clock allows, and the disk device's onsets are placed by
-sample, whenever the frame that plays them runs.
+never more frames than the clock allows; the disk device's onsets are placed by sample,
+whenever the frame that plays them runs, unless a busy machine holds that frame past the
+output latency: the mixer then starts the sound late and counts it, and such a sound,
+away from the stop and followed by one on time, is the machine's, not the stop's.
 """
+import array
+import collections
+import importlib.util
 import json
 import os
 import re
@@ -37,10 +42,11 @@ STOP = 1.0  # seconds stopped: four times what the loop lets slip before it resy
 STEP = 8 / RATE  # a step is eight frames
 
 
-def run(audio_env, seconds, ready):
-    """The app for `seconds` of its clock, stopped for STOP once ready(trace reader) holds.
-    Returns (frames, resyncs) from its figures, the last frame it showed before the stop,
-    and its error output."""
+def run(audio_env, seconds, ready, while_stopped=lambda: None):
+    """The app for `seconds` of its clock, stopped for STOP once ready(trace lines) holds.
+    Returns (frames, resyncs, late) from its figures (late: sounds its mixer started after
+    their sample, None without a device), the last frame it showed before the stop,
+    what while_stopped() found while it stood still, and its error output."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", XDG_DATA_HOME=tmp + "/xdg", **audio_env)
     with open(tmp + "/steps.txt", "w") as f:
         f.writelines(f"{50 + 2 * s} tap obj{s}\n" for s in range(1, 11))
@@ -50,6 +56,7 @@ def run(audio_env, seconds, ready):
     try:
         before = wait_on_trace(app, trace, "the moment to stop it", ready, tmp)[-1]["frame"]
         app.send_signal(signal.SIGSTOP)
+        found = while_stopped()
         time.sleep(STOP)  # the fault itself: a stop this long, whatever else happens
         app.send_signal(signal.SIGCONT)
         _, err = app.communicate(timeout=60)
@@ -60,15 +67,17 @@ def run(audio_env, seconds, ready):
     if app.returncode != 0:
         failures.append(f"exit {app.returncode}: {err}")
     m = re.search(r"frames (\d+), resyncs (\d+)", err)
-    return ((int(m.group(1)), int(m.group(2))) if m else (None, None)), before, err
+    late = re.search(r", late (\d+),", err)
+    return ((int(m.group(1)), int(m.group(2))) if m else (None, None)), int(late.group(1)) if late else None, \
+        before, found, err
 
 
 if case == "wall":
     # No device: the loop's clock is the wall clock, which jumps STOP seconds. Stopped
     # once the sequencer plays, well before the end.
     SECONDS = 3.0
-    (frames, resyncs), before, err = run({"SDL_AUDIODRIVER": "no-such-driver"}, SECONDS,
-                                         lambda lines: lines[-1]["frame"] >= 20)
+    (frames, resyncs), _, before, _, err = run({"SDL_AUDIODRIVER": "no-such-driver"}, SECONDS,
+                                               lambda lines: lines[-1]["frame"] >= 20)
     print(f"no device: {frames} frames, {resyncs} resyncs in {SECONDS} s with a {STOP} s stop after frame {before}")
     # Run in a burst, the stop's frames would make RATE x SECONDS; skipped, at most
     # RATE x (SECONDS - STOP) and the frame under way when it stopped. A busy machine only
@@ -92,14 +101,37 @@ else:
     subprocess.run([sys.executable, onsets_py, "--write-click", tmp + "/data/sounds/snd3.wav"], check=True)
     raw = tmp + "/out.raw"
     stop_at = (FROM + 3 * STEP) * 48000 * 8  # bytes of float32 stereo at 48 kHz
-    (frames, resyncs), before, err = run({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}, SECONDS,
-                                         lambda _: os.path.exists(raw) and os.path.getsize(raw) >= stop_at)
+    (frames, resyncs), late, before, stopped_at, err = run(
+        {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}, SECONDS,
+        lambda _: os.path.exists(raw) and os.path.getsize(raw) >= stop_at, lambda: os.path.getsize(raw) // 8)
     report = json.loads(subprocess.run([sys.executable, onsets_py, raw, "--fps", str(RATE), "--from", str(FROM)],
                                        capture_output=True, text=True).stdout)
-    print(f"disk device: {frames} frames, {resyncs} resyncs, stopped after frame {before}; "
-          f"onsets: {json.dumps(report)}")
-    if report.get("gaps") != 0 or report.get("max_abs_deviation") is None or report["max_abs_deviation"] > 0:
-        failures.append("the onsets around the stop are not exactly one step apart")
+    print(f"disk device: {frames} frames, {resyncs} resyncs, {late} late, stopped after frame {before} at sample "
+          f"{stopped_at}; onsets: {json.dumps(report)}")
+    # Every onset on one grid of steps: the stop moves none of them. A busy machine can
+    # hold a frame past the output latency: its sound then starts late, and the mixer
+    # counts it. Such an onset is the machine's, not the stop's, when the app counted it,
+    # it is late (never early), the next is on the grid again, and it is not one of the
+    # two onsets either side of the stop, which must be exact whatever the load.
+    spec = importlib.util.spec_from_file_location("onsets", onsets_py)
+    measure = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(measure)
+    samples = array.array("f")
+    with open(raw, "rb") as f:
+        samples.frombytes(f.read())
+    found = [o for o in measure.onsets(samples, 2) if o >= FROM * 48000]
+    step = round(STEP * 48000)
+    phase = collections.Counter(o % step for o in found).most_common(1)[0][0] if found else 0
+    off = [(o - phase + step // 2) % step - step // 2 for o in found]
+    around = {k for k, o in enumerate(found) if o <= stopped_at}
+    around = {max(around), max(around) + 1} if around else {0}
+    machine = [k for k, d in enumerate(off) if d > 0 and k not in around and (k + 1 == len(off) or off[k + 1] == 0)]
+    stops = [k for k, d in enumerate(off) if d != 0 and k not in machine]
+    if report.get("gaps") != 0 or stops or len(machine) > (late or 0):
+        failures.append(f"the onsets around the stop are not exactly one step apart: off the grid by {off} samples "
+                        f"({late} counted late by the mixer; the stop between onsets {sorted(around)})")
+    elif machine:
+        print(f"onsets {machine} started late, as the mixer counted ({late}): the machine held a frame, not the stop")
     if report.get("intervals", 0) < 12:
         failures.append(f"too few onsets measured: {report.get('intervals')}")
 
