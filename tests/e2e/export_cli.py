@@ -23,6 +23,7 @@ usage: export_cli.py STEPBEAT CASE
   lossy-peak    the lossy formats, decoded by ffmpeg, stay below full scale: their true
                 peak is left about 1 dB of headroom (the WAV is not lowered)
 """
+import concurrent.futures
 import fcntl
 import os
 import resource
@@ -400,34 +401,46 @@ def lossy_peak(tmp):
         return
     d = os.path.join(tmp, "data")
     os.makedirs(d)
-    # Rock, the loudest built-in rhythm: its WAV peaks at -0.6 dBFS with inter-sample peaks
-    # at full scale; decoded unlowered, its Opus reached +1 dBTP.
-    for name in ("rock.opus", "rock.mp3", "rock.ogg", "rock.wav"):
-        r = run([name, "--preset", "rock", "--data", d], tmp)
-        check(r.returncode == 0, f"{name}: {r.stderr}")
-        if r.returncode != 0:
-            continue
-        sample_peak, true_peak = decoded_peaks(os.path.join(tmp, name))
-        if name.endswith(".wav"):
-            check("true peak" not in r.stdout, f"the WAV was measured for headroom: {r.stdout!r}")
-            check(sample_peak > 0.9, f"the WAV was lowered: peak {sample_peak}")
-            continue
-        check("true peak -1 dBTP, lowered by" in r.stdout, f"{name}: {r.stdout!r}")
-        check(sample_peak < 1.0, f"{name}: decoded samples reach {sample_peak}")
-        check(true_peak is not None and true_peak <= -0.1, f"{name}: decoded true peak {true_peak} dBTP")
-    # All thirty steps on, three crashes or three snares stacked at tempo 10: the limiter
-    # works hard and MP3 and Vorbis overshoot by more than the headroom (decoded at 1.05
-    # before); read back, the file is written again lower, so no decoded sample reaches
-    # full scale.
+
+    def export_and_decode(name, *args):
+        """An export, and the peaks of what it wrote as ffmpeg decodes it (None if it failed)."""
+        r = run([name, *args], tmp)
+        return r, decoded_peaks(os.path.join(tmp, name)) if r.returncode == 0 else None
+
+    # Every export and its decoding is on its own: they run side by side, checked in order.
+    # All thirty steps on, three crashes or three snares stacked at tempo 10 (slots 4 and 5).
     every_step = {i: 64 + 128 * ((i - 1) % 20) for t in range(3) for i in range(t * 20 + 1, t * 20 + 11)}
-    for sound in (32, 47):
-        slot_file(os.path.join(d, "save4.ini"), every_step, 1280, [sound] * 3, level=10)
-        for name in ("loud.opus", "loud.mp3", "loud.ogg"):
-            r = run([name, "--slot", "4", "--loops", "4", "--data", d], tmp)
+    for slot, sound in ((4, 32), (5, 47)):
+        slot_file(os.path.join(d, f"save{slot}.ini"), every_step, 1280, [sound] * 3, level=10)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        rock = [(name, pool.submit(export_and_decode, name, "--preset", "rock", "--data", d))
+                for name in ("rock.opus", "rock.mp3", "rock.ogg", "rock.wav")]
+        loud = [(f"loud-{sound}.{kind}", sound, pool.submit(export_and_decode, f"loud-{sound}.{kind}", "--slot",
+                                                            str(slot), "--loops", "4", "--data", d))
+                for slot, sound in ((4, 32), (5, 47)) for kind in ("opus", "mp3", "ogg")]
+        # Rock, the loudest built-in rhythm: its WAV peaks at -0.6 dBFS with inter-sample
+        # peaks at full scale; decoded unlowered, its Opus reached +1 dBTP.
+        for name, done in rock:
+            r, peaks = done.result()
+            check(r.returncode == 0, f"{name}: {r.stderr}")
+            if r.returncode != 0:
+                continue
+            sample_peak, true_peak = peaks
+            if name.endswith(".wav"):
+                check("true peak" not in r.stdout, f"the WAV was measured for headroom: {r.stdout!r}")
+                check(sample_peak > 0.9, f"the WAV was lowered: peak {sample_peak}")
+                continue
+            check("true peak -1 dBTP, lowered by" in r.stdout, f"{name}: {r.stdout!r}")
+            check(sample_peak < 1.0, f"{name}: decoded samples reach {sample_peak}")
+            check(true_peak is not None and true_peak <= -0.1, f"{name}: decoded true peak {true_peak} dBTP")
+        # Every step loud: the limiter works hard and MP3 and Vorbis overshoot by more than
+        # the headroom (decoded at 1.05 before); read back, the file is written again
+        # lower, so no decoded sample reaches full scale.
+        for name, sound, done in loud:
+            r, peaks = done.result()
             check(r.returncode == 0, f"{name}: {r.stderr}")
             if r.returncode == 0:
-                sample_peak, _ = decoded_peaks(os.path.join(tmp, name))
-                check(sample_peak < 1.0, f"{name} of sound {sound} on every step decodes to {sample_peak}")
+                check(peaks[0] < 1.0, f"{name} of sound {sound} on every step decodes to {peaks[0]}")
 
 
 def shared_code(tmp, d, slot):

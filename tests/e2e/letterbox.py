@@ -7,7 +7,9 @@ shows its bare background.
 
 usage: letterbox.py STEPBEAT
 """
+import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -21,21 +23,32 @@ failures = []
 
 
 def pixels(png):
-    """The picture as (width, height, rgb bytes)."""
-    size = subprocess.run(["convert", png, "-format", "%w %h", "info:"], check=True, capture_output=True,
-                          text=True, timeout=60).stdout.split()
-    raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=60).stdout
-    return int(size[0]), int(size[1]), raw
+    """The picture as (width, height, rgb bytes), from ImageMagick's PPM of it."""
+    ppm = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True, capture_output=True, timeout=60).stdout
+    # The header, then one whitespace byte, then the pixels (which may begin with bytes
+    # that read as whitespace).
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    assert header, ppm[:20]
+    return int(header[1]), int(header[2]), ppm[header.end():]
+
+
+def screenshots(width, height):
+    """Every screen's screenshot at one size, read back: {name: pixels(...)}."""
+    args = [stepbeat, "--headless", "--data", f"{tmp}/data-{width}x{height}", "--script", f"{tmp}/tour.txt",
+            "--frames", "120", "--size", f"{width}x{height}"]
+    for name, frame in SHOTS.items():
+        args += ["--screenshot", f"{frame}:{tmp}/{name}-{width}x{height}.png"]
+    subprocess.run(args, check=True, timeout=120)
+    return {name: pixels(f"{tmp}/{name}-{width}x{height}.png") for name in SHOTS}
 
 
 with open(f"{tmp}/tour.txt", "w") as f:
     f.write(SCRIPT)
-for width, height in [(2400, 1080), (800, 360), (1280, 800)]:
-    args = [stepbeat, "--headless", "--data", f"{tmp}/data", "--script", f"{tmp}/tour.txt", "--frames", "120",
-            "--size", f"{width}x{height}"]
-    for name, frame in SHOTS.items():
-        args += ["--screenshot", f"{frame}:{tmp}/{name}-{width}x{height}.png"]
-    subprocess.run(args, check=True, timeout=120)
+SIZES = [(2400, 1080), (800, 360), (1280, 800)]
+# The sizes are drawn and read side by side, and checked in order.
+with concurrent.futures.ThreadPoolExecutor(max_workers=len(SIZES)) as pool:
+    drawn = list(pool.map(lambda size: screenshots(*size), SIZES))
+for (width, height), shots in zip(SIZES, drawn):
     scale = min(width / W, height / H)
     vw, vh = int(W * scale), int(H * scale)
     x0, y0 = (width - vw) // 2, (height - vh) // 2
@@ -47,7 +60,7 @@ for width, height in [(2400, 1080), (800, 360), (1280, 800)]:
         bars = [(x, y0 // 2) for x in (1, width // 2, width - 2)] + [(x, height - 1 - y0 // 2) for x in (1, width - 2)]
     assert x0 > 4 or y0 > 4, "the size has bars"
     for name in SHOTS:
-        w, h, raw = pixels(f"{tmp}/{name}-{width}x{height}.png")
+        w, h, raw = shots[name]
         assert (w, h) == (width, height)
         at = lambda p: tuple(raw[(p[1] * w + p[0]) * 3:(p[1] * w + p[0]) * 3 + 3])  # noqa: E731
         want = at(bars[0])

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The desktop's stand-in advertisements in the real window under Xvfb.
 
-usage: window_ads.py STEPBEAT [SHOTS_DIR]   (run inside an X display: see the CMake test)
+usage: window_ads.py STEPBEAT [--size 1280x720|960x640] [SHOTS_DIR]
+(run inside an X display: the CMake tests run one size each, side by side, each in a
+display of its own)
 
-At two window sizes (the world's own, and a smaller one of another shape, letterboxed):
+At two window sizes, or the one given (the world's own, and a smaller one of another
+shape, letterboxed, where Escape closes the card instead of its close button):
 the sequencer's first frame puts the full-screen card up, over everything; a click on
 the play/pause button behind it reaches nothing while the loop plays on; its two GET
 buttons (found by their look: the two pills of colour under the tiles) open the two
@@ -24,10 +27,18 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import evidence_dir, keep_or_remove, trace_lines  # noqa: E402
+from window_support import Trace, evidence_dir, keep_or_remove, trace_lines, window_id  # noqa: E402
 
-stepbeat = os.path.abspath(sys.argv[1])
-shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+SIZES = {"1280x720": False, "960x640": True}  # each size, and whether Escape closes the card there
+args = sys.argv[1:]
+if len(args) >= 3 and args[1] == "--size" and args[2] in SIZES:
+    sizes, args = [args[2]], args[:1] + args[3:]
+else:
+    sizes = list(SIZES)
+if len(args) not in (1, 2):
+    sys.exit("usage: window_ads.py STEPBEAT [--size 1280x720|960x640] [SHOTS_DIR]")
+stepbeat = os.path.abspath(args[0])
+shots = os.path.abspath(args[1]) if len(args) > 1 else None
 tmp = evidence_dir("window_ads")
 env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", XDG_DATA_HOME=tmp + "/xdg")
 os.makedirs(env["XDG_DATA_HOME"])
@@ -86,8 +97,9 @@ def session(size, save, close_by_escape):
     app = subprocess.Popen([stepbeat, "--seconds", "120", "--size", size, "--trace", trace,
                             "--data", tmp + "/d-" + size, "--script", tmp + "/steps.txt"],
                            env=app_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines_so_far = Trace(trace).read
     try:
-        wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+        wid = window_id(app, trace, env, tmp)
         geo = dict(x.split("=") for x in run("xdotool", "getwindowgeometry", "--shell", wid).split())
         w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
         scale = min(w / W, h / H)
@@ -99,18 +111,17 @@ def session(size, save, close_by_escape):
                 if app.poll() is not None:
                     raise SystemExit(f"FAIL: {size}: the app ended ({app.returncode}) before it showed {what} "
                                      f"(evidence in {tmp})")
-                if os.path.exists(trace):
-                    lines = trace_lines(trace)
-                    if lines and test(lines[-1], lines):
-                        return lines[-1]
-                time.sleep(0.05)
+                lines = lines_so_far()
+                if lines and test(lines[-1], lines):
+                    return lines[-1]
+                time.sleep(0.02)
             raise SystemExit(f"FAIL: {size}: the window never showed {what} (evidence in {tmp})")
 
         def settle(frames=3):
             """The trace's last line once the app has run `frames` frames more: frames that
             took every event sent before this call (xdotool returns once the server has
             them) and presented what they drew."""
-            last = trace_lines(trace)[-1]["frame"]
+            last = lines_so_far()[-1]["frame"]
             return wait_for(f"{frames} frames after frame {last}", lambda x, _: x["frame"] >= last + frames)
 
         def click(x, y):
@@ -147,7 +158,7 @@ def session(size, save, close_by_escape):
             return (sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)), len(pts) * 4
 
         wait_for("the advertisement asked for", lambda _, lines: any("ads.show" in x["platform"] for x in lines))
-        shown = next(x for x in trace_lines(trace) if "ads.show" in x["platform"])
+        shown = next(x for x in lines_so_far() if "ads.show" in x["platform"])
         wait_for("a few frames after it", lambda x, _: x["frame"] > shown["frame"] + 5)
         card = shot("card")
         centre, area = white_disc(card)
@@ -157,12 +168,12 @@ def session(size, save, close_by_escape):
         if save:
             shutil.copy(f"{tmp}/card-{size}.png", os.path.join(save, "ad-card.png"))
 
-        before = trace_lines(trace)[-1]
+        before = lines_so_far()[-1]
         click(play_x, play_y)
         after = settle(10)
         check(after["state"]["on"] == 0 and after["state"]["adverts"] == before["state"]["adverts"],
               f"{size}: a click behind the card reaches nothing")
-        heads = [e["x"] for x in trace_lines(trace)[-10:] for e in x["elements"] if e["kind"] == "player_o"]
+        heads = [e["x"] for x in lines_so_far()[-10:] for e in x["elements"] if e["kind"] == "player_o"]
         check(len(set(heads)) > 5, f"{size}: the loop plays on behind the card (frames {before['frame']} to "
                                    f"{after['frame']})")
 
@@ -176,7 +187,7 @@ def session(size, save, close_by_escape):
             click(*c)
             deadline = time.time() + 30
             while len(opened()) == was and time.time() < deadline and app.poll() is None:
-                time.sleep(0.05)
+                time.sleep(0.02)
             check(opened()[was:] == [links[n]], f"{size}: GET {n + 1} opens {links[n]} (opened: {opened()[was:]})")
         still = shot("card-after-get")
         check(white_disc(still)[0] is not None and max(still(play_x, play_y)) < 30,
@@ -200,7 +211,7 @@ def session(size, save, close_by_escape):
             shutil.copy(f"{tmp}/banner-{size}.png", os.path.join(save, "ad-banner.png"))
 
         # Escape with nothing open does nothing: the app plays on, its rhythm kept.
-        steady = trace_lines(trace)[-1]
+        steady = lines_so_far()[-1]
         key("Escape")
         key("Escape")
         later = settle(10)
@@ -212,17 +223,17 @@ def session(size, save, close_by_escape):
         bget, barea = pills(banner, W // 2, W // 2 + 288, H - 90, H)
         check(bget is not None and 1500 < barea < 5000, f"{size}: the banner has a GET button ({barea} px)")
         if bget:
-            was, taps = len(opened()), trace_lines(trace)[-1]["state"]["adverts"]
+            was, taps = len(opened()), lines_so_far()[-1]["state"]["adverts"]
             click(*bget)
             deadline = time.time() + 30
             while len(opened()) == was and time.time() < deadline and app.poll() is None:
-                time.sleep(0.05)
+                time.sleep(0.02)
             check(opened()[was:] == [links[0]], f"{size}: the banner's GET opened {opened()[was:]}")
             check(settle()["state"]["adverts"] == taps, f"{size}: the app did not see the press on the banner")
 
         click(play_x, play_y)
         wait_for("the pause after the card", lambda x, _: x["state"]["on"] == 1, seconds=30)
-        check(trace_lines(trace)[-1]["state"]["adverts"] == before["state"]["adverts"] + 1,
+        check(lines_so_far()[-1]["state"]["adverts"] == before["state"]["adverts"] + 1,
               f"{size}: the play/pause button is the app's again, and counted")
         key("ctrl+q")
         app.wait(timeout=60)
@@ -233,7 +244,7 @@ def session(size, save, close_by_escape):
             app.wait()
 
 
-session("1280x720", shots, close_by_escape=False)
-session("960x640", None, close_by_escape=True)
+for size in sizes:
+    session(size, shots if size == "1280x720" else None, close_by_escape=SIZES[size])
 keep_or_remove(tmp, failures)
 sys.exit(1 if failures else 0)

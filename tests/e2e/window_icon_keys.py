@@ -5,11 +5,11 @@ usage: window_icon_keys.py STEPBEAT ICON_PNG   (run inside an X display: see the
 
 The icon the window gives the window manager (_NET_WM_ICON, read with xprop) is the
 app's own picture, pixel for pixel the one the build painted into ICON_PNG. With a
-rhythm lit and a slot's name prompt open under the advertisement's card (the window's
-script holds the slot), Escape closes the card, Escape again cancels the prompt, and a
-third, with nothing open, leaves the app running: a name typed then is nobody's and
-nothing is saved. Ctrl+Q quits, with status 0. Every
-wait is on the window's own trace. Needs xdotool, xprop and ImageMagick (convert).
+rhythm lit at the fastest tempo and a slot's name prompt open under the advertisement's
+card (the window's script holds the slot), Escape closes the card, Escape again cancels
+the prompt, and a third, with nothing open, leaves the app running: a name typed then is
+nobody's and nothing is saved. Ctrl+Q quits, with status 0. Every wait is on the
+window's own trace. Needs xdotool, xprop and ImageMagick (convert).
 """
 import os
 import re
@@ -17,7 +17,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import evidence_dir, keep_or_remove, trace_lines, wait_on_trace  # noqa: E402
+from window_support import (FASTEST_FROM, FASTEST_TEMPO, Trace, evidence_dir, keep_or_remove,  # noqa: E402
+                            wait_on_trace, window_id)
 
 stepbeat, icon_png = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 tmp = evidence_dir("window_icon_keys")
@@ -37,23 +38,29 @@ def check(ok, what):
         failures.append(what)
 
 
-# Two steps lit, then slot 3 held on the saves screen until its prompt opens.
+# At the fastest tempo (the hold is counted in frames), two steps lit, then slot 3 held
+# on the saves screen until its prompt opens.
+at = FASTEST_FROM
 with open(tmp + "/steps.txt", "w") as f:
-    f.write("52 tap obj1\n54 tap obj23\n60 tap goto_training_o\n80 hold save3_o 70\n")
+    f.write(FASTEST_TEMPO + f"{at} tap obj1\n{at + 2} tap obj23\n{at + 4} tap goto_training_o\n"
+            f"{at + 24} hold save3_o 70\n")
 asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
 app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", data, "--script", tmp + "/steps.txt"],
                        env=dict(env, **({"ASAN_OPTIONS": asan} if asan else {})), stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, text=True)
 
 
+window = Trace(trace)
+
+
 def wait_for(what, test, seconds=60):
-    return wait_on_trace(app, trace, what, lambda lines: test(lines[-1]), tmp, seconds)[-1]
+    return wait_on_trace(app, window, what, lambda lines: test(lines[-1]), tmp, seconds)[-1]
 
 
 def settle(frames=10):
     """The trace's last line once the app has run `frames` more frames: frames that
     took every event sent before this call."""
-    last = trace_lines(trace)[-1]["frame"]
+    last = window.read()[-1]["frame"]
     return wait_for(f"{frames} frames after frame {last}", lambda x: x["frame"] >= last + frames)
 
 
@@ -62,7 +69,7 @@ def slot3(line):
 
 
 try:
-    wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+    wid = window_id(app, window, env, tmp)
 
     # The icon is set once the first frame is on the screen; the property reaches the X
     # server when the app next talks to it, so it is read again until it is there (the
@@ -75,7 +82,7 @@ try:
         values = [int(v) for v in re.findall(r"\d+", prop.partition("=")[2])]
         if len(values) > 2:
             break
-        wait_for("one more frame", lambda x, f=trace_lines(trace)[-1]["frame"]: x["frame"] > f)
+        wait_for("one more frame", lambda x, f=window.read()[-1]["frame"]: x["frame"] > f)
     want = subprocess.run(["convert", icon_png, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
     size = run("identify", "-format", "%w %h", icon_png).split()
     w, h = int(size[0]), int(size[1])

@@ -21,7 +21,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import (element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines,  # noqa: E402
-                            wait_on_trace)
+                            wait_on_trace, window_id)
 
 stepbeat = os.path.abspath(sys.argv[1])
 xlib_python = sys.argv[2]
@@ -32,6 +32,7 @@ os.makedirs(env["XDG_DATA_HOME"])
 data, trace, raw = tmp + "/data", tmp + "/window.jsonl", tmp + "/audio.raw"
 failures = []
 GAIN, LEVEL, HALF = 0.7, 0.5, 50  # the mixer's gain; the square's level and half period
+SQUARE = 0.5  # seconds: 24000 samples at 48 kHz
 
 
 def check(ok, what):
@@ -46,7 +47,8 @@ with wave.open(square, "wb") as w:
     w.setnchannels(1)
     w.setsampwidth(2)
     w.setframerate(48000)
-    w.writeframes(b"".join(struct.pack("<h", 16384 if (i // HALF) % 2 == 0 else -16384) for i in range(24000)))
+    w.writeframes(b"".join(struct.pack("<h", 16384 if (i // HALF) % 2 == 0 else -16384)
+                           for i in range(round(SQUARE * 48000))))
 notes = tmp + "/notes.wav"
 with open(notes, "w") as f:
     f.write("not a sound at all\n")
@@ -78,6 +80,16 @@ def drop(path):
     check(r.returncode == 0, f"the window took the drop of {os.path.basename(path)} ({r.stderr.strip()})")
 
 
+def built_in_seconds(sound):
+    """How long a built-in sound lasts: its file where the app takes it from."""
+    for assets in ("assets", "../share/stepbeat/assets"):
+        path = os.path.join(os.path.dirname(stepbeat), assets, "sounds", sound + ".wav")
+        if os.path.exists(path):
+            with wave.open(path) as w:
+                return w.getnframes() / w.getframerate()
+    raise SystemExit(f"FAIL: no built-in {sound}.wav beside {stepbeat}")
+
+
 def square_samples():
     """Left-channel samples of the disk output at the square's level through the gain."""
     with open(raw, "rb") as f:
@@ -90,8 +102,7 @@ def square_samples():
 
 
 try:
-    wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$"], check=True,
-                         capture_output=True, text=True, env=env).stdout.split()[0]
+    wid = window_id(app, trace, env, tmp)
     geo = dict(l.split("=") for l in subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], check=True,
                                                    capture_output=True, text=True, env=env).stdout.split())
     scale = min(int(geo["WIDTH"]) / 1280, int(geo["HEIGHT"]) / 720)
@@ -109,9 +120,12 @@ try:
         raise SystemExit("FAIL: the sequencer's first frame asked for no advertisement")
     subprocess.run(["xdotool", "key", "--window", wid, "Escape"], check=True, capture_output=True, env=env)
     wait_for("what to do", shows("drum1: drop a sound file on the window"))
-    # The built-in drum1 the script's tap played rings out first (the sounds last up to
-    # 2.5 s), so that the square is heard alone.
-    wait_for("drum1 rung out", lambda ls: ls[-1]["frame"] > 62 + 3 * ls[-1]["frame_rate"])
+    # The built-in drum1 the script's tap played rings out first, so that the square is
+    # heard alone: as many frames after its play as the app's own file of it lasts, and
+    # a few for the output's latency.
+    drum = next(l["frame"] for l in lines if "snd3" in l["plays"])
+    rings = built_in_seconds("snd3") + 0.25
+    wait_for("drum1 rung out", lambda ls: ls[-1]["frame"] > drum + rings * ls[-1]["frame_rate"])
     before = square_samples()
     check(before < 200, f"hardly anything like the square in the output before the drop ({before} samples)")
     drop(square)
@@ -126,9 +140,9 @@ try:
     click("snd3_o")
     lines = wait_for("drum1 played", lambda ls: any("snd3" in l["plays"] and l["frame"] > played_from for l in ls))
     at = next(l["frame"] for l in lines if "snd3" in l["plays"] and l["frame"] > played_from)
-    # The sound lasts 0.5 s: a second of frames later it has been mixed; the disk
-    # driver's file then holds it, once its writes are through.
-    wait_for("a second after the play", lambda ls: ls[-1]["frame"] > at + ls[-1]["frame_rate"] + 10)
+    # The sound lasts 0.5 s: as many frames later, and a few for the output's latency, it
+    # has been mixed; the disk driver's file then holds it, once its writes are through.
+    wait_for("the square played through", lambda ls: ls[-1]["frame"] > at + (SQUARE + 0.25) * ls[-1]["frame_rate"])
     deadline = time.time() + 30
     while (heard := square_samples()) < 23900 and time.time() < deadline:
         time.sleep(0.2)

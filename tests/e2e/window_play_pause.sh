@@ -24,8 +24,11 @@ mkdir -p "$XDG_DATA_HOME"
 # References: the button in both states, drawn headless. Where the button and the grid
 # stand comes from the app itself (the trace's touch boxes), not from numbers kept here.
 printf '55 tap stop_play_o\n' > "$TMP/pause.txt"
-"$BIN" --headless --data "$TMP/data" --frames 62 --screenshot 60:"$TMP/ref_playing.png" --trace "$TMP/trace.jsonl"
-"$BIN" --headless --data "$TMP/data" --frames 62 --script "$TMP/pause.txt" --screenshot 60:"$TMP/ref_paused.png"
+"$BIN" --headless --data "$TMP/data" --frames 62 --screenshot 60:"$TMP/ref_playing.png" --trace "$TMP/trace.jsonl" &
+PLAYING=$!
+"$BIN" --headless --data "$TMP/data2" --frames 62 --script "$TMP/pause.txt" --screenshot 60:"$TMP/ref_paused.png" &
+PAUSED=$!
+wait "$PLAYING" && wait "$PAUSED"
 read -r BUTTON CX0 CY0 GRID < <(python3 - "$TMP/trace.jsonl" <<'PY'
 import json, sys
 last = json.loads(open(sys.argv[1]).read().splitlines()[-1])
@@ -42,54 +45,71 @@ ASAN_OPTIONS="${STEPBEAT_WINDOW_ASAN_OPTIONS:-${ASAN_OPTIONS:-}}" "$BIN" --secon
     > app.log 2>&1 &
 APP=$!
 trap 'kill "$APP" 2>/dev/null || true' EXIT
-WID=$(timeout 30 xdotool search --sync --name '^stepbeat$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-# The world's 1280 x 720 is scaled to fit the window and centred.
-read -r SCALE OX OY < <(python3 -c "w,h=$WIDTH,$HEIGHT; s=min(w/1280,h/720); print(s,(w-1280*s)/2,(h-720*s)/2)")
 shot() {  # the window's pixels as the world's 1280 x 720
     import -window "$WID" "raw_$1.png"
-    convert "raw_$1.png" -crop "$(python3 -c "print('%dx%d+%d+%d' % (round(1280*$SCALE), round(720*$SCALE), round($OX), round($OY)))")" \
-        +repage -resize '1280x720!' "$1.png"
+    convert "raw_$1.png" -crop "$VIEW" +repage -resize '1280x720!' "$1.png"
 }
-# The window trace's last complete line, as "FRAME ON ADS_SHOWN".
-last() {
-    python3 - "$HERE" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[1])
-from window_support import trace_lines
-try:
-    lines = trace_lines("window.jsonl")
-except FileNotFoundError:
-    lines = []
-l = lines[-1] if lines else {"frame": -1, "state": {"on": -1}}
-print(l["frame"], l["state"]["on"], int(any("ads.show" in x["platform"] for x in lines)))
-PY
-}
-# Waits (60 s at most: a sanitizer build on a busy machine is slow) until the trace
-# meets a condition on FRAME, ON and ADS_SHOWN (shell arithmetic).
+# Waits (60 s at most: a sanitizer build on a busy machine is slow) until the window
+# trace's last complete line meets a condition on FRAME, ON and ADS_SHOWN (ADS_SHOWN: an
+# advertisement was asked for so far; NOW: the last frame when the wait began), and
+# prints that line's frame. One reader follows the trace as the app writes it, so the
+# wait ends within a frame of the condition.
 wait_trace() {
-    local what=$1 cond=$2 f on ads
-    for _ in $(seq 1 1200); do
-        read -r f on ads < <(last)
-        (( $cond )) && return 0
-        kill -0 "$APP" 2>/dev/null || { echo "FAIL: the app ended before $what"; cat app.log; exit 1; }
-        sleep 0.05
-    done
-    echo "FAIL: the window never showed $what (evidence in $TMP)"
+    local what=$1 cond=$2
+    python3 - "$HERE" "$APP" "$cond" <<'PY' && return 0
+import os, sys, time
+sys.path.insert(0, sys.argv[1])
+from window_support import Trace
+app, cond = sys.argv[2], compile(sys.argv[3], "condition", "eval")
+trace, ads, now, deadline = Trace("window.jsonl"), 0, None, time.time() + 60
+while time.time() < deadline:
+    lines = trace.read()
+    if lines:
+        l = lines[-1]
+        now = l["frame"] if now is None else now
+        ads = ads or int(any("ads.show" in x["platform"] for x in lines))
+        if eval(cond, {"f": l["frame"], "on": l["state"]["on"], "ads": ads, "now": now}):
+            print(l["frame"])
+            sys.exit(0)
+    try:
+        with open(f"/proc/{app}/stat") as s:
+            if s.read().rpartition(")")[2].split()[0] in "ZX":
+                sys.exit(3)
+    except FileNotFoundError:
+        sys.exit(3)
+    time.sleep(0.02)
+sys.exit(2)
+PY
+    local rc=$?
+    # Said on stderr: a frame asked for is read from stdout.
+    if [ "$rc" -eq 3 ]; then echo "FAIL: the app ended before $what" >&2; cat app.log >&2; exit 1; fi
+    echo "FAIL: the window never showed $what (evidence in $TMP)" >&2
     exit 1
 }
 # N frames more than now: frames that took every event sent before (xdotool returns
 # once the X server has them) and whose drawing is on the screen (a trace line is
 # written after its frame is presented).
-frames_after() { local now; read -r now _ < <(last); wait_trace "$1 frames after frame $now" "f >= $now + $1"; }
+frames_after() { wait_trace "$1 frames more" "f >= now + $1" >/dev/null; }
+# The window is up once the trace shows its first frame; looked for again a frame later
+# while it is not found (xdotool's search --sync looks only twice a second).
+wait_trace "its first frame" "True" >/dev/null
+until WID=$(xdotool search --name '^stepbeat$' | head -n 1) && [ -n "$WID" ]; do frames_after 1; done
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+# The world's 1280 x 720 is scaled to fit the window and centred.
+# VIEW: that part of the window (WxH+X+Y); CX CY: the play/pause button's middle in it.
+read -r VIEW CX CY < <(python3 -c "
+w, h = $WIDTH, $HEIGHT
+s = min(w / 1280, h / 720)
+ox, oy = (w - 1280 * s) / 2, (h - 720 * s) / 2
+view = '%dx%d+%d+%d' % (round(1280 * s), round(720 * s), round(ox), round(oy))
+print(view, round(ox + $CX0 * s), round(oy + $CY0 * s))")
 # The sequencer's first frame shows an advertisement over everything; Escape closes it.
-wait_trace "the advertisement asked for" "ads == 1"
+wait_trace "the advertisement asked for" "ads == 1" >/dev/null
 xdotool key --window "$WID" Escape
 frames_after 3
 shot a; frames_after 8; shot b   # the loop plays: the playhead moved a step in between
-CX=$(python3 -c "print(round($OX + $CX0 * $SCALE))"); CY=$(python3 -c "print(round($OY + $CY0 * $SCALE))")
 xdotool mousemove --window "$WID" "$CX" "$CY" click 1
-wait_trace "the pause" "on == 1"
+wait_trace "the pause" "on == 1" >/dev/null
 frames_after 3
 shot c; frames_after 8; shot d   # paused: nothing moved in between
 xdotool key --window "$WID" ctrl+q

@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import evidence_dir, keep_or_remove, wait_on_trace  # noqa: E402
+from window_support import evidence_dir, keep_or_remove, wait_on_trace, window_id  # noqa: E402
 
 stepbeat = os.path.abspath(sys.argv[1])
 tmp = evidence_dir("window_share")
@@ -40,8 +40,7 @@ app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data"
 
 
 try:
-    wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$"], check=True,
-                         capture_output=True, text=True, env=env).stdout.split()[0]
+    wid = window_id(app, trace, env, tmp)
     lines = wait_on_trace(app, trace, "Link copied", lambda ls: any(t[2] == "Link copied" for t in ls[-1]["texts"]), tmp)
     calls = [c for l in lines for c in l["platform"] if c.startswith("share ")]
     check(len(calls) == 1, f"one share call in the window's trace ({calls})")

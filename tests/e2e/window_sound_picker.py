@@ -3,23 +3,24 @@
 
 usage: window_sound_picker.py STEPBEAT   (run inside an X display: see the CMake test)
 
-Clicks step 1 of track 2 on, goes to the sound screen, selects track 2, clicks "shot"
-and goes back, each click aimed with xdotool at the element's place taken from a headless
-trace and mapped through the window's letterbox, each followed by waiting for the window's
-own trace to show the result. Then checks that the new sound plays at track 2's step,
-pauses with Space, and once the trace shows the paused screen standing still, checks
-that the window shows "shot" above obj21 as the headless screenshot of the same paused
-screen does (a playing screen changes from frame to frame: the playhead, the lit pad).
+At the fastest tempo (the window's script taps TEMPO +), clicks step 1 of track 2 on,
+goes to the sound screen, selects track 2, clicks "shot" and goes back, each click aimed
+with xdotool at the element's place taken from a headless trace and mapped through the
+window's letterbox, each followed by waiting for the window's own trace to show the
+result. Then checks that the new sound plays at track 2's step, pauses with Space, and
+once the trace shows the paused screen standing still, checks that the window shows
+"shot" above obj21 as the headless screenshot of the same paused screen does (a playing
+screen changes from frame to frame: the playhead, the lit pad).
 Needs xdotool and ImageMagick (import, compare, convert).
 """
-import json
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_support import element_boxes, evidence_dir, keep_or_remove, screen_centre, trace_lines  # noqa: E402
+from window_support import (FASTEST_FROM, FASTEST_RATE, FASTEST_TEMPO, Trace, element_boxes, evidence_dir,  # noqa: E402
+                            keep_or_remove, screen_centre, trace_lines, window_id)
 
 stepbeat = os.path.abspath(sys.argv[1])
 tmp = evidence_dir("window_sound_picker")
@@ -39,15 +40,19 @@ def centre(kind):
     return screen_centre(boxes, kind)
 
 
+# Both play at the fastest tempo: the loop comes round to shot's step sooner.
+with open(tmp + "/fastest.txt", "w") as f:
+    f.write(FASTEST_TEMPO)
 # The headless reference of the end state: the same taps, a pause, then a screenshot of
 # the paused screen, which is the same whenever the pause came.
-steps = ("52 tap obj21\n60 tap go_to_snd_room\n66 tap choice_2_o\n70 tap snd47_o\n76 tap go_to_main_room\n"
-         "100 tap stop_play_o\n")
+at = FASTEST_FROM
+steps = (f"{at + 1} tap obj21\n{at + 9} tap go_to_snd_room\n{at + 15} tap choice_2_o\n{at + 19} tap snd47_o\n"
+         f"{at + 25} tap go_to_main_room\n{at + 49} tap stop_play_o\n")
 with open(tmp + "/ref.txt", "w") as f:
-    f.write(steps)
-run(stepbeat, "--headless", "--frames", "122", "--script", tmp + "/ref.txt", "--data", tmp + "/d1",
-    "--screenshot", "120:" + tmp + "/ref.png", "--trace", tmp + "/ref.jsonl")
-ref = trace_lines(tmp + "/ref.jsonl")[120]
+    f.write(FASTEST_TEMPO + steps)
+run(stepbeat, "--headless", "--frames", str(at + 71), "--script", tmp + "/ref.txt", "--data", tmp + "/d1",
+    "--screenshot", f"{at + 69}:{tmp}/ref.png", "--trace", tmp + "/ref.jsonl")
+ref = trace_lines(tmp + "/ref.jsonl")[at + 69]
 obj21 = next(e for e in ref["elements"] if e["kind"] == "obj21")
 
 
@@ -58,11 +63,14 @@ def still(line):
 asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
 app_env = dict(env, **({"ASAN_OPTIONS": asan} if asan else {}))
 trace = tmp + "/window.jsonl"
-app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", tmp + "/d2"], env=app_env,
+app = subprocess.Popen([stepbeat, "--seconds", "120", "--trace", trace, "--data", tmp + "/d2",
+                        "--script", tmp + "/fastest.txt"], env=app_env,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+window_trace = Trace(trace)
+window_lines = window_trace.read
 failures = []
 try:
-    wid = run("timeout", "30", "xdotool", "search", "--sync", "--name", "^stepbeat$").split()[0]
+    wid = window_id(app, window_trace, env, tmp)
     geo = dict(l.split("=") for l in run("xdotool", "getwindowgeometry", "--shell", wid).split())
     w, h = int(geo["WIDTH"]), int(geo["HEIGHT"])
     scale = min(w / 1280, h / 720)
@@ -73,11 +81,10 @@ try:
         while time.time() < deadline:
             if app.poll() is not None:
                 raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {tmp})")
-            if os.path.exists(trace):
-                lines = trace_lines(trace)
-                if lines and test(lines[-1], lines):
-                    return lines[-1]
-            time.sleep(0.05)
+            lines = window_lines()
+            if lines and test(lines[-1], lines):
+                return lines[-1]
+            time.sleep(0.02)
         raise SystemExit(f"FAIL: the window never showed {what} (evidence in {tmp})")
 
     def click(kind):
@@ -85,9 +92,10 @@ try:
         run("xdotool", "mousemove", "--window", wid, str(round(ox + x * scale)), str(round(oy + y * scale)),
             "click", "1")
 
-    wait_for("the sequencer screen", lambda l, _: l["world"] == "main_r" and l["frame"] > 55)
+    wait_for("the sequencer screen at the fastest tempo",
+             lambda l, _: l["world"] == "main_r" and l["frame_rate"] == FASTEST_RATE)
     # Its first frame put a full-screen advertisement over everything: closed by Escape.
-    if not any("ads.show" in l["platform"] for l in trace_lines(trace)):
+    if not any("ads.show" in l["platform"] for l in window_lines()):
         raise SystemExit("FAIL: the sequencer's first frame asked for no advertisement")
     run("xdotool", "key", "--window", wid, "Escape")
     click("obj21")
@@ -104,12 +112,12 @@ try:
     played = wait_for("shot played", lambda l, lines: any("snd47" in x["plays"] and x["frame"] > assigned["frame"]
                                                            for x in lines[-100:]), seconds=10)
     # The playhead reaches x 64 four frames into every loop: that is where it played.
-    hit = [x for x in trace_lines(trace) if "snd47" in x["plays"] and x["frame"] > assigned["frame"]]
+    hit = [x for x in window_lines() if "snd47" in x["plays"] and x["frame"] > assigned["frame"]]
     player = [e for e in hit[0]["elements"] if e["kind"] == "player_o"][0]
     if player["x"] != 64 + 16:  # drawn after the move that followed its match at 64
         failures.append(f"shot played with the playhead at {player['x']}")
     # Space on a desktop keyboard is the play/pause control, a counted tap like a click.
-    before = trace_lines(trace)[-1]["state"]["adverts"]
+    before = window_lines()[-1]["state"]["adverts"]
     run("xdotool", "key", "--window", wid, "space")
     paused = wait_for("a pause by Space", lambda l, _: l["state"]["on"] == 1)
     if paused["state"]["adverts"] != before + 1:
@@ -130,7 +138,7 @@ try:
     run("import", "-window", wid, tmp + "/raw.png")
     crop = "%dx%d+%d+%d" % (round(1280 * scale), round(720 * scale), round(ox), round(oy))
     run("convert", tmp + "/raw.png", "-crop", crop, "+repage", "-resize", "1280x720!", tmp + "/win.png")
-    if still(trace_lines(trace)[-1]) != still(last):
+    if still(window_lines()[-1]) != still(last):
         failures.append("the screen changed while it was being taken")
     region = "96x34+%d+%d" % (obj21["x"] - 48, obj21["y"] - 16)
     diff = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", "-extract", region, tmp + "/win.png",

@@ -23,10 +23,31 @@ import time
 SCREENS = (0, 2560, 3840)  # the camera's positions: sequencer, sounds, saves
 
 
+class Trace:
+    """A trace read while the app writes it: each read parses only the lines added since
+    the last, so waiting on a long run costs no more than reading it once (a test that
+    read the whole file at every poll spent most of its time in the JSON parser)."""
+
+    def __init__(self, path):
+        self.path, self.lines, self._read, self._rest = path, [], 0, b""
+
+    def read(self):
+        """Every complete line so far (a line being written is left out)."""
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self._read)
+                data = f.read()
+        except FileNotFoundError:
+            return self.lines
+        self._read += len(data)
+        *complete, self._rest = (self._rest + data).split(b"\n")
+        self.lines.extend(json.loads(l) for l in complete if l.strip())
+        return self.lines
+
+
 def trace_lines(path):
     """The trace's complete lines (a line being written is left out)."""
-    with open(path) as f:
-        return [json.loads(l) for l in f.read().splitlines() if l.endswith("}")]
+    return Trace(path).read()
 
 
 def element_boxes(stepbeat, env, workdir):
@@ -43,6 +64,16 @@ def screen_centre(boxes, kind):
     return (l + r) / 2 - camera, (t + b) / 2
 
 
+# The fastest tempo, and script lines that reach it: TEMPO + tapped from the frame after
+# the sequencer's first, every other frame, up to the last level. Waits and holds are
+# counted in frames, so a window test that plays fastest waits least. They are five
+# counted taps: the advertisement comes up again (over the one the sequencer opened
+# with, which is still up: one card), and the taps after count as they did.
+FASTEST_RATE = 55
+FASTEST_TEMPO = "".join(f"{51 + 2 * n} tap spd_plus\n" for n in range(5))
+FASTEST_FROM = 61  # the first frame free for the script's own taps
+
+
 def evidence_dir(test):
     """The test's own temporary folder, where its screenshots and traces go: parallel
     runs never share one. Call keep_or_remove() with it at the end."""
@@ -57,20 +88,41 @@ def keep_or_remove(folder, failed):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+_traces = {}
+
+
 def wait_on_trace(app, trace, what, test, evidence, seconds=60):
     """The window's trace lines once test(lines) holds, read as the window writes them;
     the test fails when the app ends first or never shows it (the deadline only bounds a
-    window that stopped)."""
+    window that stopped). `trace` is a Trace or a path (read on from the last wait on it
+    for the same app)."""
+    reader = trace if isinstance(trace, Trace) else _traces.setdefault((app.pid, trace), Trace(trace))
     deadline = time.time() + seconds
     while time.time() < deadline:
         if app.poll() is not None:
             raise SystemExit(f"FAIL: the app ended ({app.returncode}) before it showed {what} (evidence in {evidence})")
-        if os.path.exists(trace):
-            lines = trace_lines(trace)
-            if lines and test(lines):
-                return lines
-        time.sleep(0.05)
+        lines = reader.read()
+        if lines and test(lines):
+            return list(lines)
+        time.sleep(0.02)
     raise SystemExit(f"FAIL: the window never showed {what} (evidence in {evidence})")
+
+
+def window_id(app, trace, env, evidence, seconds=60):
+    """The app's X window: looked for once the trace shows its first frame drawn (the
+    window is up by then), and again a frame later while it is not found. (xdotool's own
+    search --sync looks twice a second: up to half a second lost at every start.)"""
+    reader = trace if isinstance(trace, Trace) else _traces.setdefault((app.pid, trace), Trace(trace))
+    deadline = time.time() + seconds
+    seen = wait_on_trace(app, reader, "its first frame", lambda lines: True, evidence, seconds)[-1]["frame"]
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", "^stepbeat$"], capture_output=True, text=True,
+                               env=env).stdout.split()
+        if found:
+            return found[0]
+        seen = wait_on_trace(app, reader, f"a frame after {seen}", lambda lines: lines[-1]["frame"] > seen, evidence,
+                             max(deadline - time.time(), 0.1))[-1]["frame"]
+    raise SystemExit(f"FAIL: no window named stepbeat in {env.get('DISPLAY')} (evidence in {evidence})")
 
 
 @contextlib.contextmanager
