@@ -19,12 +19,17 @@ LAYERS = {
     "platform/sdl": BASE | {"platform/sdl"},
     "platform/sndfile": BASE | {"platform/sndfile"},
     "platform/web": BASE | {"platform/web"},
+    # The painter, its palette and the looks screens share: under every screen's pictures,
+    # and knowing none of them (no place, no element, no screen).
+    "paint": BASE | {"paint"},
     "model": BASE | {"model"},
-    "sounds": BASE | {"model", "sounds"},
-    "sequencer": BASE | {"model", "sounds", "sequencer"},
-    "presets": BASE | {"model", "sounds", "sequencer", "presets"},
-    "saves": BASE | {"model", "sounds", "sequencer", "saves"},
-    "shell": BASE | {"model", "sounds", "sequencer", "presets", "saves", "shell"},
+    # Each subsystem owns its screen: its places, its builder and its pictures, painted
+    # with paint/.
+    "sounds": BASE | {"model", "paint", "sounds"},
+    "sequencer": BASE | {"model", "paint", "sounds", "sequencer"},
+    "presets": BASE | {"model", "paint", "sounds", "sequencer", "presets"},
+    "saves": BASE | {"model", "paint", "sounds", "sequencer", "saves"},
+    "shell": BASE | {"model", "paint", "sounds", "sequencer", "presets", "saves", "shell"},
 }
 # app/ is what every host shares: every layer and the headless backends, no host's own.
 LAYERS["app"] = set().union(*(LAYERS[k] for k in ("platform/headless", "shell"))) | {"app"}

@@ -91,8 +91,8 @@ std::vector<std::string> clause_items(const std::vector<std::string>& kinds) {
 
 std::string screens_name(unsigned bits) {
     std::string out;
-    for (const screens::Named& s : screens::kNames)
-        if (bits & s.bit) out += (out.empty() ? "" : " and ") + std::string(s.name);
+    for (const screens::Screen* s : main_screens())
+        if (bits & s->bit) out += (out.empty() ? "" : " and ") + std::string(s->name);
     return out;
 }
 

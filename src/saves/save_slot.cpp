@@ -173,7 +173,7 @@ void SaveSlot::on_draw(Canvas& canvas) {
             canvas.image(t < kLoadAbove - 1 ? "slot_tick_load" : "slot_tick_save", x + kBarX + kTickPitch * t,
                          y + kBarY, 1);
     }
-    const SlotTexts& at = slot_texts(n_);
+    const SlotTexts at = slot_texts(n_);
     canvas.image("slot_count", at.count_x, at.count_y + kCountDrop, 1);
     // The countdown's fixed place reaches into a long name's first letters: the name is
     // drawn over it, so that it reads whole.
