@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/help.hpp"
 #include "presets/preset_table.hpp"
 #include "saves/save_slot.hpp"
 #include "shell/layout.hpp"
@@ -50,6 +51,30 @@ TEST_F(Screens, EachButtonMovesTheCameraCreatesItsOverlaysAndCountsATap) {
             EXPECT_EQ(o.y, 0);
         }
         h.step();  // the release
+    }
+}
+
+// The list of worlds is main_r's views: each screen's bit is its place in the list, its
+// left edge the view the camera takes, its way back its first element there, and the
+// help lists it at that x (the window tests read the screens from there).
+TEST_F(Screens, EachScreenOfTheListIsAViewOfMainAtItsLeftEdgeAndTheHelpSaysWhere) {
+    const auto list = main_screens();
+    ASSERT_EQ(list.size(), 3u);
+    const std::string help = help_text("");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const screens::Screen& s = *list[i];
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.bit, 1u << i);
+        EXPECT_EQ(h.world().view(i), s.origin);
+        if (i > 0) {
+            const Element& back = h.el(s.back.kind);
+            EXPECT_EQ(back.x, s.origin + s.back.place.cx());
+            EXPECT_EQ(back.help().views, s.bit);
+            EXPECT_EQ(h.el(s.in.kind).help().views, list[0]->bit) << "the way in stands on the first screen";
+        }
+        std::string line = "  " + std::string(s.name) + ":";
+        line += std::string(14 - line.size(), ' ') + std::to_string(static_cast<long long>(s.origin)) + "\n";
+        EXPECT_NE(help.find(line), std::string::npos) << line;
     }
 }
 
