@@ -14,7 +14,8 @@ constexpr Rect kSoundsBack{16, 80, 160, 80};      // go_to_main_room
 // Behind the second play/pause label, which stands at its middle, its top at kTransportChipLabelY.
 constexpr Rect kTransportChip{196, 88, 156, 64};
 constexpr double kTransportChipLabelY = 110;
-constexpr double kSelectorY = 128;                // their labels' tops are 112
+constexpr double kSelectorY = 128;
+constexpr double kSelectorLabelY = 112;           // where a selector draws its track's label, above its middle
 constexpr double kSelectorW = 144, kSelectorH = 84;
 constexpr double kSelectorX[3] = {830, 985, 1140};  // 3390, 3545, 3700 on the world
 // Fifty sound buttons, ten a row, grouped by family in the sound table's families.
