@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/places.hpp"
+#include "platform/canvas.hpp"
 #include "saves/slot_file.hpp"
 #include "sequencer/places.hpp"
 
@@ -21,10 +22,9 @@ constexpr double kToSavesLabelY = 625;
 constexpr Rect kSavesBack{16, 14, 196, 80};  // go_to_main_o
 constexpr double kSavesLabelY = 40, kSavesBackLabelX = 170, kSavesTitleX = 470;
 constexpr Rect kPromo[2] = {{40, 108, 560, 148}, {680, 108, 560, 148}};  // promo_1_o, promo_2_o
-// Ten slot cards in two rows of five, centred under their names (slot_card below: what a
-// card shows, and where).
+// Ten slot cards in two rows of five (slot_card below: what a card shows, and where).
 constexpr double kSlotW = 232, kSlotH = 130;
-constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres; names at 3970, 4220, 4480, 4730, 4980
+constexpr double kSlotX[5] = {130, 380, 640, 890, 1140};  // centres: 3970, 4220, 4480, 4730, 4980 on the world
 constexpr double kSlotY[2] = {370, 516};
 // Share and export, either side of the banner in the places the sequencer screen's
 // ways to the other screens take.
@@ -45,28 +45,31 @@ static_assert(kUndoOnSequencer.bottom() <= kBanner.y, "UNDO stays above the bann
 // centre). The layout places the cards; the art paints them to these sizes.
 namespace slot_card {
 constexpr double kW = layout::kSlotW, kH = layout::kSlotH;
-// A name line is shortened to this width, and to two lines: the card's height.
-constexpr double kNameWidth = kW - 16;
-constexpr int kNameLines = 2;
 // The saved steps in small along the card's top: a dot per step, a row per track.
 constexpr double kDotW = 14, kDotH = 8;
 constexpr double kDotPitchX = 18, kDotPitchY = 11;
 constexpr double kDotsX = -kDotPitchX * 4.5, kDotsY = -51;  // the centre of step 1 of track 1
-// A pill behind the countdown's two digits, its top at the text's top. At a readable
-// size the digits reach down beside a name's capitals (a name's top stands 7 or 8 below
-// the countdown's): the name is drawn over the pill.
+// A pill behind the countdown's two digits, its top at the text's top.
 constexpr double kCountW = 40, kCountH = 28, kCountDrop = 0;
-// Where the name (its top centre) and the countdown (its top centre) stand: the name
-// centred on the card, the countdown left of the name's middle, a row of the second
-// row's cards a unit higher, and slot 9's ten units further left.
-constexpr double kNameDY = -3;
-constexpr double kCountDX = -60, kCountDY[2] = {-10, -11};
-constexpr double kCountDX9 = -10;
 // The bar of held frames along the card's bottom: one tick a frame up to the prompt.
 constexpr int kTicks = 59;
 constexpr double kBarW = 206, kBarH = 5;
 constexpr double kBarX = -kBarW / 2, kBarY = kH / 2 - 10;  // its top-left corner
 constexpr double kTickPitch = kBarW / kTicks;
+// The name's lines, from the card's left edge kTextInset in and kNameY below its centre,
+// kNameLine apart; the countdown's pill at the right end of the second line, as far in
+// from the right edge, clear of the first line and of the bar under it. The first line is
+// shortened with an ellipsis to the card's width, the second to what leaves the pill
+// clear: however long a name, it never reaches the countdown, at any size the texts are
+// drawn.
+constexpr double kTextInset = 8, kNameGap = 6;
+constexpr double kNameY = -10, kNameLine = 1.17 * font_em(Font::f0);  // clear of a note over the strip
+constexpr int kNameLines = 2;
+constexpr double kCountX = kW / 2 - kTextInset - kCountW / 2, kCountY = 24;  // the pill's top centre
+constexpr double kNameX = -kW / 2 + kTextInset;                                // the lines' left end
+constexpr double kNameWidth = kW - 2 * kTextInset;                            // the first line
+constexpr double kNameWidth2 = kCountX - kCountW / 2 - kNameGap - kNameX;     // the second
+static_assert(kCountY >= kNameY + kNameLine && kCountY + kCountH <= kBarY, "the countdown between the name and the bar");
 // The bubble over the card's top edge (first row) or under its bottom edge (second row),
 // its pointer towards the card: kTipH tall with the pointer, its origin the top centre.
 constexpr double kTipW = 252, kTipH = 44, kTipGap = 2, kTipPointer = 6;
@@ -77,6 +80,8 @@ constexpr int kTipAfter = 6;
 // tap or a save just did. Its lines, in the small face, stand kNoteLine apart.
 constexpr double kNoteW = kW - 16, kNoteH = 52, kNoteY = -39;  // kNoteY: its centre
 constexpr double kNoteLine = layout::kMinText;
+// A note of two lines has its second line's top at kNoteY: the name stands under it.
+static_assert(kNoteY + 1.17 * font_em(Font::small) <= kNameY, "a note's last line above the name");
 }  // namespace slot_card
 
 namespace layout {
@@ -93,7 +98,7 @@ struct SlotTexts {
 constexpr SlotTexts slot_texts(int n) {
     using namespace slot_card;
     const double x = layout::slot_x(n), y = layout::slot_y(n);
-    return SlotTexts{x, y + kNameDY, x + kCountDX + (n == 9 ? kCountDX9 : 0), y + kCountDY[(n - 1) / 5]};
+    return SlotTexts{x + kNameX, y + kNameY, x + kCountX, y + kCountY};
 }
 
 }  // namespace sb

@@ -40,7 +40,8 @@ constexpr bool slot_breaks_at_hash(int n) { return n >= 3; }
 
 
 // What slot N shows as its name: '#' as a line break where the slot draws it so,
-// every line shortened to the card, at most two lines.
+// the first line shortened to the card, the second to the space left of the countdown,
+// at most two lines.
 std::string shown_slot_name(int n, const Value& name);
 
 class SaveSlot final : public AppElement {

@@ -61,7 +61,7 @@ void dot(Raster& r, int track) {
 void dot_out(Raster& r) { r.rrect(0, 0, kDotW, kDotH, 3, hex(0x121626, 0.72f)); }
 
 // Behind the countdown: a framed pill, so that the number reads as the slot's own
-// counter apart from a name whose first letters reach it.
+// counter, apart from the name beside it.
 void count_pill(Raster& r) {
     r.rrect(0, 0, kCountW, kCountH, kCountH / 2, hex(0x080A12, 0.9f));
     r.rrect_stroke(0, 0, kCountW, kCountH, kCountH / 2, kStroke, with_alpha(kInkDim, 0.6f));
