@@ -91,8 +91,8 @@ std::vector<std::string> clause_items(const std::vector<std::string>& kinds) {
 
 std::string screens_name(unsigned bits) {
     std::string out;
-    for (const screens::Named& s : screens::kNames)
-        if (bits & s.bit) out += (out.empty() ? "" : " and ") + std::string(s.name);
+    for (const screens::Screen* s : main_screens())
+        if (bits & s->bit) out += (out.empty() ? "" : " and ") + std::string(s->name);
     return out;
 }
 
@@ -163,6 +163,15 @@ std::string kinds_section() {
     return out;
 }
 
+// main_r's screens, each one screen wide, by the x of their left edges in the world: a
+// trace's camera_x while one shows, and where its elements' boxes begin.
+std::string screens_section() {
+    std::string out = "Screens, by the world x of their left edges (a trace's camera_x while one shows):\n";
+    for (const screens::Screen* s : main_screens())
+        out += wrapped(s->name, std::to_string(static_cast<long long>(s->origin)));
+    return out;
+}
+
 std::string data_line(const std::string& data_dir) {
     return data_dir.empty() ? "(none: HOME is not set, nor an absolute XDG_DATA_HOME)" : data_dir;
 }
@@ -211,7 +220,7 @@ Script lines, FRAME counted from 0 (the app's first frame; the sequencer shows f
   FRAME prompt-cancel   the open name prompt is cancelled
   Lines starting with # and blank lines are skipped.
 
-)" + kinds_section() + R"(
+)" + kinds_section() + screens_section() + R"(
 Files:
   data directory        )" +
            data_line(data_dir) + R"(

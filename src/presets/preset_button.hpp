@@ -18,7 +18,7 @@
 #include <string>
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
+#include "sequencer/screen.hpp"
 #include "presets/preset_table.hpp"
 
 namespace sb {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/draw_layers.hpp"
-#include "model/places.hpp"
+#include "saves/places.hpp"
 #include "model/step_ids.hpp"
 #include "model/tempo.hpp"
 #include "platform/canvas.hpp"

@@ -24,7 +24,8 @@
 #include <string>
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
+#include "saves/screen.hpp"
+#include "sequencer/screen.hpp"
 
 namespace sb {
 

@@ -41,7 +41,7 @@ std::string shown_slot_name(int n, const Value& name) {
         const bool cut = more && line == slot_card::kNameLines - 1;
         if (line > 0) shown += '\n';
         shown += fit_line(Font::f0, std::string_view(text).substr(start, more ? nl - start : std::string::npos),
-                          slot_card::kNameWidth, cut);
+                          line == 0 ? slot_card::kNameWidth : slot_card::kNameWidth2, cut);
         if (!more) break;
         start = nl + 1;
     }
@@ -173,12 +173,11 @@ void SaveSlot::on_draw(Canvas& canvas) {
             canvas.image(t < kLoadAbove - 1 ? "slot_tick_load" : "slot_tick_save", x + kBarX + kTickPitch * t,
                          y + kBarY, 1);
     }
-    const SlotTexts& at = slot_texts(n_);
+    const SlotTexts at = slot_texts(n_);
     canvas.image("slot_count", at.count_x, at.count_y + kCountDrop, 1);
-    // The countdown's fixed place reaches into a long name's first letters: the name is
-    // drawn over it, so that it reads whole.
+    // The countdown at the right end of the name's second line, the line shortened to the rest.
     canvas.text(TextStyle{Font::f15, Colour::white, Align::centre}, at.count_x, at.count_y, format_number(hold));
-    const TextStyle white{Font::f0, Colour::white, Align::centre};
+    const TextStyle white{Font::f0, Colour::white, Align::left};
     canvas.text(white, at.name_x, at.name_y, shown_slot_name(n_, g().save[static_cast<size_t>(n_)]));
     draw_note(canvas);
 }

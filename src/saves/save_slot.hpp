@@ -29,28 +29,19 @@
 #pragma once
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
-#include "model/places.hpp"
+#include "saves/screen.hpp"
+#include "saves/places.hpp"
 #include "saves/slot_file.hpp"
 
 namespace sb {
 
-// Where slot N draws its texts, world coordinates, whatever the element's position.
-struct SlotTexts {
-    double name_x, name_y;
-    double count_x, count_y;
-};
-constexpr SlotTexts kSlotTexts[kSlotCount] = {
-    {3970, 367, 3910, 360}, {4220, 367, 4160, 360}, {4480, 367, 4420, 360}, {4730, 367, 4670, 360},
-    {4980, 367, 4920, 360}, {3970, 513, 3910, 505}, {4220, 513, 4160, 505}, {4480, 513, 4420, 505},
-    {4730, 513, 4660, 505}, {4980, 513, 4920, 505}};
-constexpr const SlotTexts& slot_texts(int n) { return kSlotTexts[n - 1]; }
 // Slots 3..10 draw a '#' of the name as a line break, slots 1 and 2 as '#'.
 constexpr bool slot_breaks_at_hash(int n) { return n >= 3; }
 
 
 // What slot N shows as its name: '#' as a line break where the slot draws it so,
-// every line shortened to the card, at most two lines.
+// the first line shortened to the card, the second to the space left of the countdown,
+// at most two lines.
 std::string shown_slot_name(int n, const Value& name);
 
 class SaveSlot final : public AppElement {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/places.hpp"
+#include "sequencer/places.hpp"
 #include "platform/canvas.hpp"
 #include "model/tempo.hpp"
 #include "sequencer/readouts.hpp"
@@ -33,7 +33,7 @@ constexpr Setting kTempoSetting{
     [](GlobalState& s, double) {
         if (const double level = tempo_level(s.frame_rate); level != 0) s.speedb = level;
     },
-    &GlobalState::speedb, 1110, bpm_text,
+    &GlobalState::speedb, layout::kTempo.mid(), bpm_text,
     [](GlobalState& s) {
         s.frame_rate = defaults::kFrameRate;
         s.speedb = defaults::kSpeedb;
@@ -44,7 +44,7 @@ constexpr Setting kTempoSetting{
 constexpr Setting kLengthSetting{
     &GlobalState::ending, defaults::kMinEnding, defaults::kEnding, false,
     [](GlobalState& s, double sign) { s.speede += sign; },
-    &GlobalState::speede, 560, steps_text,
+    &GlobalState::speede, layout::kLength.mid(), steps_text,
     [](GlobalState& s) { s.speede = defaults::kSpeede; }};
 
 struct Row {
@@ -118,7 +118,7 @@ void PlusMinus::on_draw(Canvas& canvas) {
     const Row& r = row_of(kind_);
     if (!r.readout) return;
     const Setting& set = *r.setting;
-    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, set.readout_x, 55, format_number(g().*(set.readout)));
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, set.readout_x, layout::kReadoutY, format_number(g().*(set.readout)));
     canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, set.readout_x, layout::kUnitsY,
                 set.units(g().*(set.field)));
 }
@@ -148,7 +148,7 @@ void HoldToReset::on_draw(Canvas& canvas) {
     const double done = std::clamp((kResetFrames - reset) / kResetFrames, 0.0, 1.0);
     canvas.image("reset_ring_" + std::to_string(std::lround(done * layout::kResetRingSegments)), x,
                  layout::kResetRingY, 1);
-    canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, 355, 50, format_number(reset));
+    canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, layout::kHoldToReset.cx(), layout::kResetCountY, format_number(reset));
 }
 
 }  // namespace sb

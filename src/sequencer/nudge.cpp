@@ -1,6 +1,6 @@
 #include "sequencer/nudge.hpp"
 
-#include "model/places.hpp"
+#include "sequencer/places.hpp"
 #include "platform/canvas.hpp"
 #include "sequencer/readouts.hpp"
 
@@ -41,8 +41,8 @@ void NudgeButton::on_timer(int i) {
 void NudgeButton::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     if (side_ == Side::right) {
-        canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, 830, 55, format_number(g().movingb));
-        canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, 830, layout::kUnitsY,
+        canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, layout::kNudge.mid(), layout::kReadoutY, format_number(g().movingb));
+        canvas.text(TextStyle{Font::small, Colour::white, Align::centre}, layout::kNudge.mid(), layout::kUnitsY,
                     position_text(g().movingb));
     }
 }

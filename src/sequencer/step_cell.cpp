@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/draw_layers.hpp"
-#include "model/places.hpp"
+#include "sequencer/places.hpp"
 #include "model/step_ids.hpp"
 #include "model/text.hpp"
 #include "platform/canvas.hpp"

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
+#include "sequencer/screen.hpp"
 
 namespace sb {
 

@@ -1,6 +1,8 @@
 #include "sequencer/transport.hpp"
 
 #include "platform/canvas.hpp"
+#include "sequencer/places.hpp"
+#include "sounds/places.hpp"
 
 namespace sb {
 
@@ -51,8 +53,10 @@ void StopPlay::on_draw(Canvas& canvas) {
     const char* label = g().on == 0 ? "PAUSE" : g().on == 1 ? "PLAY" : nullptr;
     if (!label) return;
     const TextStyle style{Font::f1, Colour::white, Align::centre};
-    canvas.text(style, 105, 99, label);
-    canvas.text(style, 2834, 110, label);
+    using namespace layout;
+    canvas.text(style, kPlayPause.cx(), kTransportLabelY, label);
+    // The same on the sound screen, on its chip.
+    canvas.text(style, kSoundScreenX + kTransportChip.cx(), kTransportChipLabelY, label);
 }
 
 }  // namespace sb

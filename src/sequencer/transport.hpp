@@ -10,7 +10,7 @@
 #pragma once
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
+#include "sequencer/screen.hpp"
 
 namespace sb {
 

@@ -12,19 +12,10 @@ namespace sb::art {
 namespace {
 
 using namespace theme;
-using Captions = std::vector<Caption>;
-
-Colour mix(Colour a, Colour b, double t) {
-    const auto f = static_cast<float>(t);
-    return Colour{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+// The advertising's captions stand left-aligned unless said otherwise.
+Caption ad_caption(std::string text, Font font, double size, double x, double y, Colour c, Align align = Align::left) {
+    return art::caption(std::move(text), font, size, x, y, c, align);
 }
-
-Caption caption(std::string text, Font font, double size, double x, double y, Colour c, Align align = Align::left) {
-    return Caption{std::move(text), font, size, x, y, align, c};
-}
-
-ImageInfo centred_info(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
-ImageInfo top_left(double w, double h) { return ImageInfo{w, h, 0, 0, {}, 1}; }
 
 struct PromotedApp {
     const char* name;
@@ -73,7 +64,7 @@ const PromotedApp kApps[2] = {
 // A "GET" pill in the app's colour, its caption centred on it.
 void get_pill(Raster& r, Captions& caps, double x, double y, double w, double h, Colour c, double text) {
     r.rrect_gradient(x, y, w, h, h / 2, mix(c, hex(0xFFFFFF), 0.2), mix(c, hex(0x000000), 0.15));
-    caps.push_back(caption("GET", Font::f0, text, x + w / 2, y + (h - text * 1.17) / 2, hex(0x111522), Align::centre));
+    caps.push_back(ad_caption("GET", Font::f0, text, x + w / 2, y + (h - text * 1.17) / 2, hex(0x111522), Align::centre));
 }
 
 // A promotion button on the saves screen: the app's icon, name and line, and a GET pill.
@@ -84,9 +75,9 @@ void promo_button(Raster& r, Captions& caps, const PromotedApp& app) {
     const double icon = h - 40;
     app.icon(r, 20, 20, icon, app.colour);
     const double tx = 20 + icon + 22;
-    caps.push_back(caption(app.name, Font::f0, 32, tx, 16, kInk));
-    caps.push_back(caption(app.tagline, Font::f1, layout::kMinText, tx, 62, hex(0xC3C9D8)));
-    caps.push_back(caption("FREE", Font::f0, layout::kMinText, tx, 100, app.colour));
+    caps.push_back(ad_caption(app.name, Font::f0, 32, tx, 16, kInk));
+    caps.push_back(ad_caption(app.tagline, Font::f1, layout::kMinText, tx, 62, hex(0xC3C9D8)));
+    caps.push_back(ad_caption("FREE", Font::f0, layout::kMinText, tx, 100, app.colour));
     get_pill(r, caps, w - 140, 20, 120, 44, app.colour, layout::kMinText);
 }
 
@@ -97,10 +88,10 @@ void banner(Raster& r, Captions& caps) {
     r.rect_gradient(0, 0, w, h, hex(0xFAFBFD), hex(0xE6E9F0));
     r.rect_gradient(0, 0, w, 2, hex(0xC9CEDA), hex(0xC9CEDA));
     r.rrect(6, 6, 28, 18, 4, hex(0xF2B134));
-    caps.push_back(caption("Ad", Font::f0, 12, 20, 8, hex(0x1A1400), Align::centre));
+    caps.push_back(ad_caption("Ad", Font::f0, 12, 20, 8, hex(0x1A1400), Align::centre));
     app.icon(r, 42, 10, h - 20, app.colour);
-    caps.push_back(caption(app.name, Font::f0, 24, 42 + h - 20 + 14, 12, hex(0x1A1F2C)));
-    caps.push_back(caption("the metronome from stepbeat's makers", Font::f1, 16, 42 + h - 20 + 14, 50, hex(0x4A5266)));
+    caps.push_back(ad_caption(app.name, Font::f0, 24, 42 + h - 20 + 14, 12, hex(0x1A1F2C)));
+    caps.push_back(ad_caption("the metronome from stepbeat's makers", Font::f1, 16, 42 + h - 20 + 14, 50, hex(0x4A5266)));
     using namespace ad_look;
     get_pill(r, caps, kBannerGetX, kBannerGetY, kBannerGetW, kBannerGetH, app.colour, 18);
 }
@@ -113,9 +104,9 @@ void card(Raster& r, Captions& caps) {
     r.rrect_gradient(0, 0, w, h, kRadius * 2, hex(0x1D2334), hex(0x121726));
     r.rrect_stroke(0, 0, w, h, kRadius * 2, kStroke, kAccent);
     r.rrect(24, 24, 40, 24, 5, hex(0xF2B134));
-    caps.push_back(caption("Ad", Font::f0, 15, 44, 27, hex(0x1A1400), Align::centre));
-    caps.push_back(caption("More from the makers of stepbeat", Font::f0, 32, w / 2, 58, kInk, Align::centre));
-    caps.push_back(caption("two small tools for musicians, free on the store", Font::f1, 20, w / 2, 106, kAccentLight,
+    caps.push_back(ad_caption("Ad", Font::f0, 15, 44, 27, hex(0x1A1400), Align::centre));
+    caps.push_back(ad_caption("More from the makers of stepbeat", Font::f0, 32, w / 2, 58, kInk, Align::centre));
+    caps.push_back(ad_caption("two small tools for musicians, free on the store", Font::f1, 20, w / 2, 106, kAccentLight,
                            Align::centre));
     // Card-local: the places are the screen's, the card's origin at (kCardX, kCardY).
     const double tile_y = kTileY - kCardY;
@@ -126,11 +117,11 @@ void card(Raster& r, Captions& caps) {
         r.rrect_stroke(tx, tile_y, kTileW, kTileH, kRadius, kStroke, mix(app.colour, kPanelEdge, 0.3));
         const double icon = 150;
         app.icon(r, tx + (kTileW - icon) / 2, tile_y + 24, icon, app.colour);
-        caps.push_back(caption(app.name, Font::f0, 32, tx + kTileW / 2, tile_y + 190, kInk, Align::centre));
-        caps.push_back(caption(app.tagline, Font::f1, 19, tx + kTileW / 2, tile_y + 236, hex(0xC3C9D8), Align::centre));
+        caps.push_back(ad_caption(app.name, Font::f0, 32, tx + kTileW / 2, tile_y + 190, kInk, Align::centre));
+        caps.push_back(ad_caption(app.tagline, Font::f1, 19, tx + kTileW / 2, tile_y + 236, hex(0xC3C9D8), Align::centre));
         get_pill(r, caps, kGetX[i] - kCardX, kGetY - kCardY, kGetW, kGetH, app.colour, 20);
     }
-    caps.push_back(caption("tap \xC3\x97 or press Esc to close", Font::f1, 18, w / 2, h - 56, kInkDim, Align::centre));
+    caps.push_back(ad_caption("tap \xC3\x97 or press Esc to close", Font::f1, 18, w / 2, h - 56, kInkDim, Align::centre));
     // The close button: a white disc with a dark cross, ringed so it reads on any panel.
     const double cx = kCloseX - kCardX + kCloseSize / 2, cy = kCloseY - kCardY + kCloseSize / 2;
     const double rad = kCloseSize / 2 - 4, arm = rad * 0.42;
@@ -142,7 +133,7 @@ void card(Raster& r, Captions& caps) {
 
 }  // namespace
 
-void add_ad_images(std::vector<ImageDef>& defs) {
+void add_ad_images(ImageDefs& defs) {
     using layout::kPromo;
     for (int i = 0; i < 2; ++i)
         defs.push_back({"promo_" + std::to_string(i + 1), centred_info(kPromo[i].w, kPromo[i].h),

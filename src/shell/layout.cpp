@@ -1,30 +1,47 @@
 #include "shell/layout.hpp"
 
-#include <iterator>
+#include <algorithm>
 #include <memory>
 
+#include "paint/image_def.hpp"
+#include "presets/row.hpp"
 #include "saves/rhythm_tools.hpp"
-#include "saves/save_slot.hpp"
-#include "sequencer/controls.hpp"
 #include "sequencer/launch.hpp"
-#include "sequencer/nudge.hpp"
-#include "sequencer/playhead.hpp"
-#include "sequencer/step_cell.hpp"
-#include "model/step_ids.hpp"
-#include "presets/preset_button.hpp"
-#include "sequencer/transport.hpp"
 #include "shell/advertising.hpp"
-#include "shell/backdrops.hpp"
 #include "shell/navigation.hpp"
-#include "sounds/families.hpp"
-#include "sounds/own_sound_controls.hpp"
-#include "sounds/picker.hpp"
 #include "shell/startup.hpp"
 
 namespace sb {
 namespace {
 
-static_assert(std::size(layout::kPresetX) == kPresets.size(), "one place for each preset button");
+// The list of worlds: main_r's screens, in the order of its views. A screen is its
+// folder (its places, its builder and its pictures) and one line here.
+const screens::Screen* const kScreens[] = {
+    &kSequencerScreen,
+    &kSoundScreen,
+    &kSavesScreen,
+};
+
+// The promotions of the makers' other apps, on the saves screen.
+void build_promotions(Context& c, World& w) {
+    using namespace layout;
+    for (int n = 1; n <= 2; ++n) {
+        const Rect& p = kPromo[n - 1];
+        w.add(std::make_unique<PromoButton>(c, n, kSavesScreenX + p.cx(), p.cy()));
+    }
+}
+
+// What a folder puts on another's screen: its builder runs where that screen's builder
+// places the others' elements, in this order.
+struct Part {
+    unsigned screen;
+    screens::Build build;
+    screens::AddImages images;
+};
+const Part kParts[] = {
+    {screens::kSequencer, build_preset_row, art::add_preset_images},
+    {screens::kSaves, build_promotions, nullptr},  // their pictures are the advertising's
+};
 
 template <class T, class... A>
 void put(World& w, A&&... args) {
@@ -37,62 +54,27 @@ void build_room0(Context& c, World& w) {
     put<AdsSetup>(w, c, 0, 0);
 }
 
-void build_sequencer_screen(Context& c, World& w) {
-    using namespace layout;
-    put<StopPlay>(w, c, kPlayPause.cx(), kPlayPause.cy());
-    put<HoldToReset>(w, c, kHoldToReset.cx(), kHoldToReset.cy());
-    put<PlusMinus>(w, c, PlusMinus::Kind::shorter, kLength.left_x, kPadY);
-    put<PlusMinus>(w, c, PlusMinus::Kind::longer, kLength.right_x, kPadY);
-    put<NudgeButton>(w, c, NudgeButton::Side::left, kNudge.left_x, kPadY);
-    put<NudgeButton>(w, c, NudgeButton::Side::right, kNudge.right_x, kPadY);
-    put<PlusMinus>(w, c, PlusMinus::Kind::slower, kTempo.left_x, kPadY);
-    put<PlusMinus>(w, c, PlusMinus::Kind::faster, kTempo.right_x, kPadY);
-    for (int id : kStepIds) put<StepCell>(w, c, id, kRowY[track_of(id) - 1]);
-    put<LoopEndMarker>(w, c, kLoopEndX, kPlayheadY);
-    put<Playhead>(w, c, kPlayheadStartX, kPlayheadY);
-}
-
-// The sound screen: the way back, the three track selectors, the fifty sounds, grouped
-// by family, and the user's own sound for the one tapped last.
-void build_sound_screen(Context& c, World& w) {
-    using namespace layout;
-    const double ox = kSoundScreenX;
-    put<NavButton>(w, c, NavButton::Kind::sounds_back, ox + kSoundsBack.cx(), kSoundsBack.cy());
-    for (int t = 1; t <= kTracks; ++t) put<TrackSelector>(w, c, t, ox + kSelectorX[t - 1], kSelectorY);
-    const auto& order = picker_order();
-    for (size_t p = 0; p < order.size(); ++p) {
-        const double col = static_cast<double>(p % kSoundColumns), row = static_cast<double>(p / kSoundColumns);
-        put<SoundButton>(w, c, order[p], ox + kSoundLeft + col * kSoundPitchX, kSoundTop + row * kSoundPitchY);
-    }
-    put<OwnSoundButton>(w, c, ox + kOwnSound.cx(), kOwnSound.cy());
-    put<BuiltinSoundButton>(w, c, ox + kBuiltinSound.cx(), kBuiltinSound.cy());
-}
-
-void build_saves_screen(Context& c, World& w) {
-    using namespace layout;
-    put<NavButton>(w, c, NavButton::Kind::saves_back, kSavesScreenX + kSavesBack.cx(), kSavesBack.cy());
-    for (int n = 1; n <= kSlotCount; ++n)
-        put<SaveSlot>(w, c, n, kSavesScreenX + kSlotX[(n - 1) % 5], kSlotY[(n - 1) / 5]);
-    for (int n = 1; n <= 2; ++n) {
-        const Rect& p = kPromo[n - 1];
-        put<PromoButton>(w, c, n, kSavesScreenX + p.cx(), p.cy());
-    }
-    put<ShareButton>(w, c, kSavesScreenX + kShare.cx(), kShare.cy());
-    put<ExportButton>(w, c, kSavesScreenX + kExport.cx(), kExport.cy());
+// The first screen's others: the parts, then the ways to every other screen, left to right.
+void put_ways_in(Context& c, World& w) {
+    std::vector<size_t> order;
+    for (size_t i = 1; i < std::size(kScreens); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](size_t a, size_t b) { return kScreens[a]->in.place.x < kScreens[b]->in.place.x; });
+    for (size_t i : order) put<NavButton>(w, c, kScreens[i]->in, kScreens[0]->bit, kScreens[0]->origin, i);
 }
 
 void build_main_r(Context& c, World& w) {
-    using namespace layout;
     // Backgrounds first: everything else stands on them.
-    put<SequencerBackdrop>(w, c);
-    put<ScreenBackground>(w, c, "bg", "bg", 1);
-    put<ScreenBackground>(w, c, "bg_load_o", "bg_load", 2);
-    build_sequencer_screen(c, w);
-    for (size_t i = 0; i < kPresets.size(); ++i) put<PresetButton>(w, c, kPresets[i], kPresetX[i], kPresetY);
-    put<NavButton>(w, c, NavButton::Kind::to_saves, kToSaves.cx(), kToSaves.cy());
-    put<NavButton>(w, c, NavButton::Kind::to_sounds, kToSounds.cx(), kToSounds.cy());
-    build_sound_screen(c, w);
-    build_saves_screen(c, w);
+    for (const screens::Screen* s : kScreens) s->backdrop(c, w);
+    for (size_t i = 0; i < std::size(kScreens); ++i) {
+        const screens::Screen& s = *kScreens[i];
+        if (i > 0) put<NavButton>(w, c, s.back, s.bit, s.origin, 0);
+        s.build(c, w, [&] {
+            for (const Part& p : kParts)
+                if (p.screen == s.bit) p.build(c, w);
+            if (i == 0) put_ways_in(c, w);
+        });
+    }
     put<UndoButton>(w, c);
     put<OpenedBeat>(w, c);
     // The banner over every screen, and the interstitial check, whose frame update runs
@@ -103,11 +85,19 @@ void build_main_r(Context& c, World& w) {
 
 }  // namespace
 
+std::span<const screens::Screen* const> main_screens() { return kScreens; }
+
+void add_screen_images(std::vector<art::ImageDef>& defs) {
+    for (const screens::Screen* s : kScreens) s->images(defs);
+    for (const Part& p : kParts)
+        if (p.images) p.images(defs);
+}
+
 void define_worlds(Context& c) {
     c.world.define("room0", {0}, [&c](World& w) { build_room0(c, w); });
-    // The views are main_r's screens in the order model/screens.hpp numbers them.
-    c.world.define("main_r", {0, layout::kSoundScreenX, layout::kSavesScreenX},
-                   [&c](World& w) { build_main_r(c, w); });
+    std::vector<double> views;
+    for (const screens::Screen* s : kScreens) views.push_back(s->origin);
+    c.world.define("main_r", views, [&c](World& w) { build_main_r(c, w); });
 }
 
 std::vector<ListedKind> listed_kinds(Context& c) {

@@ -1,6 +1,6 @@
 #include "shell/startup.hpp"
 
-#include "model/places.hpp"
+#include "shell/places.hpp"
 #include "platform/canvas.hpp"
 
 namespace sb {

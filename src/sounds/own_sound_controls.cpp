@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/draw_layers.hpp"
-#include "model/places.hpp"
+#include "sounds/places.hpp"
 #include "platform/canvas.hpp"
 #include "platform/text_metrics.hpp"
 #include "sounds/sound_table.hpp"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
+#include "sounds/screen.hpp"
 #include "platform/own_sounds.hpp"
 
 namespace sb {

@@ -5,12 +5,11 @@
 #include "platform/canvas.hpp"
 #include "sounds/families.hpp"
 #include "sounds/own_sound_controls.hpp"
+#include "sounds/places.hpp"
 
 namespace sb {
 namespace {
 
-// Where a selector draws its track's label: fixed, above the selector's middle.
-constexpr double kSelectorLabelY = 112;
 // A sound button's label stands this far above the button's y.
 constexpr double kButtonLabelRise = 13;
 
@@ -49,7 +48,7 @@ void TrackSelector::on_draw(Canvas& canvas) {
     // The selection itself, lit in the track's colour: a hidden selector alone would
     // read as a missing button.
     if (g().choice == track_) canvas.image(image + "_on", x, y, 1);
-    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, kSelectorLabelY,
+    canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, layout::kSelectorLabelY,
                 line_breaks(g().snddb(track_).text()));
 }
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "model/context.hpp"
-#include "model/screens.hpp"
+#include "sounds/screen.hpp"
 
 namespace sb {
 

@@ -327,8 +327,10 @@ def restarted(data, display):
         win = Window("restarted", SIZE, data, display=display, fastest=False)
         try:
             line = win.wait_for("the sequencer screen", lambda l: l["world"] == "main_r" and l["frame"] > 55)
-            shown = [t for t in line["texts"] if t[0] == 4480 and t[1] == 367]
-            if shown != [[4480, 367, NAME.replace("#", "\n")]]:
+            # The texts slot 3 draws on its card, but for its countdown.
+            left, top, right, bottom = boxes["save3_o"]
+            shown = [t[2] for t in line["texts"] if left <= t[0] <= right and top <= t[1] <= bottom and not t[2].isdigit()]
+            if shown != [NAME.replace("#", "\n")]:
                 fail(f"slot 3 shows {shown} after a restart")
             if line["state"]["save3"] != NAME:
                 fail(f"save3 is {line['state']['save3']!r} after a restart")

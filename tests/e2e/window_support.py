@@ -20,7 +20,28 @@ import sys
 import tempfile
 import time
 
-SCREENS = (0, 2560, 3840)  # the camera's positions: sequencer, sounds, saves
+SCREENS_HEADING = "Screens, by the world x of their left edges"
+
+
+def screens(stepbeat, env):
+    """The app's screens as its help lists them: {name: the world x of its left edge}."""
+    text = subprocess.run([stepbeat, "--help"], check=True, capture_output=True, text=True, env=env,
+                          timeout=60).stdout.splitlines()
+    at = next(i for i, l in enumerate(text) if l.startswith(SCREENS_HEADING))
+    out = {}
+    for line in text[at + 1:]:
+        if not line.startswith("  "):
+            break
+        name, x = line.split(":")
+        out[name.strip()] = float(x)
+    if not out:
+        raise SystemExit("FAIL: the help lists no screens")
+    return out
+
+
+class Boxes(dict):
+    """Element kinds' touch boxes, and the screens' left edges they stand between."""
+    screens = {}
 
 
 class Trace:
@@ -51,16 +72,19 @@ def trace_lines(path):
 
 
 def element_boxes(stepbeat, env, workdir):
-    """Every element's touch box, from a headless trace of the sequencer's first frames."""
+    """Every element's touch box, from a headless trace of the sequencer's first frames,
+    with the screens' left edges from the help."""
     subprocess.run([stepbeat, "--headless", "--frames", "56", "--trace", workdir + "/places.jsonl", "--data",
                     workdir + "/d0"], check=True, capture_output=True, env=env)
-    return {e["kind"]: e["box"] for e in trace_lines(workdir + "/places.jsonl")[55]["elements"]}
+    boxes = Boxes({e["kind"]: e["box"] for e in trace_lines(workdir + "/places.jsonl")[55]["elements"]})
+    boxes.screens = screens(stepbeat, env)
+    return boxes
 
 
 def screen_centre(boxes, kind):
     """The middle of an element's box on the screen whose range holds it."""
     l, t, r, b = boxes[kind]
-    camera = max(c for c in SCREENS if c <= l)
+    camera = max(c for c in boxes.screens.values() if c <= l)
     return (l + r) / 2 - camera, (t + b) / 2
 
 

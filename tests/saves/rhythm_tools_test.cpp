@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "model/places.hpp"
+#include "saves/places.hpp"
 #include "model/step_ids.hpp"
 #include "saves/beat_code.hpp"
 #include "saves/slot_file.hpp"

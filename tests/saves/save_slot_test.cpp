@@ -456,7 +456,7 @@ TEST_F(Slots, APromptAnsweredAfterARebuildOfTheScreenIsIgnored) {
 TEST_F(Slots, TheCountdownFallsByOnePerHeldFrameAndComesBackOnReleaseOrLeave) {
     start();
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(countdown_shown(n), "60") << n;
-    EXPECT_EQ(slot_texts(9).count_x, 4660);
+    EXPECT_EQ(slot_texts(9).count_x, layout::slot_x(9) + slot_card::kCountX);
     hold_for(9, 1);
     EXPECT_EQ(countdown_shown(9), "59");
     h.step(11);
@@ -501,7 +501,7 @@ TEST_F(Slots, ANameTooLongForItsCardIsShortenedOnScreenAndKeptWhole) {
     EXPECT_EQ(name_shown(4), "one\ntwo\xE2\x80\xA6") << "two lines, the second saying that more follows";
     const std::string five = name_shown(5);
     EXPECT_EQ(five.substr(0, 6), "\xC3\x9C" "ber\n");
-    EXPECT_LE(text_width(Font::f0, five.substr(6)), slot_card::kNameWidth);
+    EXPECT_LE(text_width(Font::f0, five.substr(6)), slot_card::kNameWidth2);
     // Saving again keeps the whole name.
     answer(open_prompt(3), true, huge + "!");
     h.step(2);
@@ -561,8 +561,8 @@ public:
     std::vector<Item> items;
 };
 
-// A long name reaches under the countdown's fixed place: it is drawn over the countdown
-// and its pill, and nothing the slot draws after it, a note or a bubble, lies over it.
+// Nothing the slot draws after its name, a note or a bubble, lies over it (the countdown
+// stands clear of it: tests/shell/screens_test.cpp).
 TEST_F(Slots, NothingIsDrawnOverASlotsName) {
     for (int n = 1; n <= kSlotCount; ++n) file(n, n % 2 ? "Wonderful groove" : "Mmmmmmm#mmmmmmmm");
     ASSERT_EQ(::chmod(path(2).c_str(), 0444), 0);
@@ -584,7 +584,6 @@ TEST_F(Slots, NothingIsDrawnOverASlotsName) {
                                      [&](const Boxes::Item& i) { return i.what == name; });
         ASSERT_NE(at, drawn.items.end());
         const Box& b = at->box;
-        EXPECT_LT(b.left, slot_texts(n).count_x) << "the name reaches under the countdown";
         for (auto i = at + 1; i != drawn.items.end(); ++i)
             EXPECT_FALSE(i->box.left < b.right && b.left < i->box.right && i->box.top < b.bottom && b.top < i->box.bottom)
                 << i->what << " is drawn over the name";

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "app/app.hpp"
+#include "app/help.hpp"
+#include "platform/text_metrics.hpp"
 #include "presets/preset_table.hpp"
 #include "saves/save_slot.hpp"
 #include "shell/layout.hpp"
@@ -50,6 +53,30 @@ TEST_F(Screens, EachButtonMovesTheCameraCreatesItsOverlaysAndCountsATap) {
             EXPECT_EQ(o.y, 0);
         }
         h.step();  // the release
+    }
+}
+
+// The list of worlds is main_r's views: each screen's bit is its place in the list, its
+// left edge the view the camera takes, its way back its first element there, and the
+// help lists it at that x (the window tests read the screens from there).
+TEST_F(Screens, EachScreenOfTheListIsAViewOfMainAtItsLeftEdgeAndTheHelpSaysWhere) {
+    const auto list = main_screens();
+    ASSERT_EQ(list.size(), 3u);
+    const std::string help = help_text("");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const screens::Screen& s = *list[i];
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.bit, 1u << i);
+        EXPECT_EQ(h.world().view(i), s.origin);
+        if (i > 0) {
+            const Element& back = h.el(s.back.kind);
+            EXPECT_EQ(back.x, s.origin + s.back.place.cx());
+            EXPECT_EQ(back.help().views, s.bit);
+            EXPECT_EQ(h.el(s.in.kind).help().views, list[0]->bit) << "the way in stands on the first screen";
+        }
+        std::string line = "  " + std::string(s.name) + ":";
+        line += std::string(14 - line.size(), ' ') + std::to_string(static_cast<long long>(s.origin)) + "\n";
+        EXPECT_NE(help.find(line), std::string::npos) << line;
     }
 }
 
@@ -169,9 +196,9 @@ TEST_F(Screens, TheSlotsStandUnderTheirNamesClearOfEachOtherAndOfTheBanner) {
         const Box b = h.world().box(e);
         EXPECT_EQ(b.left, kSavesScreenX + kSlotX[(n - 1) % 5] - kSlotW / 2) << n;
         EXPECT_EQ(b.top, kSlotY[(n - 1) / 5] - kSlotH / 2) << n;
-        EXPECT_EQ(e.x, slot_texts(n).name_x) << "the name is centred on the card";
+        EXPECT_EQ(slot_texts(n).name_x, b.left + slot_card::kTextInset) << "the name from the card's left edge";
         EXPECT_GT(slot_texts(n).name_y, b.top);
-        EXPECT_LT(slot_texts(n).count_x, e.x) << "the countdown stands left of the name's middle";
+        EXPECT_GT(slot_texts(n).count_x, e.x) << "the countdown stands right of the name's middle";
         cards.push_back(b);
     }
     const Box banner{kSavesScreenX + kBanner.x, kBanner.y, kSavesScreenX + kBanner.right(), kBanner.bottom()};
@@ -196,6 +223,60 @@ TEST_F(Screens, TheSlotsStandUnderTheirNamesClearOfEachOtherAndOfTheBanner) {
             const Box promo{kSavesScreenX + p.x, p.y, kSavesScreenX + p.right(), p.bottom()};
             EXPECT_FALSE(overlap(tip, promo)) << "bubble of " << i + 1 << " over a promotion";
             EXPECT_FALSE(overlap(cards[i], promo)) << i + 1;
+        }
+    }
+}
+
+// However long a slot's name, on one line or two, it never reaches the countdown or its
+// pill: each line of the name as the slot draws it, measured as the fonts set it, stays
+// clear of both, and all of them stay on the card, on every slot, at every size (the
+// texts scale with the world).
+TEST_F(Screens, ASlotsNameAndItsCountdownNeverOverlap) {
+    using namespace layout;
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const auto inside = [](const Box& a, const Box& b) {
+        return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    };
+    const std::string names[] = {"Rock steady night", std::string(300, 'W'), "Mmmmmmm#mmmmmmmmmmmmmmmm",
+                                 "WWWWWWWWWWWW#WWWWWWWWWWWW#WWW", "Save2", "ab", "\xC3\x9C" "ber#" + std::string(40, 'm')};
+    h.tap("goto_training_o");
+    h.step(2);
+    const ImageInfo& pill = *app_images().find("slot_count");
+    for (const std::string& name : names) {
+        for (int n = 1; n <= kSlotCount; ++n) h.state().save[static_cast<size_t>(n)] = Value(name);
+        h.step();
+        for (int n = 1; n <= kSlotCount; ++n) {
+            SCOPED_TRACE("slot " + std::to_string(n) + ", " + name.substr(0, 30));
+            const SlotTexts at = slot_texts(n);
+            const Box card = h.world().box(h.el("save" + std::to_string(n) + "_o"));
+            const auto drawn = std::find_if(h.last_texts.begin(), h.last_texts.end(), [&](const DrawnText& t) {
+                return t.x == at.name_x && t.y == at.name_y && t.style.font == Font::f0;
+            });
+            ASSERT_NE(drawn, h.last_texts.end());
+            EXPECT_EQ(drawn->text, shown_slot_name(n, Value(name)));
+            const std::string count = h.text_at(at.count_x, at.count_y);
+            ASSERT_EQ(count, "60");
+            const double cw = text_width(Font::f15, count);
+            // The digits' em box (their line's gap under it left out).
+            const Box digits{at.count_x - cw / 2, at.count_y, at.count_x + cw / 2, at.count_y + font_em(Font::f15)};
+            const double py = at.count_y + slot_card::kCountDrop - pill.oy;
+            const Box pill_box{at.count_x - pill.ox, py, at.count_x - pill.ox + pill.w, py + pill.h};
+            EXPECT_TRUE(inside(pill_box, card));
+            EXPECT_TRUE(inside(digits, pill_box)) << "the digits sit on their pill";
+            double top = at.name_y;
+            for (size_t start = 0; start <= drawn->text.size();) {
+                const size_t nl = std::min(drawn->text.find('\n', start), drawn->text.size());
+                const double w = text_width(Font::f0, std::string_view(drawn->text).substr(start, nl - start));
+                const Box line{at.name_x, top, at.name_x + w, top + 1.17 * font_em(Font::f0)};
+                EXPECT_FALSE(overlap(line, pill_box)) << "line at " << top;
+                EXPECT_FALSE(overlap(line, digits)) << "line at " << top;
+                EXPECT_GE(line.left, card.left);
+                EXPECT_LE(line.right, card.right);
+                top += slot_card::kNameLine;
+                start = nl + 1;
+            }
         }
     }
 }

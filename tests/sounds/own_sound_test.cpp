@@ -3,7 +3,7 @@
 // told, nothing counts a tap, and without the service the controls say so.
 #include <gtest/gtest.h>
 
-#include "model/places.hpp"
+#include "sounds/places.hpp"
 #include "sounds/own_sound_controls.hpp"
 #include "support/harness.hpp"
 

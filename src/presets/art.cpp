@@ -4,9 +4,12 @@
 // the cell (so nudged steps show off the beat), with the loop end marked. The name
 // is drawn by the button under the map. A second, lit picture shows the preset whose
 // rhythm is in force.
+#include "presets/row.hpp"
+
+#include "paint/theme.hpp"
+#include "presets/places.hpp"
 #include "presets/preset_button.hpp"
-#include "shell/art.hpp"
-#include "shell/layout.hpp"
+#include "sequencer/places.hpp"
 
 namespace sb::art {
 namespace {
@@ -55,14 +58,14 @@ void preset_button(Raster& r, const Preset& p, bool lit) {
 
 }  // namespace
 
-void add_preset_images(std::vector<ImageDef>& defs) {
+void add_preset_images(ImageDefs& defs) {
     const ImageInfo info{layout::kPresetW, layout::kPresetH, layout::kPresetW / 2, layout::kPresetH / 2, {}, 1};
     for (const Preset& p : kPresets) {
         const Preset* preset = &p;
-        defs.push_back({preset_image(p), info, [preset](Raster& r, std::vector<Caption>&) {
+        defs.push_back({preset_image(p), info, [preset](Raster& r, Captions&) {
                             preset_button(r, *preset, false);
                         }});
-        defs.push_back({preset_lit_image(p), info, [preset](Raster& r, std::vector<Caption>&) {
+        defs.push_back({preset_lit_image(p), info, [preset](Raster& r, Captions&) {
                             preset_button(r, *preset, true);
                         }});
     }

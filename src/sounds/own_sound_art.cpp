@@ -2,16 +2,14 @@
 // "Built-in sound" (each at rest with what to do first, and for a selected sound, whose
 // name the button draws under its title), the ring round the selected sound and the
 // backing of their messages.
-#include "model/places.hpp"
-#include "shell/art.hpp"
+#include "paint/theme.hpp"
+#include "sounds/art.hpp"
+#include "sounds/places.hpp"
 
 namespace sb::art {
 namespace {
 
 using namespace theme;
-using Captions = std::vector<Caption>;
-
-ImageInfo centred_at(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
 
 void own_button(Raster& r, Captions& caps, const char* title, bool selected, Colour edge) {
     const double w = r.w_units(), h = r.h_units();
@@ -30,18 +28,18 @@ void selected_ring(Raster& r) {
 
 }  // namespace
 
-void add_own_sound_images(std::vector<ImageDef>& d) {
+void add_own_sound_images(ImageDefs& d) {
     using namespace layout;
     for (const bool selected : {true, false}) {
         const std::string idle = selected ? "" : "_idle";
-        d.push_back({"btn_own_sound" + idle, centred_at(kOwnSound.w, kOwnSound.h), [selected](Raster& r, Captions& c) {
+        d.push_back({"btn_own_sound" + idle, centred_info(kOwnSound.w, kOwnSound.h), [selected](Raster& r, Captions& c) {
                          own_button(r, c, "Use my own sound", selected, kAccent);
                      }});
-        d.push_back({"btn_builtin_sound" + idle, centred_at(kBuiltinSound.w, kBuiltinSound.h),
+        d.push_back({"btn_builtin_sound" + idle, centred_info(kBuiltinSound.w, kBuiltinSound.h),
                      [selected](Raster& r, Captions& c) { own_button(r, c, "Built-in sound", selected, kTag); }});
     }
     const double ring = 2 * kSelectedRing;
-    d.push_back({"snd_selected", centred_at(kSoundW + ring, kSoundH + ring), [](Raster& r, Captions&) { selected_ring(r); }});
+    d.push_back({"snd_selected", centred_info(kSoundW + ring, kSoundH + ring), [](Raster& r, Captions&) { selected_ring(r); }});
     // Under a message: the screen's own colour, over the subtitle it stands in for.
     d.push_back({"own_sound_notice_bg",
                  ImageInfo{kOwnSoundNotice.w, kOwnSoundNotice.h, kOwnSoundNotice.w / 2, 0, kBg, 1}, nullptr});

@@ -2,15 +2,15 @@
 // the bar of held frames and the bubbles that say what letting go does.
 #include <string>
 
-#include "saves/save_slot.hpp"
-#include "shell/art.hpp"
+#include "paint/theme.hpp"
+#include "saves/art.hpp"
+#include "saves/places.hpp"
 
 namespace sb::art {
 namespace {
 
 using namespace theme;
 using namespace slot_card;
-using Captions = std::vector<Caption>;
 
 // A load is the sound screen's blue, a save the app's accent.
 constexpr Colour kLoad = kTrack[1];
@@ -61,7 +61,7 @@ void dot(Raster& r, int track) {
 void dot_out(Raster& r) { r.rrect(0, 0, kDotW, kDotH, 3, hex(0x121626, 0.72f)); }
 
 // Behind the countdown: a framed pill, so that the number reads as the slot's own
-// counter apart from a name whose first letters reach it.
+// counter, apart from the name beside it.
 void count_pill(Raster& r) {
     r.rrect(0, 0, kCountW, kCountH, kCountH / 2, hex(0x080A12, 0.9f));
     r.rrect_stroke(0, 0, kCountW, kCountH, kCountH / 2, kStroke, with_alpha(kInkDim, 0.6f));
@@ -99,23 +99,21 @@ void note(Raster& r, Colour c) {
     r.rrect_stroke(0, 0, kNoteW, kNoteH, 8, kStroke, mix(c, hex(0xFFFFFF), 0.2));
 }
 
-ImageInfo centred(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
-
 }  // namespace
 
-void add_slot_images(std::vector<ImageDef>& d) {
-    d.push_back({"slot_empty", centred(kW, kH), [](Raster& r, Captions& c) { empty_card(r, c); }});
-    d.push_back({"slot_full", centred(kW, kH), [](Raster& r, Captions&) { full_card(r); }});
+void add_slot_images(ImageDefs& d) {
+    d.push_back({"slot_empty", centred_info(kW, kH), [](Raster& r, Captions& c) { empty_card(r, c); }});
+    d.push_back({"slot_full", centred_info(kW, kH), [](Raster& r, Captions&) { full_card(r); }});
     for (int t = 1; t <= 3; ++t)
-        d.push_back({"slot_dot_" + std::to_string(t), centred(kDotW, kDotH), [t](Raster& r, Captions&) { dot(r, t); }});
-    d.push_back({"slot_dot_out", centred(kDotW, kDotH), [](Raster& r, Captions&) { dot_out(r); }});
+        d.push_back({"slot_dot_" + std::to_string(t), centred_info(kDotW, kDotH), [t](Raster& r, Captions&) { dot(r, t); }});
+    d.push_back({"slot_dot_out", centred_info(kDotW, kDotH), [](Raster& r, Captions&) { dot_out(r); }});
     d.push_back({"slot_count", ImageInfo{kCountW, kCountH, kCountW / 2, 0, {}, 1},
                  [](Raster& r, Captions&) { count_pill(r); }});
-    d.push_back({"slot_flash", centred(kW, kH), [](Raster& r, Captions&) { flash(r); }});
-    d.push_back({"slot_note_load", centred(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, kLoad); }});
-    d.push_back({"slot_note_empty", centred(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, kInkDim); }});
+    d.push_back({"slot_flash", centred_info(kW, kH), [](Raster& r, Captions&) { flash(r); }});
+    d.push_back({"slot_note_load", centred_info(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, kLoad); }});
+    d.push_back({"slot_note_empty", centred_info(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, kInkDim); }});
     // A failure in the warning's red-orange, unlike anything a gesture shows.
-    d.push_back({"slot_note_fail", centred(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, hex(0xFF5A36)); }});
+    d.push_back({"slot_note_fail", centred_info(kNoteW, kNoteH), [](Raster& r, Captions&) { note(r, hex(0xFF5A36)); }});
     d.push_back({"slot_bar", ImageInfo{kBarW, kBarH, 0, 0, {}, 1}, [](Raster& r, Captions&) { bar(r); }});
     // Flat ticks a little wider than their pitch, so that a row of them shows no seam.
     d.push_back({"slot_tick_load", ImageInfo{kTickPitch + 0.6, kBarH, 0, 0, kLoad, 1}, nullptr});

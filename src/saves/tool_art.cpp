@@ -3,16 +3,14 @@
 // the grid.
 #include <cmath>
 
-#include "model/places.hpp"
-#include "shell/art.hpp"
+#include "paint/theme.hpp"
+#include "saves/art.hpp"
+#include "saves/places.hpp"
 
 namespace sb::art {
 namespace {
 
 using namespace theme;
-using Captions = std::vector<Caption>;
-
-ImageInfo centred_at(double w, double h) { return ImageInfo{w, h, w / 2, h / 2, {}, 1}; }
 
 // UNDO: a lit pill, so that it is seen at once over the hint line; its word is drawn by
 // the button itself.
@@ -43,16 +41,16 @@ void tool_button(Raster& r, Captions& caps, const char* title) {
 
 }  // namespace
 
-void add_tool_images(std::vector<ImageDef>& d) {
+void add_tool_images(ImageDefs& d) {
     using namespace layout;
-    d.push_back({"btn_undo", centred_at(kUndoW, kUndoH), [](Raster& r, Captions&) { undo_button(r); }});
-    d.push_back({"btn_share", centred_at(kShare.w, kShare.h),
+    d.push_back({"btn_undo", centred_info(kUndoW, kUndoH), [](Raster& r, Captions&) { undo_button(r); }});
+    d.push_back({"btn_share", centred_info(kShare.w, kShare.h),
                  [](Raster& r, Captions& c) { tool_button(r, c, "Share this beat"); }});
-    d.push_back({"btn_share_said", centred_at(kShare.w, kShare.h),
+    d.push_back({"btn_share_said", centred_info(kShare.w, kShare.h),
                  [](Raster& r, Captions& c) { tool_button(r, c, nullptr); }});
-    d.push_back({"btn_export", centred_at(kExport.w, kExport.h),
+    d.push_back({"btn_export", centred_info(kExport.w, kExport.h),
                  [](Raster& r, Captions& c) { tool_button(r, c, "Export this beat"); }});
-    d.push_back({"btn_export_said", centred_at(kExport.w, kExport.h),
+    d.push_back({"btn_export_said", centred_info(kExport.w, kExport.h),
                  [](Raster& r, Captions& c) { tool_button(r, c, nullptr); }});
     // Under a message on the hint line: the screen's own colour, covering the hint and no
     // more (the buttons either side stand 8 units beyond it).
