@@ -3,7 +3,7 @@
 by itself, SDL's dummy audio driver (its callback still mixes every buffer), all 30 steps
 on and the tempo at level 10 (55 frames per second) or another.
 
-usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL]   (default 20 s, 1280x720, 10)
+usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL] [card]   (default 20 s, 1280x720, 10)
 
 A script taps the thirty cells on and the tempo to LEVEL (from 5) in the first 2.5 s; the
 CPU time of the process (user + system, every thread) is read from /proc at 6 s and at
@@ -13,6 +13,11 @@ server's CPU time over the same span is given beside it: showing the window's pi
 mostly its work. The app's
 own --stats lines say which renderer it chose and how many frames it ran. A figure,
 never a test.
+
+The advertisement card that the sequencer's first frame puts up is closed with Escape in
+the first seconds (xdotool's XTEST key presses, as a user closes it before playing: while
+it is up it takes the pointer, so no hand could tap the cells); with "card" as the fifth
+argument it stays up over the playing grid, as the script's taps alone leave it.
 """
 import os
 import re
@@ -25,6 +30,7 @@ build = sys.argv[1] if len(sys.argv) > 1 else "build"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
 size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
 level = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+card = len(sys.argv) > 5 and sys.argv[5] == "card"
 binary = os.path.abspath(os.path.join(build, "stepbeat"))
 w, h = (int(v) for v in size.split("x"))
 
@@ -76,7 +82,17 @@ with tempfile.TemporaryDirectory() as tmp:
     p = subprocess.Popen([binary, "--script", script, "--seconds", str(seconds), "--stats", "--size", size, "--data",
                           os.path.join(tmp, "data")], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          text=True)
-    time.sleep(6)
+    started = time.monotonic()
+    if not card:
+        # Escape closes the card and does nothing else: pressed every half second until
+        # the measured span, the card is surely up for one of them.
+        wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^stepbeat$"], capture_output=True, text=True,
+                             timeout=30).stdout.split()[0]
+        subprocess.run(["xdotool", "mousemove", "--window", wid, "--sync", "640", "700"], timeout=30)
+        while time.monotonic() - started < 5.5:
+            subprocess.run(["xdotool", "key", "Escape"], timeout=30)
+            time.sleep(0.5)
+    time.sleep(max(0.0, 6 - (time.monotonic() - started)))
     c0, t0 = cpu_seconds(p.pid), time.monotonic()
     x0 = cpu_seconds(server) if server else 0
     peak, threads = 0.0, 0
@@ -96,6 +112,6 @@ with tempfile.TemporaryDirectory() as tmp:
         sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
 print(err.strip())
 fps = 10 + 5 * (level - 1)
-print(f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
+print(f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on, the card {'up' if card else 'closed'}: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
       f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads; the X server "
       f"{100 * (x1 - x0) / (t1 - t0):.1f} % meanwhile")

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,29 +32,26 @@
 namespace sb::sdl {
 namespace {
 
-// Every call to both canvases.
+// Every call to every canvas given.
 class Both final : public Canvas {
 public:
-    Both(Canvas& a, Canvas& b) : a_(a), b_(b) {}
+    Both(Canvas& a, Canvas& b) : all_{&a, &b} {}
+    Both(Canvas& a, Canvas& b, Canvas& c) : all_{&a, &b, &c} {}
     void begin(double x, double y) override {
-        a_.begin(x, y);
-        b_.begin(x, y);
+        for (Canvas* c : all_) c->begin(x, y);
     }
     void image(const std::string& n, double x, double y, double o) override {
-        a_.image(n, x, y, o);
-        b_.image(n, x, y, o);
+        for (Canvas* c : all_) c->image(n, x, y, o);
     }
     void text(const TextStyle& s, double x, double y, const std::string& t) override {
-        a_.text(s, x, y, t);
-        b_.text(s, x, y, t);
+        for (Canvas* c : all_) c->text(s, x, y, t);
     }
     void end() override {
-        a_.end();
-        b_.end();
+        for (Canvas* c : all_) c->end();
     }
 
 private:
-    Canvas &a_, &b_;
+    std::vector<Canvas*> all_;
 };
 
 // A software renderer on a surface of the given format, the world letterboxed into it.
@@ -88,6 +86,19 @@ struct WindowTarget {
     SDL_Surface* surface() const { return SDL_GetWindowSurface(window); }
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+};
+
+// Where a second retained canvas draws, to compare with one: the same kind of target (a
+// window's pixels keep the padding byte that a layer's copy to a surface drops).
+struct Twin {
+    Twin(bool on_window, Uint32 format, int w = 1280, int h = 720) {
+        if (on_window) window = std::make_unique<WindowTarget>(w, h);
+        else target = std::make_unique<Target>(format, w, h);
+    }
+    SDL_Renderer* renderer() const { return window ? window->renderer : target->renderer; }
+    SDL_Surface* surface() const { return window ? window->surface() : target->surface; }
+    std::unique_ptr<WindowTarget> window;
+    std::unique_ptr<Target> target;
 };
 
 // On a layer of its own (a surface's renderer, and any renderer with render targets) and
@@ -200,14 +211,22 @@ std::pair<int, int> differing_columns(const std::vector<Uint8>& a, const std::ve
 void check_between(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
     Target direct(shown->format->format);
     ASSERT_NE(direct.renderer, nullptr) << SDL_GetError();
+    // And a retained canvas that keeps nothing under the playhead: each drawing between
+    // frames redraws every call that reaches a place, what the one that keeps the pixels
+    // under it must show.
+    const Twin afresh(on_window, shown->format->format);
+    ASSERT_NE(afresh.renderer(), nullptr) << SDL_GetError();
     SdlCanvas a(direct.renderer, STEPBEAT_FONT_DIR, app_images());
     SdlCanvas b(renderer, STEPBEAT_FONT_DIR, app_images());
-    for (SdlCanvas* c : {&a, &b}) {
-        c->set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
-        ASSERT_TRUE(c->set_scale(1.0)) << c->error();
+    SdlCanvas c(afresh.renderer(), STEPBEAT_FONT_DIR, app_images());
+    for (SdlCanvas* k : {&a, &b, &c}) {
+        k->set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(k->set_scale(1.0)) << k->error();
     }
     b.set_retained(true);
-    Both both(a, b);
+    c.set_retained(true);
+    c.set_keep_under(false);
+    Both both(a, b, c);
 
     test::TempDir dir;
     RecordingAudio audio;
@@ -227,6 +246,7 @@ void check_between(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
         app.frame(both);
         a.present();
         b.present();
+        c.present();
         SDL_RenderFlush(direct.renderer);
         SDL_RenderFlush(renderer);
         ASSERT_EQ(differs(direct.surface, shown), "") << "frame " << f << ", after the drawings between frames";
@@ -250,7 +270,10 @@ void check_between(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
                 marks.push_back(Box{cell.left - app.world().camera_x, cell.top, cell.right - app.world().camera_x, cell.bottom});
             }
             ASSERT_TRUE(b.present_between(between.moved, between.dx, marks, mark));
+            ASSERT_TRUE(c.present_between(between.moved, between.dx, marks, mark));
             SDL_RenderFlush(renderer);
+            SDL_RenderFlush(afresh.renderer());
+            ASSERT_EQ(differs(afresh.surface(), shown), "") << "frame " << f << ", " << share << " of the way to the next";
             if (between.dx == 0 && marks.empty()) continue;
             // The same as the refresh before: again nothing is handed over.
             const bool same = between.dx == last_dx && marks.size() == last_marks;
@@ -347,18 +370,23 @@ std::string differs(SDL_Surface* a, SDL_Surface* b) {
 // until the prompt opens, a name typed letter by letter with the caret blinking, Enter,
 // another slot's prompt cancelled by Escape. Every frame, drawn retained, is the frame
 // drawn afresh. `shown` is what the retained canvas draws on, `renderer` its renderer.
-void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer) {
+void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
     Target direct(shown->format->format, shown->w, shown->h);
     ASSERT_NE(direct.renderer, nullptr) << SDL_GetError();
+    const Twin afresh(on_window, shown->format->format, shown->w, shown->h);
+    ASSERT_NE(afresh.renderer(), nullptr) << SDL_GetError();
     const double scale = std::min(shown->w / 1280.0, shown->h / 720.0);
     SdlCanvas a(direct.renderer, STEPBEAT_FONT_DIR, app_images());
     SdlCanvas b(renderer, STEPBEAT_FONT_DIR, app_images());
-    for (SdlCanvas* c : {&a, &b}) {
-        c->set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
-        ASSERT_TRUE(c->set_scale(scale)) << c->error();
+    SdlCanvas c(afresh.renderer(), STEPBEAT_FONT_DIR, app_images());
+    for (SdlCanvas* k : {&a, &b, &c}) {
+        k->set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(k->set_scale(scale)) << k->error();
     }
     b.set_retained(true);
-    Both both(a, b);
+    c.set_retained(true);
+    c.set_keep_under(false);
+    Both both(a, b, c);
 
     test::TempDir dir;
     RecordingAudio audio;
@@ -378,6 +406,7 @@ void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer) {
     };
     const std::string name = "Night #1 groove";
     bool card_seen = false, saved = false, cancelled = false, dimmed = false;
+    int moved = 0;
     long long held = -1, typing = -1;
     int prompts = 0;
     for (long long f = 0; f < 400 && !cancelled; ++f) {
@@ -421,21 +450,34 @@ void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer) {
         }
         app.frame(both);
         // The caret blinks on wall time: here, the frames' time at 30 frames a second.
-        for (SdlCanvas* c : {&a, &b}) {
-            prompt.draw(*c, static_cast<double>(f) / 30);
-            ads.draw(*c);
+        for (SdlCanvas* k : {&a, &b, &c}) {
+            prompt.draw(*k, static_cast<double>(f) / 30);
+            ads.draw(*k);
         }
         dimmed = dimmed || prompt.active();
         a.present();
         b.present();
+        c.present();
         SDL_RenderFlush(direct.renderer);
         SDL_RenderFlush(renderer);
         const std::string why = differs(direct.surface, shown);
         ASSERT_EQ(why, "") << "frame " << f << (prompt.active() ? " (the prompt open)" : "")
                            << (ads.card_up() ? " (the card up)" : "");
+        // The playhead carried on under the card, as the refreshes between frames show it;
+        // the pixels under it kept from then on.
+        const BetweenFrames between = between_frames(app, 0.5);
+        if (!between.moved.empty()) {
+            ++moved;
+            ASSERT_TRUE(b.present_between(between.moved, between.dx, {}, kPressMark));
+            ASSERT_TRUE(c.present_between(between.moved, between.dx, {}, kPressMark));
+            SDL_RenderFlush(renderer);
+            SDL_RenderFlush(afresh.renderer());
+            ASSERT_EQ(differs(afresh.surface(), shown), "") << "between frame " << f << " and the next";
+        }
         if (saved && prompts == 2 && !prompt.active()) cancelled = true;
     }
     EXPECT_TRUE(card_seen) << "the advertisement card never came up";
+    EXPECT_GT(moved, 20) << "the playhead was never carried on between frames";
     EXPECT_TRUE(dimmed && saved) << "the prompt never opened or was never answered";
     EXPECT_TRUE(cancelled) << "the second prompt was never cancelled";
     // And some frames after it, the saves screen alone.
@@ -458,13 +500,13 @@ TEST(RetainedCanvas, ShowsThePromptAndTheCardAsDrawingAfreshDoesAtTwoSizes) {
             SCOPED_TRACE("on a layer, " + size);
             Target kept(SDL_PIXELFORMAT_ARGB8888, w, h);
             ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
-            check_overlays(kept.surface, kept.renderer);
+            check_overlays(kept.surface, kept.renderer, false);
         }
         {
             SCOPED_TRACE("on the window's pixels, " + size);
             WindowTarget window(w, h);
             ASSERT_NE(window.renderer, nullptr) << SDL_GetError();
-            check_overlays(window.surface(), window.renderer);
+            check_overlays(window.surface(), window.renderer, true);
         }
     }
     TTF_Quit();

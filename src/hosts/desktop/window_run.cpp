@@ -1,15 +1,16 @@
 #include "hosts/desktop/window_run.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
 
 #include "app/beat_exports.hpp"
+#include "app/mixer_sounds.hpp"
 #include "app/own_sound_folder.hpp"
 #include "app/paths.hpp"
 #include "app/trace.hpp"
@@ -83,36 +84,22 @@ void no_display(std::ostream& err, const char* what) {
         << "); use --headless, or export a rhythm with 'stepbeat export OUT.wav'\n";
 }
 
-}  // namespace
-
-int run_window(const WindowOptions& opt, std::ostream& err) {
-    Script script;
-    if (!load_run_script(opt.script, script, err)) return 2;
-    SdlQuitAtExit quit_sdl;
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SdlInit video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (!video.ok()) {
-        no_display(err, "video");
-        return 2;
-    }
-    // SDL falls back to a driver that shows nothing when there is no display; that is
-    // only wanted when asked for by name (SDL_VIDEODRIVER=dummy for runs without one).
-    const std::string video_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+// SDL falls back to a driver that shows nothing when there is no display; that is only
+// wanted when asked for by name (SDL_VIDEODRIVER=dummy for runs without one). The
+// driver's name, or "" (SDL's error set) when there is no real one.
+std::string real_video_driver() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((video_driver == "offscreen" || video_driver == "dummy") && !(asked && *asked)) {
-        SDL_SetError("only the '%s' video driver could start", video_driver.c_str());
-        no_display(err, "video");
-        return 2;
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        SDL_SetError("only the '%s' video driver could start", driver.c_str());
+        return "";
     }
-    TtfInit ttf;
-    if (!ttf.ok()) {
-        err << "stepbeat: cannot start the font renderer: " << TTF_GetError() << "\n";
-        return 2;
-    }
+    return driver;
+}
 
-    // A desktop window of the world's size, smaller if the screen is; phones fill it.
+// A desktop window of the world's size, smaller if the screen is, or the size asked;
+// phones fill it.
+Window open_window(const WindowOptions& opt) {
     int w = static_cast<int>(kScreenW), h = static_cast<int>(kScreenH);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -126,74 +113,142 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (mobile()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    Window window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
-    if (!window) {
-        no_display(err, "window");
-        return 2;
-    }
-    // No vsync: the loop paces itself, and a blocking present would fight the clock.
-    // Without a GPU, OpenGL would be a software rasteriser on many threads: SDL's own
-    // software renderer draws the same frames faster and starts in a fraction of the time.
-    const char* asked_renderer = SDL_getenv("SDL_RENDER_DRIVER");
-    const bool software_first = !(asked_renderer && *asked_renderer) && !gpu_available();
+    return Window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+}
+
+// No vsync: the loop paces itself, and a blocking present would fight the clock.
+// Without a GPU, OpenGL would be a software rasteriser on many threads: SDL's own
+// software renderer draws the same frames faster and starts in a fraction of the time.
+Renderer open_renderer(SDL_Window* window) {
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool software_first = !(asked && *asked) && !gpu_available();
     // And the window's pixels go straight to the display, not through an OpenGL texture;
     // so too when the software renderer is asked for by name, where SDL would otherwise
     // show its pixels through OpenGL, whose present lags behind the frame on a busy
     // machine without a GPU (a hint set in the environment still wins).
-    if (software_first || (asked_renderer && std::string(asked_renderer) == "software"))
+    if (software_first || (asked && std::string(asked) == "software"))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    Renderer renderer(SDL_CreateRenderer(window.get(), -1, software_first ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) {
-        no_display(err, "renderer");
-        return 2;
-    }
-    SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-    SdlCanvas canvas(renderer.get(), assets_dir() + "/fonts", app_images());
-    canvas.set_clear_colour(art::theme::kBg);
-    if (!canvas.set_scale(view_scale(renderer.get()))) {
-        err << "stepbeat: " << canvas.error() << "\n";
-        return 2;
-    }
-    // Each frame redraws only what changed since the last one. STEPBEAT_REDRAW=all draws
-    // every frame whole instead: what the partial redraw must show, to compare it with.
-    const char* redraw = SDL_getenv("STEPBEAT_REDRAW");
-    canvas.set_retained(!(redraw && std::string(redraw) == "all"));
+    Renderer renderer(SDL_CreateRenderer(window, -1, software_first ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (renderer) SDL_RenderSetLogicalSize(renderer.get(), static_cast<int>(kScreenW), static_cast<int>(kScreenH));
+    return renderer;
+}
 
-    FileStorage storage(opt.data.empty() ? pref_path() : opt.data, err);
-    if (!storage.usable()) err << cannot_use_data_dir(storage.dir(), data_dir_problem(storage.dir()));
-    // The folder for the user's own samples is there from the first run, to be found.
-    if (storage.usable()) {
-        std::error_code ec;
-        std::filesystem::create_directories(storage.dir() + "/sounds", ec);
+// The sounds are loaded once, at the device's rate; a user's own sample in
+// <data>/sounds replaces the built-in one of the same name. Without a device, or
+// without the bank, the app plays silently.
+void start_audio(SdlAudio& audio, SoundDecoder& decoder, const std::string& data_dir, std::ostream& err) {
+    if (!audio.open()) {
+        err << "stepbeat: no audio device (" << audio.error() << "); playing silently\n";
+        return;
     }
+    make_sound_places(audio.mixer());
+    SoundBank bank;
+    if (load_sound_bank(decoder, assets_dir() + "/sounds", data_dir + "/sounds", audio.sample_rate(), bank, err))
+        sounds_into_mixer(bank, audio.mixer());
+    else
+        err << "stepbeat: the sound bank could not be loaded; playing silently\n";
+    audio.start();
+}
 
-    // The sounds are loaded once, at the device's rate; a user's own sample in
-    // <data>/sounds replaces the built-in one of the same name.
+// The data directory, and in it the folder for the user's own samples, there from the
+// first run to be found.
+void prepare_data_dir(const FileStorage& storage, std::ostream& err) {
+    if (!storage.usable()) {
+        err << cannot_use_data_dir(storage.dir(), data_dir_problem(storage.dir()));
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(storage.dir() + "/sounds", ec);
+}
+
+// The display's refreshes between the app's frames move the playhead on and show a
+// press at once; what the app's frames show, and the trace, stay as they are.
+// The waits end on input where the video driver can wait for it; elsewhere SDL would
+// poll every millisecond, and a press shows at the next refresh instead.
+Refreshes display_refreshes(SDL_Window* window, const std::string& video_driver, WindowFrame& frame, LoopClock& clock) {
+    Refreshes refreshes;
+    refreshes.seconds = refresh_seconds(window);
+    if (refreshes.seconds > 0)
+        refreshes.draw = [&frame, &clock](double start, double period, bool refresh) {
+            return frame.between(start, period, clock.now(), refresh);
+        };
+    refreshes.on_input = video_driver == "x11" || video_driver == "wayland" || video_driver == "windows" ||
+                         video_driver == "cocoa";
+    return refreshes;
+}
+
+void print_stats(std::ostream& err, const WindowOptions& opt, const WindowFrame& frame, const SdlCanvas& canvas,
+                 SDL_Renderer* renderer, SdlAudio& audio, const LoopStats& loop, const Refreshes& refreshes) {
+    // The steady clock's own reading too, so a bench can measure from before exec.
+    using ms = std::chrono::duration<double, std::milli>;
+    const auto shown = frame.first_present();
+    err << "stepbeat: first frame presented " << std::round(ms(shown - opt.started).count() * 10) / 10
+        << " ms after start, at steady clock " << std::chrono::duration<double>(shown.time_since_epoch()).count()
+        << " s, " << canvas.scale() << " px per unit, renderer " << renderer_name(renderer) << "\n";
+    const Mixer::Stats m = audio.mixer().stats();
+    const SdlCanvas::PresentStats& presents = canvas.present_stats();
+    err << "stepbeat: frames " << loop.frames << ", resyncs " << loop.resyncs << ", refreshes between frames "
+        << loop.refreshes << " (display " << std::round(refreshes.seconds > 0 ? 1 / refreshes.seconds : 0)
+        << " Hz), presents " << presents.presents << " of which " << presents.idle << " showed nothing, "
+        << std::round(presents.presents > 0 ? presents.pushed / static_cast<double>(presents.presents) * 1e4 : 0) / 100
+        << " % of the window's pixels shown a present";
+    if (audio.running())
+        err << "; audio " << audio.sample_rate() << " Hz f32 stereo, buffer " << audio.buffer_frames() << ", latency "
+            << audio.latency() << " samples, voices " << m.voices << ", late " << m.late << ", dropped " << m.dropped
+            << ", lost " << m.lost << ", longest callback gap " << std::round(audio.max_callback_gap() * 1e4) / 10.0
+            << " ms";
+    else
+        err << "; no audio device";
+    err << "\n";
+}
+
+// The window's backends, and the recorders a trace puts in front of them.
+struct Backends {
+    Backends(const WindowOptions& opt, SDL_Renderer* renderer, std::ostream& err)
+        : storage(opt.data.empty() ? pref_path() : opt.data, err), pixels_per_unit([renderer] { return view_scale(renderer); }),
+          links({settings.promo_link_1, settings.promo_link_2}),
+          ads(pixels_per_unit, &links, {settings.promo_link_1, settings.promo_link_2}), display(pixels_per_unit),
+          exports([this] { return desktop_export_place(storage.dir()); }, storage.dir(), assets_dir() + "/sounds",
+                  export_decoder, export_writer, err) {}
+    FileStorage storage;
     SdlAudio audio;
     SndfileDecoder decoder;
-    if (audio.open()) {
-        SoundBank bank;
-        if (load_sound_bank(decoder, assets_dir() + "/sounds", storage.dir() + "/sounds", audio.sample_rate(),
-                            bank, err)) {
-            for (int asset = 0; asset < kAssetCount; ++asset)
-                audio.mixer().set_sound(asset, std::move(bank.sounds[static_cast<size_t>(asset)].samples));
-        } else {
-            err << "stepbeat: the sound bank could not be loaded; playing silently\n";
-        }
-        audio.start();
-    } else {
-        err << "stepbeat: no audio device (" << audio.error() << "); playing silently\n";
-    }
     SdlPrompt prompt;
     const Settings settings = default_settings();
-    SdlLinks links({settings.promo_link_1, settings.promo_link_2});
-    const auto pixels_per_unit = [r = renderer.get()] { return view_scale(r); };
+    std::function<double()> pixels_per_unit;
+    SdlLinks links;
     // Its GET buttons open the two promotion links through the same opener.
-    StandInAds ads(pixels_per_unit, &links, {settings.promo_link_1, settings.promo_link_2});
-    SdlDisplay display(pixels_per_unit);
-    // A trace of the window's frames keeps the plays, texts and advertising and link
-    // calls as --headless does (not the prompt's), on their way to the real backends.
+    StandInAds ads;
+    SdlDisplay display;
+    // The saves screen's export: into the user's music folder, else the data directory's
+    // exports/, said as the user knows the folder ("Music", not /home/...).
+    SndfileDecoder export_decoder;
+    SndfileWriter export_writer;
+    BeatExports exports;
+};
+
+// A trace of the window's frames keeps the plays, texts and advertising and link calls
+// as --headless does (not the prompt's), on their way to the real backends.
+struct Traced {
+    Traced(Backends& b, FolderOwnSounds& own, SdlCanvas& canvas)
+        : tapped(&b.audio), ads(calls, &b.ads), links(calls, &b.links), exports(calls, b.exports),
+          own_sounds(calls, &own), recording(canvas) {}
+    TappedAudio tapped;
+    CallLog calls;
+    RecordingAds ads;
+    RecordingLinks links;
+    RecordingExports exports;
+    RecordingOwnSounds own_sounds;
+    RecordingCanvas recording;
+};
+
+// The app in the window, on its services, frame after frame until it stops.
+int run_app(const WindowOptions& opt, const Script& script, const std::string& video_driver, SDL_Window* window,
+            SDL_Renderer* renderer, SdlCanvas& canvas, std::ostream& err) {
+    Backends b(opt, renderer, err);
+    prepare_data_dir(b.storage, err);
+    start_audio(b.audio, b.decoder, b.storage.dir(), err);
     std::unique_ptr<std::ofstream> trace;
     if (!opt.trace.empty()) {
         trace = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);
@@ -202,37 +257,27 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
             return 2;
         }
     }
-    // The saves screen's export: into the user's music folder, else the data directory's
-    // exports/, said as the user knows the folder ("Music", not /home/...).
-    SndfileDecoder export_decoder;
-    SndfileWriter export_writer;
-    BeatExports exports([&storage] { return desktop_export_place(storage.dir()); }, storage.dir(),
-                        assets_dir() + "/sounds", export_decoder, export_writer, err);
     // A file dropped on the window becomes the user's own sound, in their sound folder.
-    FolderOwnSounds own_sounds(decoder, assets_dir() + "/sounds", storage.dir() + "/sounds",
-                               audio.running() ? &audio.mixer() : nullptr, err);
-    TappedAudio tapped(&audio);
-    CallLog calls;
-    RecordingAds traced_ads(calls, &ads);
-    RecordingLinks traced_links(calls, &links);
-    RecordingExports traced_exports(calls, exports);
-    RecordingOwnSounds traced_own_sounds(calls, &own_sounds);
-    RecordingCanvas recording(canvas);
-    Services services{trace ? static_cast<Audio&>(tapped) : audio,
-                      storage,
-                      prompt,
-                      trace ? static_cast<Links&>(traced_links) : links,
-                      trace ? static_cast<Ads&>(traced_ads) : ads,
-                      display,
-                      trace ? static_cast<Exports*>(&traced_exports) : &exports,
-                      storage.usable() ? (trace ? static_cast<OwnSounds*>(&traced_own_sounds) : &own_sounds) : nullptr};
+    FolderOwnSounds own_sounds(b.decoder, assets_dir() + "/sounds", b.storage.dir() + "/sounds",
+                               b.audio.running() ? &b.audio.mixer() : nullptr, err);
+    Traced t(b, own_sounds, canvas);
+    const bool traced = trace != nullptr;
+    OwnSounds* own = traced ? static_cast<OwnSounds*>(&t.own_sounds) : &own_sounds;
+    Services services{traced ? static_cast<Audio&>(t.tapped) : b.audio,
+                      b.storage,
+                      b.prompt,
+                      traced ? static_cast<Links&>(t.links) : b.links,
+                      traced ? static_cast<Ads&>(t.ads) : b.ads,
+                      b.display,
+                      traced ? static_cast<Exports*>(&t.exports) : &b.exports,
+                      b.storage.usable() ? own : nullptr};
     Session session(services, script, opt.script,
-                    [&prompt](bool ok, const std::string& text) { return prompt.answer(ok, text); });
-    WindowFrame frame(session, canvas, trace ? static_cast<Canvas&>(recording) : canvas, prompt, ads, audio,
-                      renderer.get(), err, storage.usable() ? &own_sounds : nullptr);
-    DeviceClock device_clock(audio);
+                    [&b](bool ok, const std::string& text) { return b.prompt.answer(ok, text); });
+    WindowFrame frame(session, canvas, traced ? static_cast<Canvas&>(t.recording) : canvas, b.prompt, b.ads, b.audio,
+                      renderer, err, b.storage.usable() ? &own_sounds : nullptr);
+    DeviceClock device_clock(b.audio);
     CounterClock counter_clock(kSampleRate);
-    LoopClock& clock = audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;
+    LoopClock& clock = b.audio.running() ? static_cast<LoopClock&>(device_clock) : counter_clock;
 
     std::optional<double> first;
     bool icon_set = false;
@@ -247,11 +292,11 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         // frame is on the screen, so that it costs the start-up nothing.
         if (!icon_set) {
             icon_set = true;
-            if (!set_window_icon(window.get(), app_images().paint("app_icon", 1)))
+            if (!set_window_icon(window, app_images().paint("app_icon", 1)))
                 err << "stepbeat: the window has no icon: " << SDL_GetError() << "\n";
         }
         if (trace) {
-            write_trace_line(*trace, session.app(), FrameRecord{tapped.take(), calls.take(), &recording.texts});
+            write_trace_line(*trace, session.app(), FrameRecord{t.tapped.take(), t.calls.take(), &t.recording.texts});
             trace->flush();  // a watcher may read it while the app runs
         }
         // Images not drawn yet are painted ahead, one a frame, while there is time:
@@ -259,44 +304,53 @@ int run_window(const WindowOptions& opt, std::ostream& err) {
         if (clock.now() - start < 0.5 * clock.ticks_per_second() / session.app().frame_rate()) canvas.warm_up();
         return true;
     };
-    // The display's refreshes between the app's frames move the playhead on and show a
-    // press at once; what the app's frames show, and the trace, stay as they are.
-    // The waits end on input where the video driver can wait for it; elsewhere SDL would
-    // poll every millisecond, and a press shows at the next refresh instead.
-    Refreshes refreshes;
-    refreshes.seconds = refresh_seconds(window.get());
-    if (refreshes.seconds > 0)
-        refreshes.draw = [&](double start, double period, bool refresh) {
-            return frame.between(start, period, clock.now(), refresh);
-        };
-    refreshes.on_input = video_driver == "x11" || video_driver == "wayland" || video_driver == "windows" ||
-                         video_driver == "cocoa";
+    const Refreshes refreshes = display_refreshes(window, video_driver, frame, clock);
     const LoopStats loop = run_paced(clock, [&session] { return session.app().frame_rate(); }, paced, refreshes);
-
-    if (opt.stats) {
-        // The steady clock's own reading too, so a bench can measure from before exec.
-        using ms = std::chrono::duration<double, std::milli>;
-        const auto shown = frame.first_present();
-        err << "stepbeat: first frame presented " << std::round(ms(shown - opt.started).count() * 10) / 10
-            << " ms after start, at steady clock " << std::chrono::duration<double>(shown.time_since_epoch()).count()
-            << " s, " << canvas.scale() << " px per unit, renderer " << renderer_name(renderer.get()) << "\n";
-        const Mixer::Stats m = audio.mixer().stats();
-        const SdlCanvas::PresentStats& presents = canvas.present_stats();
-        err << "stepbeat: frames " << loop.frames << ", resyncs " << loop.resyncs << ", refreshes between frames "
-            << loop.refreshes << " (display " << std::round(refreshes.seconds > 0 ? 1 / refreshes.seconds : 0)
-            << " Hz), presents " << presents.presents << " of which " << presents.idle << " showed nothing, "
-            << std::round(presents.presents > 0 ? presents.pushed / static_cast<double>(presents.presents) * 1e4 : 0) / 100
-            << " % of the window's pixels shown a present";
-        if (audio.running())
-            err << "; audio " << audio.sample_rate() << " Hz f32 stereo, buffer " << audio.buffer_frames()
-                << ", latency " << audio.latency() << " samples, voices " << m.voices << ", late " << m.late
-                << ", dropped " << m.dropped << ", lost " << m.lost << ", longest callback gap "
-                << std::round(audio.max_callback_gap() * 1e4) / 10.0 << " ms";
-        else
-            err << "; no audio device";
-        err << "\n";
-    }
+    if (opt.stats) print_stats(err, opt, frame, canvas, renderer, b.audio, loop, refreshes);
     return frame.status();
+}
+
+}  // namespace
+
+int run_window(const WindowOptions& opt, std::ostream& err) {
+    Script script;
+    if (!load_run_script(opt.script, script, err)) return 2;
+    SdlQuitAtExit quit_sdl;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SdlInit video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    const std::string video_driver = video.ok() ? real_video_driver() : "";
+    if (video_driver.empty()) {
+        no_display(err, "video");
+        return 2;
+    }
+    TtfInit ttf;
+    if (!ttf.ok()) {
+        err << "stepbeat: cannot start the font renderer: " << TTF_GetError() << "\n";
+        return 2;
+    }
+    Window window = open_window(opt);
+    if (!window) {
+        no_display(err, "window");
+        return 2;
+    }
+    Renderer renderer = open_renderer(window.get());
+    if (!renderer) {
+        no_display(err, "renderer");
+        return 2;
+    }
+    SdlCanvas canvas(renderer.get(), assets_dir() + "/fonts", app_images());
+    canvas.set_clear_colour(art::theme::kBg);
+    if (!canvas.set_scale(view_scale(renderer.get()))) {
+        err << "stepbeat: " << canvas.error() << "\n";
+        return 2;
+    }
+    // Each frame redraws only what changed since the last one. STEPBEAT_REDRAW=all draws
+    // every frame whole instead: what the partial redraw must show, to compare it with.
+    const char* redraw = SDL_getenv("STEPBEAT_REDRAW");
+    canvas.set_retained(!(redraw && std::string(redraw) == "all"));
+    return run_app(opt, script, video_driver, window.get(), renderer.get(), canvas, err);
 }
 
 }  // namespace sb

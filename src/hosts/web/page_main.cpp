@@ -28,6 +28,7 @@
 #include "app/beat_exports.hpp"
 #include "app/cli.hpp"
 #include "app/headless_run.hpp"
+#include "app/mixer_sounds.hpp"
 #include "app/paths.hpp"
 #include "app/script_driver.hpp"
 #include "app/session.hpp"
@@ -277,7 +278,7 @@ public:
         };
         // Every sound's place exists before the stream starts: the sounds come in while it
         // plays, and a voice holds on to its sound's place.
-        for (int asset = 0; asset < kAssetCount; ++asset) audio_.mixer().set_sound(asset, {});
+        make_sound_places(audio_.mixer());
         session_.start();
     }
 
@@ -314,9 +315,7 @@ public:
     }
     // The kept sounds into the mixer here after all (the worklet could not be made).
     void sounds_to_mixer() {
-        for (size_t asset = 0; asset < bank_.sounds.size(); ++asset)
-            if (!bank_.sounds[asset].samples.empty())
-                audio_.mixer().set_sound(static_cast<int>(asset), std::move(bank_.sounds[asset].samples));
+        sounds_into_mixer(bank_, audio_.mixer());
         drop_bank();
     }
 

@@ -53,8 +53,13 @@ bool wait_until_input(LoopClock& clock, double t) {
     for (;;) {
         const double left = (t - clock.now()) / clock.ticks_per_second();
         if (left <= 0) return false;
-        const double ms = left * 1000;
-        if (SDL_WaitEventTimeout(nullptr, ms > 2 ? static_cast<int>(ms - 1) : 1) == 1) return true;
+        // One wait to the time, rounded up to the millisecond, rather than most of the
+        // way and then a millisecond at a time: each wake-up takes the window's events
+        // (a round trip to the display server), and a frame up to a millisecond late
+        // sounds the same (its sounds are placed by its ideal start, well inside the
+        // device's latency).
+        const int ms = std::max(1, static_cast<int>(std::ceil(left * 1000)));
+        if (SDL_WaitEventTimeout(nullptr, ms) == 1) return true;
     }
 }
 

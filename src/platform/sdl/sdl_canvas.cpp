@@ -98,9 +98,12 @@ bool SdlCanvas::set_scale(double scale) {
     widths_.clear();
     lru_.clear();
     images_.clear();
+    sources_.clear();
     warm_next_ = 0;
     layer_.reset();
     layer_valid_ = false;
+    under_.reset();
+    under_valid_ = false;
     // Its calls name textures that are gone now.
     frame_ops_.clear();
     for (Font f : {Font::f0, Font::f1, Font::f15, Font::small})
@@ -132,7 +135,9 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
                         im.tiles[static_cast<size_t>(y / kTile) * static_cast<size_t>(im.tiles_x) +
                                  static_cast<size_t>(x / kTile)] = 1;
     }
-    return &images_.emplace(name, std::move(im)).first->second;
+    const ImageTex& kept = images_.emplace(name, std::move(im)).first->second;
+    if (kept.tex) sources_[kept.id] = Source{kept.tex.get(), &kept};
+    return &kept;
 }
 
 bool SdlCanvas::warm_up() {
@@ -151,7 +156,7 @@ void SdlCanvas::begin(double camera_x, double camera_y) {
     cam_y_ = camera_y;
     if (retained_) {
         ops_.clear();
-        clip_ = SDL_Rect{};
+        clip_ = PixelRect{};
         return;
     }
     const SDL_Color c = sdl_colour(clear_);
@@ -178,10 +183,10 @@ void SdlCanvas::image(const std::string& name, double x, double y, double opacit
     // An opaque picture drawn fully opaque is copied, not blended: the full-screen
     // backdrops are most of every frame's pixels.
     copy(im->tex.get(), im->id, dst, im->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-         static_cast<Uint8>(std::lround(alpha * 255)), im);
+         static_cast<Uint8>(std::lround(alpha * 255)));
 }
 
-bool SdlCanvas::ImageTex::reaches(const SDL_FRect& dst, double scale, const SDL_Rect& r) const {
+bool SdlCanvas::ImageTex::reaches(const DrawCall& dst, double scale, const PixelRect& r) const {
     if (tiles.empty() || w <= 0 || h <= 0) return true;
     // The place in the picture's pixels, a pixel wider all round for the renderer's
     // rounding and filtering.
@@ -197,52 +202,72 @@ bool SdlCanvas::ImageTex::reaches(const SDL_FRect& dst, double scale, const SDL_
     return false;
 }
 
-void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha,
-                     const ImageTex* image) {
-    Op op;
-    op.image = image;
-    op.tex = tex;
-    op.tex_id = id;
-    op.dst = dst;
-    op.blend = blend;
-    op.colour = SDL_Color{255, 255, 255, alpha};
-    op.clip = clip_;
-    if (retained_) ops_.push_back(op);
-    else run(op, nullptr);
+void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha) {
+    if (!tex) return;
+    DrawCall call;
+    call.content = id;
+    call.x = dst.x;
+    call.y = dst.y;
+    call.w = dst.w;
+    call.h = dst.h;
+    call.blend = blend != SDL_BLENDMODE_NONE;
+    call.r = call.g = call.b = 255;
+    call.a = alpha;
+    call.clip = clip_;
+    keep_or_run(call);
 }
 
 void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c, uint64_t id) {
-    Op op;
-    op.tex_id = id;
-    op.dst = dst;
-    op.colour = c;
-    op.clip = clip_;
-    if (retained_) ops_.push_back(op);
-    else run(op, nullptr);
+    DrawCall call;
+    call.content = id;
+    call.fill = true;
+    call.x = dst.x;
+    call.y = dst.y;
+    call.w = dst.w;
+    call.h = dst.h;
+    call.r = c.r;
+    call.g = c.g;
+    call.b = c.b;
+    call.a = c.a;
+    call.clip = clip_;
+    keep_or_run(call);
+}
+
+void SdlCanvas::keep_or_run(const DrawCall& call) {
+    if (retained_) ops_.push_back(call);
+    else run(call, call.fill ? nullptr : source(call.content), nullptr);
+}
+
+const SdlCanvas::Source* SdlCanvas::source(uint64_t content) const {
+    const auto it = sources_.find(content);
+    return it == sources_.end() ? nullptr : &it->second;
 }
 
 // Directly, in world units through the renderer's logical size; on the layer, in its
 // pixels, clipped to `within` and to the call's own clip.
-void SdlCanvas::run(const Op& op, const SDL_Rect* within) {
-    if (op.window && !retained_) {
-        cover_output({op});
+void SdlCanvas::run(const DrawCall& call, const Source* src, const PixelRect* within) {
+    if (call.window && !retained_) {
+        cover_output(std::span<const DrawCall>(&call, 1));
         return;
     }
-    SDL_FRect dst = op.dst;
+    SDL_FRect dst{call.x, call.y, call.w, call.h};
     if (retained_) {
         const auto s = static_cast<float>(scale_);
         dst = SDL_FRect{dst.x * s, dst.y * s, dst.w * s, dst.h * s};
-        SDL_Rect clip = within ? *within : SDL_Rect{0, 0, layer_w_, layer_h_};
-        if (op.clip.w > 0 && !SDL_IntersectRect(&clip, &op.clip, &clip)) return;
-        SDL_RenderSetClipRect(renderer_, &clip);
+        PixelRect clip = within ? *within : PixelRect{0, 0, layer_w_, layer_h_};
+        if (!call.clip.empty() && (clip = intersection(clip, call.clip)).empty()) return;
+        const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+        SDL_RenderSetClipRect(renderer_, &r);
     }
-    if (op.tex) {
-        SDL_SetTextureBlendMode(op.tex, op.blend);
-        SDL_SetTextureAlphaMod(op.tex, op.colour.a);
-        SDL_RenderCopyF(renderer_, op.tex, nullptr, &dst);
+    const SDL_BlendMode blend = call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (!call.fill) {
+        if (!src) return;
+        SDL_SetTextureBlendMode(src->tex, blend);
+        SDL_SetTextureAlphaMod(src->tex, call.a);
+        SDL_RenderCopyF(renderer_, src->tex, nullptr, &dst);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
-        SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+        SDL_SetRenderDrawColor(renderer_, call.r, call.g, call.b, call.a);
         SDL_RenderFillRectF(renderer_, &dst);
     }
 }
@@ -265,12 +290,17 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     Texture tex(SDL_CreateTextureFromSurface(renderer_, surf.get()));
     if (!tex) return nullptr;
     if (texts_.size() >= kTextCacheSize) {
-        texts_.erase(lru_.back());
+        // A kept call of the line draws nothing from now on; its id is never reused.
+        if (auto old = texts_.find(lru_.back()); old != texts_.end()) {
+            sources_.erase(old->second.id);
+            texts_.erase(old);
+        }
         lru_.pop_back();
     }
     lru_.push_front(key);
     Cached& slot = texts_[key];
     slot = Cached{std::move(tex), surf->w, surf->h, lru_.begin(), next_id_++};
+    sources_[slot.id] = Source{slot.tex.get(), nullptr};
     return &slot;
 }
 
@@ -357,24 +387,29 @@ void SdlCanvas::text(const TextStyle& style, double x, double y, const std::stri
 void SdlCanvas::cover_window(const std::string& solid_image) {
     const ImageInfo* info = table_.find(solid_image);
     if (!info || !info->solid) return;
-    Op op;
-    op.dst = SDL_FRect{0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH)};
-    op.colour = sdl_colour(*info->solid);
-    op.window = true;
-    if (retained_) ops_.push_back(op);
-    else run(op, nullptr);
+    const SDL_Color c = sdl_colour(*info->solid);
+    DrawCall call;
+    call.fill = true;
+    call.w = static_cast<float>(kScreenW);
+    call.h = static_cast<float>(kScreenH);
+    call.r = c.r;
+    call.g = c.g;
+    call.b = c.b;
+    call.a = c.a;
+    call.window = true;
+    keep_or_run(call);
 }
 
-void SdlCanvas::cover_output(const std::vector<Op>& ops) {
+void SdlCanvas::cover_output(std::span<const DrawCall> calls) {
     // Outside the letterboxed view for a moment: the logical size confines every fill.
     int lw = 0, lh = 0;
     SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const Op& op : ops) {
-        if (!op.window) continue;
-        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
-        SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+    for (const DrawCall& c : calls) {
+        if (!c.window) continue;
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, nullptr);
     }
     SDL_RenderSetLogicalSize(renderer_, lw, lh);
@@ -384,9 +419,9 @@ void SdlCanvas::clip(double x, double y, double w, double h) {
     if (retained_) {
         // The pixels the renderer's logical scaling gives the same clip, drawing directly:
         // its corner rounded down, its size up.
-        clip_ = w <= 0 || h <= 0 ? SDL_Rect{}
-                                 : SDL_Rect{static_cast<int>(std::floor(x * scale_)), static_cast<int>(std::floor(y * scale_)),
-                                            static_cast<int>(std::ceil(w * scale_)), static_cast<int>(std::ceil(h * scale_))};
+        clip_ = w <= 0 || h <= 0 ? PixelRect{}
+                                 : PixelRect{static_cast<int>(std::floor(x * scale_)), static_cast<int>(std::floor(y * scale_)),
+                                             static_cast<int>(std::ceil(w * scale_)), static_cast<int>(std::ceil(h * scale_))};
         return;
     }
     if (w <= 0 || h <= 0) {
@@ -397,41 +432,14 @@ void SdlCanvas::clip(double x, double y, double w, double h) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-bool SdlCanvas::Op::operator==(const Op& o) const {
-    return tex == o.tex && tex_id == o.tex_id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
-           dst.h == o.dst.h && blend == o.blend && colour.r == o.colour.r && colour.g == o.colour.g &&
-           colour.b == o.colour.b && colour.a == o.colour.a && clip.x == o.clip.x && clip.y == o.clip.y &&
-           clip.w == o.clip.w && clip.h == o.clip.h && window == o.window && mark == o.mark;
-}
-
-size_t SdlCanvas::OpHash::operator()(const Op& o) const {
-    size_t h = std::hash<uint64_t>()(o.tex_id);
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    for (float f : {o.dst.x, o.dst.y, o.dst.w, o.dst.h}) mix(std::hash<float>()(f));
-    mix(static_cast<size_t>(o.blend));
-    mix(static_cast<size_t>(o.colour.r) << 24 | static_cast<size_t>(o.colour.g) << 16 |
-        static_cast<size_t>(o.colour.b) << 8 | o.colour.a);
-    mix(static_cast<size_t>(o.clip.x) * 31 + static_cast<size_t>(o.clip.y) * 17 + static_cast<size_t>(o.clip.w));
-    mix(o.window);
-    mix(o.mark);
-    return h;
-}
-
-// The layer pixels a rectangle of world units touches, a pixel wider all round for
-// rounding.
-SDL_Rect SdlCanvas::pixels(const SDL_FRect& r) const {
-    const int x0 = static_cast<int>(std::floor(r.x * scale_)) - 1, y0 = static_cast<int>(std::floor(r.y * scale_)) - 1;
-    const int x1 = static_cast<int>(std::ceil((r.x + r.w) * scale_)) + 1;
-    const int y1 = static_cast<int>(std::ceil((r.y + r.h) * scale_)) + 1;
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 void SdlCanvas::set_retained(bool on) {
     retained_ = on && make_layer();
     layer_valid_ = false;
     ops_.clear();
     shown_.clear();
     frame_ops_.clear();
+    under_valid_ = false;
+    under_shown_.clear();
 }
 
 bool SdlCanvas::make_layer() {
@@ -466,7 +474,7 @@ void SdlCanvas::present() {
     // are not the frame's.
     if (!between_) {
         frame_ops_.clear();
-        std::copy_if(ops_.begin(), ops_.end(), std::back_inserter(frame_ops_), [](const Op& op) { return !op.mark; });
+        std::copy_if(ops_.begin(), ops_.end(), std::back_inserter(frame_ops_), [](const DrawCall& c) { return !c.mark; });
     }
     between_ = false;
     present_ops();
@@ -475,30 +483,37 @@ void SdlCanvas::present() {
 void SdlCanvas::mark(const std::vector<Box>& boxes, Rgba colour) {
     const SDL_Color c = sdl_colour(colour);
     for (const Box& b : boxes) {
-        Op op;
-        op.dst = SDL_FRect{static_cast<float>(b.left), static_cast<float>(b.top), static_cast<float>(b.right - b.left),
-                           static_cast<float>(b.bottom - b.top)};
-        op.colour = c;
-        op.mark = true;
-        if (retained_) ops_.push_back(op);
-        else run(op, nullptr);
+        DrawCall call;
+        call.fill = true;
+        call.x = static_cast<float>(b.left);
+        call.y = static_cast<float>(b.top);
+        call.w = static_cast<float>(b.right - b.left);
+        call.h = static_cast<float>(b.bottom - b.top);
+        call.r = c.r;
+        call.g = c.g;
+        call.b = c.b;
+        call.a = c.a;
+        call.mark = true;
+        keep_or_run(call);
     }
 }
 
 bool SdlCanvas::present_between(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour) {
     if (!retained_ || frame_ops_.empty()) return false;
     ops_ = frame_ops_;
+    // What lies under its drawings is kept from now on, for the next refreshes.
+    moving_ = moved;
     if (dx != 0)
         if (auto it = images_.find(moved); it != images_.end())
-            for (Op& op : ops_)
-                if (op.tex_id == it->second.id) op.dst.x += static_cast<float>(dx);
+            for (DrawCall& c : ops_)
+                if (c.content == it->second.id && !c.fill) c.x += static_cast<float>(dx);
     mark(marks, colour);
     between_ = true;
     present();
     return true;
 }
 
-void SdlCanvas::push(const std::vector<SDL_Rect>& rects, bool all, const SDL_Rect& view) {
+void SdlCanvas::push(const std::vector<PixelRect>& rects, bool all, const SDL_Rect& view) {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     push_all_ = false;
@@ -530,7 +545,7 @@ void SdlCanvas::push(const std::vector<SDL_Rect>& rects, bool all, const SDL_Rec
         out.reserve(rects.size());
         area = 0;
         const SDL_Rect bounds{0, 0, out_w, out_h};
-        for (const SDL_Rect& r : rects) {
+        for (const PixelRect& r : rects) {
             SDL_Rect o{r.x + view.x, r.y + view.y, r.w, r.h};
             if (!SDL_IntersectRect(&o, &bounds, &o)) continue;
             area += static_cast<double>(o.w) * o.h;
@@ -544,131 +559,52 @@ void SdlCanvas::push(const std::vector<SDL_Rect>& rects, bool all, const SDL_Rec
     stats_.pushed += pushed_;
 }
 
+void SdlCanvas::present_unkept() {
+    // No layer at this density: this frame goes straight to the window.
+    retained_ = false;
+    const SDL_Color c = sdl_colour(clear_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawCall& call : ops_) run(call, call.fill ? nullptr : source(call.content), nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+    pushed_rects_ = 1;
+    pushed_ = 1;
+    stats_.pushed += 1;
+}
+
 void SdlCanvas::present_ops() {
-    const SDL_Rect all{0, 0, layer_w_, layer_h_};
     if (!layer_ && !on_window_ && !make_layer()) {
-        // No layer at this density: this frame goes straight to the window.
-        retained_ = false;
-        const SDL_Color c = sdl_colour(clear_);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-        SDL_RenderClear(renderer_);
-        for (const Op& op : ops_) run(op, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderPresent(renderer_);
-        pushed_rects_ = 1;
-        pushed_ = 1;
-        stats_.pushed += 1;
+        present_unkept();
         return;
     }
-
-    // Where this frame differs from the one the layer shows: calls that came, went or
-    // changed. Calls left alone are matched one for one; if those changed their order,
-    // all is redrawn.
     // A window of another size has new pixels: nothing of the last frame is left there.
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (out_w != out_w_ || out_h != out_h_) {
-        if (on_window_) layer_valid_ = false;
+        if (on_window_) layer_valid_ = under_valid_ = false;
         // New pixels around the layer too: all of them go to the display.
         push_all_ = true;
         out_w_ = out_w;
         out_h_ = out_h;
     }
-    std::vector<SDL_Rect> dirty;
-    bool full = !layer_valid_;
-    const auto mark = [&](const Op& op) {
-        // A cover of the window that comes or goes changes every pixel, the bars too.
-        if (op.window) full = true;
-        SDL_Rect r = pixels(op.dst);
-        if (op.clip.w > 0 && !SDL_IntersectRect(&r, &op.clip, &r)) return;
-        if (SDL_IntersectRect(&r, &all, &r)) dirty.push_back(r);
-    };
-    if (!full) {
-        std::unordered_map<Op, int, OpHash> left;
-        std::vector<const Op*> kept_new, kept_old;
-        for (const Op& op : shown_) ++left[op];
-        for (const Op& op : ops_) {
-            auto it = left.find(op);
-            if (it != left.end() && it->second > 0) {
-                --it->second;
-                kept_new.push_back(&op);
-            } else {
-                mark(op);
-            }
-        }
-        std::unordered_map<Op, int, OpHash> taken;
-        for (const Op* op : kept_new) ++taken[*op];
-        for (const Op& op : shown_) {
-            auto it = taken.find(op);
-            if (it != taken.end() && it->second > 0) {
-                --it->second;
-                kept_old.push_back(&op);
-            } else {
-                mark(op);
-            }
-        }
-        for (size_t i = 0; i < kept_new.size() && !full; ++i) full = !(*kept_new[i] == *kept_old[i]);
-    }
-    if (full) dirty.assign(1, all);
-    // Overlapping places become one; many become their bounding box.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < dirty.size() && !merged; ++i)
-            for (size_t j = i + 1; j < dirty.size() && !merged; ++j)
-                if (SDL_HasIntersection(&dirty[i], &dirty[j])) {
-                    SDL_UnionRect(&dirty[i], &dirty[j], &dirty[i]);
-                    dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-    }
-    if (dirty.size() > 32) {
-        for (size_t i = 1; i < dirty.size(); ++i) SDL_UnionRect(&dirty[0], &dirty[i], &dirty[0]);
-        dirty.resize(1);
-    }
-
-    double area = 0;
-    const SDL_Color bars = sdl_colour(clear_);
     const SDL_Rect view{(out_w - layer_w_) / 2, (out_h - layer_h_) / 2, layer_w_, layer_h_};
-    if (!dirty.empty()) {
-        if (on_window_) {
-            // In the window's pixels: the logical size off, the letterbox's place as the
-            // viewport, its bars cleared when everything is redrawn.
-            SDL_RenderSetLogicalSize(renderer_, 0, 0);
-            if (full) {
-                SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-                SDL_RenderClear(renderer_);
-                cover_output(ops_);
-            }
-            SDL_RenderSetViewport(renderer_, &view);
-        } else {
-            SDL_SetRenderTarget(renderer_, layer_.get());
-        }
-        const SDL_Color c = bars;
-        for (const SDL_Rect& r : dirty) {
-            area += static_cast<double>(r.w) * r.h;
-            SDL_RenderSetClipRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-            SDL_RenderFillRect(renderer_, &r);
-            for (const Op& op : ops_) {
-                const SDL_Rect reach = pixels(op.dst);
-                if (SDL_HasIntersection(&reach, &r) && (!op.image || op.image->reaches(op.dst, scale_, r))) run(op, &r);
-            }
-        }
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        if (on_window_) {
-            SDL_RenderSetLogicalSize(renderer_, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
-        } else {
-            SDL_SetRenderTarget(renderer_, nullptr);
-        }
-    }
+    const Redraw places = layer_valid_ ? redraw_places(shown_, ops_, scale_, layer_w_, layer_h_)
+                                       : Redraw{true, {PixelRect{0, 0, layer_w_, layer_h_}}};
+    size_t split = ops_.size();
+    if (const auto it = images_.find(moving_); it != images_.end()) split = split_before(ops_, it->second.id);
+    const bool under = !places.places.empty() && keep_under(split, view);
+    draw_places(places, under ? split : 0, under, view);
+    double area = 0;
+    for (const PixelRect& r : places.places) area += static_cast<double>(r.w) * r.h;
     redrawn_ = area / (static_cast<double>(layer_w_) * layer_h_);
-    if (on_window_ || (dirty.empty() && !push_all_)) {
+    if (on_window_ || (places.places.empty() && !push_all_)) {
         // A full redraw on the window cleared its bars as well: every pixel goes.
-        push(dirty, full || push_all_, view);
+        push(places.places, places.all || push_all_, view);
     } else {
         // The letterbox bars, if the window has any: the layer covers all the rest.
         if (out_w != layer_w_ || out_h != layer_h_) {
+            const SDL_Color bars = sdl_colour(clear_);
             SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
             SDL_RenderClear(renderer_);
             cover_output(ops_);
@@ -680,6 +616,97 @@ void SdlCanvas::present_ops() {
     }
     shown_.swap(ops_);
     layer_valid_ = true;
+}
+
+bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view) {
+    if (!keep_under_ || split >= ops_.size()) return false;
+    // Laid out as what it is copied to: the window's whole output, or the layer.
+    const int w = on_window_ ? out_w_ : layer_w_, h = on_window_ ? out_h_ : layer_h_;
+    if (!under_ || under_w_ != w || under_h_ != h) {
+        Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+        if (on_window_) {
+            if (const SDL_Surface* s = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_))) format = s->format->format;
+        } else {
+            SDL_QueryTexture(layer_.get(), &format, nullptr, nullptr, nullptr);
+        }
+        under_.reset(format == SDL_PIXELFORMAT_UNKNOWN
+                         ? nullptr
+                         : SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
+        under_w_ = w;
+        under_h_ = h;
+        under_valid_ = false;
+        if (!under_) return false;
+    }
+    const std::span<const DrawCall> below(ops_.data(), split);
+    const Redraw places = under_valid_ ? redraw_places(under_shown_, below, scale_, layer_w_, layer_h_)
+                                       : Redraw{true, {PixelRect{0, 0, layer_w_, layer_h_}}};
+    if (!places.places.empty()) {
+        SDL_SetRenderTarget(renderer_, under_.get());
+        if (on_window_) SDL_RenderSetViewport(renderer_, &view);
+        for (const PixelRect& r : places.places) redraw(r, below);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    under_shown_.assign(below.begin(), below.end());
+    under_valid_ = true;
+    return true;
+}
+
+void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const SDL_Rect& view) {
+    if (places.places.empty()) return;
+    if (on_window_) {
+        // In the window's pixels: the logical size off, the letterbox's place as the
+        // viewport, its bars cleared when everything is redrawn.
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+        if (places.all) {
+            const SDL_Color bars = sdl_colour(clear_);
+            SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+            SDL_RenderClear(renderer_);
+            cover_output(ops_);
+        }
+        SDL_RenderSetViewport(renderer_, &view);
+    } else {
+        SDL_SetRenderTarget(renderer_, layer_.get());
+    }
+    const std::span<const DrawCall> over(ops_.data() + from, ops_.size() - from);
+    for (const PixelRect& r : places.places) {
+        if (!under) {
+            redraw(r, ops_);
+            continue;
+        }
+        // What lies under the split is one copy; only what lies over it is drawn.
+        const SDL_Rect to{r.x, r.y, r.w, r.h};
+        const SDL_Rect kept{r.x + (on_window_ ? view.x : 0), r.y + (on_window_ ? view.y : 0), r.w, r.h};
+        SDL_RenderSetClipRect(renderer_, &to);
+        SDL_SetTextureBlendMode(under_.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, under_.get(), &kept, &to);
+        draw_over(r, over);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (on_window_) {
+        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+}
+
+void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls) {
+    const SDL_Color c = sdl_colour(clear_);
+    const SDL_Rect place{r.x, r.y, r.w, r.h};
+    SDL_RenderSetClipRect(renderer_, &place);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(renderer_, &place);
+    draw_over(r, calls);
+}
+
+void SdlCanvas::draw_over(const PixelRect& r, std::span<const DrawCall> calls) {
+    for (const DrawCall& c : calls) {
+        if (!overlaps(touched(c, scale_), r)) continue;
+        const Source* src = c.fill ? nullptr : source(c.content);
+        if (!c.fill && (!src || (src->image && !src->image->reaches(c, scale_, r)))) continue;
+        run(c, src, &r);
+    }
 }
 
 }  // namespace sb::sdl

@@ -17,6 +17,11 @@
 // screen is never redrawn. A cover of the whole window (the prompt's dimmer) is a call
 // like any other: it is kept, and its coming or going redraws everything, the letterbox
 // bars included, so a dimmer is laid once over what is under it, never over itself.
+// Which places differ is worked out without SDL (platform/draw_diff.hpp). Once the host
+// has moved an image between frames (the playhead), the calls drawn before its first
+// drawing are also kept as pixels of their own: a place it leaves or reaches is one opaque
+// copy from those, with only the image and what lies over it blended again, so a refresh
+// of the display costs a few layers of a narrow column, not every layer under it.
 // Only the redrawn rectangles go to the display (the window's surface takes a list of
 // them), and a present in which nothing changed shows nothing: drawing at the display's
 // rate between the app's frames then costs what moves, not the window's size.
@@ -26,11 +31,13 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/draw_diff.hpp"
 #include "platform/sdl/handles.hpp"
 #include "platform/images.hpp"
 #include "platform/world.hpp"
@@ -74,10 +81,14 @@ public:
     void mark(const std::vector<Box>& boxes, Rgba colour);
     // Between the app's frames (retained only; false otherwise): the last frame's calls
     // once more, every drawing of image `moved` shifted by dx world units, and `marks`
-    // on top; shown as present() shows a frame. The app's next frame is measured against
+    // on top; shown as present() shows a frame. From then on, what lies under `moved` is
+    // kept (see above). The app's next frame is measured against
     // it like any other, so what an app frame shows never depends on what was drawn
     // between.
     bool present_between(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour);
+    // Off, nothing is kept under the moving image: every place is drawn afresh, to
+    // compare with (on by default).
+    void set_keep_under(bool on) { keep_under_ = on; }
     // The next present hands the display every pixel (the window was uncovered).
     void expose() { push_all_ = true; }
     // The share of the layer's pixels redrawn by the last present(), 0 to 1.
@@ -121,36 +132,37 @@ private:
         // hollow halo around a card, the clear sides of a line).
         int w = 0, h = 0, tiles_x = 0, tiles_y = 0;
         std::vector<uint8_t> tiles;
-        bool reaches(const SDL_FRect& dst, double scale, const SDL_Rect& r) const;
+        bool reaches(const DrawCall& call, double scale, const PixelRect& r) const;
     };
     static constexpr int kTile = 16;
-    // One drawing call as retained mode keeps it; equal calls draw equal pixels.
-    struct Op {
-        SDL_Texture* tex = nullptr;  // nullptr: a filled rectangle of `colour`
-        uint64_t tex_id = 0;         // the texture's content, never reused
-        SDL_FRect dst{};             // world units on the screen
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        SDL_Color colour{};          // the fill, or (alpha) the texture's modulation
-        SDL_Rect clip{};             // in layer pixels; w = 0: none
-        bool window = false;         // a fill that covers the letterbox bars too
-        bool mark = false;           // a host's mark, not the app's frame
-        const ImageTex* image = nullptr;  // the picture drawn, for its empty squares
-        bool operator==(const Op& o) const;
+    // What a kept call's content draws: its texture, and the picture for its empty squares.
+    struct Source {
+        SDL_Texture* tex = nullptr;
+        const ImageTex* image = nullptr;
     };
-    struct OpHash {
-        size_t operator()(const Op& o) const;
-    };
-    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha,
-              const ImageTex* image = nullptr);
+    void copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_BlendMode blend, Uint8 alpha);
     // id: the solid image's, so that its drawings can be found again; 0: none.
     void fill(const SDL_FRect& dst, SDL_Color c, uint64_t id = 0);
+    void keep_or_run(const DrawCall& call);
     void present_ops();
+    // This frame straight to the window, when there is no layer to keep it on.
+    void present_unkept();
+    // The calls before the split are kept as pixels of their own (under_), redrawn where
+    // they changed; false when there is no split or no room for them.
+    bool keep_under(size_t split, const SDL_Rect& view);
+    // Draws the places on the window's pixels or the layer: each from what is under the
+    // split (or afresh), then the calls from it on.
+    void draw_places(const Redraw& redraw, size_t from, bool under, const SDL_Rect& view);
+    // The calls that reach r drawn again there, over the bars' colour.
+    void redraw(const PixelRect& r, std::span<const DrawCall> calls);
+    // The calls that reach r drawn there over what it shows.
+    void draw_over(const PixelRect& r, std::span<const DrawCall> calls);
     // Hands the window's pixels to the display: the rectangles given, or all of them.
-    void push(const std::vector<SDL_Rect>& rects, bool all, const SDL_Rect& view);
-    void run(const Op& op, const SDL_Rect* within);
+    void push(const std::vector<PixelRect>& rects, bool all, const SDL_Rect& view);
+    void run(const DrawCall& call, const Source* source, const PixelRect* within);
+    const Source* source(uint64_t content) const;
     // The calls that cover the whole window, over all of the output's pixels.
-    void cover_output(const std::vector<Op>& ops);
-    SDL_Rect pixels(const SDL_FRect& r) const;
+    void cover_output(std::span<const DrawCall> calls);
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
@@ -173,16 +185,27 @@ private:
     std::unordered_map<std::string, double> widths_;  // font and line: world units
     uint64_t next_id_ = 1;
 
+    std::unordered_map<uint64_t, Source> sources_;  // by content id: what kept calls draw
+
     bool retained_ = false;
-    std::vector<Op> ops_, shown_;  // this frame's calls, and those the layer shows
-    std::vector<Op> frame_ops_;    // the app's last frame's calls, drawn again between frames
-    bool between_ = false;         // ops_ are a drawing between frames
+    std::vector<DrawCall> ops_, shown_;  // this frame's calls, and those the layer shows
+    std::vector<DrawCall> frame_ops_;    // the app's last frame's calls, drawn again between frames
+    bool between_ = false;               // ops_ are a drawing between frames
+    std::string moving_;                 // the image that moves between frames
+    bool keep_under_ = true;
     Texture layer_;
     int layer_w_ = 0, layer_h_ = 0;
     bool layer_valid_ = false;  // the layer shows shown_
     bool on_window_ = false;    // the layer is the window's own pixels
     int out_w_ = 0, out_h_ = 0;  // the output's size at the last present
-    SDL_Rect clip_{};           // the clip() in force, layer pixels
+    // The pixels of the calls before the moving image's first drawing, laid out as the
+    // window's pixels or the layer are: a place the moving image leaves or reaches is
+    // one copy from there, and only what lies over it is drawn again.
+    Texture under_;
+    int under_w_ = 0, under_h_ = 0;
+    bool under_valid_ = false;        // under_ shows under_shown_
+    std::vector<DrawCall> under_shown_;
+    PixelRect clip_{};          // the clip() in force, layer pixels
     double redrawn_ = 0;
     bool push_all_ = false;
     int pushed_rects_ = 0;
