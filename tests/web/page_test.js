@@ -422,7 +422,7 @@ async function phoneTests(browser, server) {
     // of its side that every such shape keeps.
     const maskable = (data.icons || []).filter((i) => i.purpose === 'maskable');
     if (check(maskable.length === 1, `the manifest has a maskable icon (${maskable.map((i) => i.src)})`)) {
-      const png = S.readPng(fs.readFileSync(path.join(pageDir, new URL(maskable[0].src).pathname)));
+      const png = S.readPng(fs.readFileSync(path.join(pageDir, decodeURIComponent(new URL(maskable[0].src, server.url).pathname))));
       const { width: w, height: h, rgba } = png;
       let clear = 0, bright = 0, outside = 0;
       for (let y = 0; y < h; ++y) {

@@ -21,14 +21,15 @@ namespace {
 // from its centre, so a side of 0.76 keeps them within it.
 constexpr double kMaskableShare = 0.76;
 
-// The icon over a square of the app's ground, centred; null when SDL cannot.
+// The icon over a square of the app's ground, centred, with no alpha channel (opaque to
+// its edges); null when SDL cannot.
 SDL_Surface* on_ground(SDL_Surface* icon, int size) {
-    SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, size, size, 24, SDL_PIXELFORMAT_RGB24);
     if (!ground) return nullptr;
     const auto c = sb::art::theme::kBg;
     const auto u = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
     SDL_Rect at{(size - icon->w) / 2, (size - icon->h) / 2, icon->w, icon->h};
-    if (SDL_FillRect(ground, nullptr, SDL_MapRGBA(ground->format, u(c.r), u(c.g), u(c.b), 255)) != 0 ||
+    if (SDL_FillRect(ground, nullptr, SDL_MapRGB(ground->format, u(c.r), u(c.g), u(c.b))) != 0 ||
         SDL_SetSurfaceBlendMode(icon, SDL_BLENDMODE_BLEND) != 0 || SDL_BlitSurface(icon, nullptr, ground, &at) != 0) {
         SDL_FreeSurface(ground);
         return nullptr;
