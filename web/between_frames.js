@@ -36,7 +36,8 @@ window.stepbeatBetweenFrames = function (page, ctx) {
 
   const frameBegin = page.frameBegin;
   page.frameBegin = function (r, g, b, x, y, w, h) {
-    frame = { clear: `rgb(${u(r)},${u(g)},${u(b)})`, world: [Math.trunc(x), Math.trunc(y), Math.trunc(x + w), Math.trunc(y + h)], ops: [] };
+    frame = { clear: `rgb(${u(r)},${u(g)},${u(b)})`, world: [Math.trunc(x), Math.trunc(y), Math.trunc(x + w), Math.trunc(y + h)], ops: [],
+      size: [ctx.canvas.width, ctx.canvas.height] };
     shown = { key: '', marks: '', moves: [], markBoxes: [] };
     return frameBegin.apply(page, arguments);
   };
@@ -115,6 +116,8 @@ window.stepbeatBetweenFrames = function (page, ctx) {
   // sbw_show: the moved picture (-1: none) dx pixels on, and the marks (x, y, w, h, ...).
   page.show = function (moved, dx, boxes, r, g, b, a) {
     ++figures.refreshes;
+    // A canvas resized since the frame (and so cleared) waits for the next frame.
+    if (frame.size && (frame.size[0] !== ctx.canvas.width || frame.size[1] !== ctx.canvas.height)) return;
     const marks = [];
     for (let i = 0; boxes && i < boxes.length; i += 4) marks.push([boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]]);
     const next = { moves: shifted(moved, dx), markBoxes: marks.map((m) => placed(...m)) };
