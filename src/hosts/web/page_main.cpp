@@ -386,8 +386,15 @@ public:
         show_at(held() || !(period > 0) ? 0 : (now - frame_start_) / period);
     }
     void show_at(double fraction) {
+        fraction_ = fraction;
         const PageBetween::Look l = between_.look(session_.app(), fraction);
         canvas_.show(l.moved, l.dx, l.marks, kPressMark);
+    }
+    // A finger just went down: its press is lit at once, in the drawing the browser is
+    // about to show, rather than at the animation frame after it (a refresh later).
+    void show_press() {
+        between_.take_waiting_press(session_.app());
+        show_at(fraction_);
     }
 
     void play_pause() {
@@ -437,6 +444,7 @@ private:
     TickPacer pacer_;
     PageBetween between_;
     double frame_start_ = 0;  // the last frame's ideal start on the pacer's clock
+    double fraction_ = 0;     // of the frame after it, at the last refresh
     SoundBank bank_;
     std::array<bool, kAssetCount> replaced_{};  // assets the user's sound has replaced since start-up
     std::string input_log_;
@@ -638,7 +646,10 @@ EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
     if (!g_page) return;
     WebInput& in = g_page->input();
     switch (kind) {
-        case 0: in.down(px, py); break;
+        case 0:
+            in.down(px, py);
+            g_page->show_press();
+            break;
         case 1: in.move(px, py); break;
         case 2: in.up(); break;
         default: in.cancel(); break;
