@@ -62,13 +62,14 @@ function installWatcher() {
   requestAnimationFrame(() => requestAnimationFrame(watch));
 }
 
-// The floor's page: the canvas as the app's at this size, a column drawn at every refresh
-// when `busy`, and the square under a touch filled at the next refresh.
+// The floor's page: the canvas as the app's (its size, its context's options), a column
+// drawn at every refresh when `busy`, and the square under a touch filled at the next
+// refresh.
 function floorPage(busy) {
   return `<!doctype html><meta name="viewport" content="width=device-width">
 <body style="margin:0;background:#10131f"><canvas id="app" style="width:100vw;height:100vh;touch-action:none"></canvas>
 <script>
-const c = document.getElementById('app'), cx = c.getContext('2d', { alpha: false });
+const c = document.getElementById('app'), cx = c.getContext('2d', { alpha: false, desynchronized: true });
 c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
 cx.fillStyle = '#10131f'; cx.fillRect(0, 0, c.width, c.height);
 let at = null, n = 0, k = 0;

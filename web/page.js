@@ -35,7 +35,10 @@
   const statusLine = document.getElementById('status');
   const splash = document.getElementById('splash');
   const canvas = document.getElementById('app');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: where the browser can, what is drawn reaches the screen without waiting
+  // for the page's compositing, and a page that draws at every refresh (the playhead between
+  // frames) gets its touches as soon as an idle one does (bench/page_touch.js).
+  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
   const Module = (window.Module = { page: null, print: (s) => console.log(s), printErr: (s) => console.error(s),
     locateFile: (p) => file(p) });
