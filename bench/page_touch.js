@@ -19,7 +19,11 @@
 // and the pad's square at the refresh after a touch, and on the same page idle: what no
 // page here can go below.
 //
-// usage: node bench/page_touch.js PAGE_DIR [LEVEL|floor] [PRESSES]   (default level 10,
+// "cost" instead prints what the page's main thread spends in sb_page_tick (the frames due
+// and the refresh, drawing included) at levels 1 and 10 over 3 s of play: the median of
+// the refreshes that ran a frame and of those between frames.
+//
+// usage: node bench/page_touch.js PAGE_DIR [LEVEL|floor|cost] [PRESSES]   (default level 10,
 //   40 presses; NODE_PATH must reach playwright-core, e.g. .cache/web-tests/node_modules)
 'use strict';
 
@@ -122,7 +126,8 @@ function padAt(kind, css, mid) {
   return { kind, css, mid, pts };
 }
 
-async function appPresses(browser, server) {
+// The page playing at `level`, its trace off: { context, page, fps, line (its last trace line) }.
+async function playing(browser, server, level) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   page.on('pageerror', (e) => console.error(`page error: ${e}`));
@@ -130,13 +135,36 @@ async function appPresses(browser, server) {
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
   const live = new S.LiveTrace(page);
   const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj41'), 'the sequencer screen');
-  for (let l = 5; l !== LEVEL; l += LEVEL > 5 ? 1 : -1) {
-    const p = await S.aim(page, seq, LEVEL > 5 ? 'spd_plus' : 'spd_minus');
+  for (let l = 5; l !== level; l += level > 5 ? 1 : -1) {
+    const p = await S.aim(page, seq, level > 5 ? 'spd_plus' : 'spd_minus');
     await page.touchscreen.tap(p.x, p.y);
   }
-  const fps = 5 * (LEVEL + 1);
+  const fps = 5 * (level + 1);
   const line = await live.until((l) => l.frame_rate === fps && l.state.on === 0, `playing at ${fps} fps`);
   await page.evaluate(() => window.stepbeat.trace(false));
+  return { context, page, fps, line };
+}
+
+async function cost(browser, server) {
+  for (const level of [1, 10]) {
+    const { context, page, fps } = await playing(browser, server, level);
+    await pause(2000);  // past the start's painting ahead
+    const got = await page.evaluate(async () => {
+      const M = window.Module, tick = M._sb_page_tick, t = [];
+      M._sb_page_tick = (a, b) => { const t0 = performance.now(); const n = tick(a, b); t.push([n, performance.now() - t0]); return n; };
+      await new Promise((r) => setTimeout(r, 3000));
+      M._sb_page_tick = tick;
+      return t;
+    });
+    const med = (v) => { const s = v.slice().sort((a, b) => a - b); return s.length ? `${quantile(s, 0.5).toFixed(2)} ms (${s.length})` : '-'; };
+    console.log(`level ${level} (${fps} fps): refreshes that ran a frame ${med(got.filter((x) => x[0] > 0).map((x) => x[1]))}, ` +
+      `between frames ${med(got.filter((x) => x[0] === 0).map((x) => x[1]))}`);
+    await context.close();
+  }
+}
+
+async function appPresses(browser, server) {
+  const { context, page, fps, line } = await playing(browser, server, LEVEL);
   const pads = [];
   for (const e of line.elements.filter((el) => /^obj(4[1-9]|50)$/.test(el.kind)))
     pads.push(padAt(e.kind, await S.aim(page, line, e.kind), (e.box[0] + e.box[2]) / 2));
@@ -181,7 +209,11 @@ function report(got) {
 async function main() {
   const browser = await S.launch();
   let ok = true;
-  if (process.argv[3] === 'floor') {
+  if (process.argv[3] === 'cost') {
+    const server = await S.serve(pageDir);
+    await cost(browser, server);
+    server.close();
+  } else if (process.argv[3] === 'floor') {
     for (const busy of [true, false]) ok = report(await floorPresses(browser, busy)) && ok;
   } else {
     const server = await S.serve(pageDir);
