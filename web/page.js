@@ -35,7 +35,10 @@
   const statusLine = document.getElementById('status');
   const splash = document.getElementById('splash');
   const canvas = document.getElementById('app');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: where the browser can, what is drawn reaches the screen without waiting
+  // for the page's compositing, and a page that draws at every refresh (the playhead between
+  // frames) gets its touches as soon as an idle one does (bench/page_touch.js).
+  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
   const Module = (window.Module = { page: null, print: (s) => console.log(s), printErr: (s) => console.error(s),
     locateFile: (p) => file(p) });
@@ -285,6 +288,8 @@
     },
   };
   Module.page = page;
+  // Refreshes between the app's frames redraw what moved (between_frames.js).
+  const between = window.stepbeatBetweenFrames(page, ctx);
 
   // --- the prompt's dialog -----------------------------------------------------------------
 
@@ -690,6 +695,10 @@
     trace(on) { Module._sb_page_trace(on ? 1 : 0); },
     takeTrace() { const t = this.liveTrace.join(''); this.liveTrace = []; return t; },
     stats: () => audioStats(),
+    // The drawings between frames so far (between_frames.js), and one at `fraction` of the
+    // frame after the last, for checks on a held page.
+    between: () => JSON.parse(JSON.stringify(between)),
+    showAt: (fraction) => Module._sb_page_show_at(fraction),
     // The same, the worklet's counters as of now (a promise).
     freshStats: () => freshAudioStats(),
     audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, output: audio.kind, base: audio.base,

@@ -19,10 +19,10 @@ import sys
 
 import brotli
 
-HASHED = ['page.js', 'own_sounds.js', 'export.js', 'stepbeat.js', 'stepbeat.wasm', 'sounds_worker.js', 'soundgen.js', 'soundgen.wasm',
+HASHED = ['page.js', 'between_frames.js', 'own_sounds.js', 'export.js', 'stepbeat.js', 'stepbeat.wasm', 'sounds_worker.js', 'soundgen.js', 'soundgen.wasm',
           'mixer_worklet.js', 'mixer.wasm',
           'fonts/DejaVuSans.woff2', 'fonts/DejaVuSans-Bold.woff2', 'fonts/DejaVuSansMono.woff2',
-          'icon-192.png', 'icon-512.png']
+          'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
 # Filled in in this order: the worker's list and version come last, over everything else.
 TEMPLATED = ['manifest.webmanifest', 'index.html', 'sw.js']
 COMPRESSED = ('.html', '.js', '.wasm', '.webmanifest', '.json', '.svg', '.css')

@@ -22,7 +22,7 @@
 //   - the services: the prompt's dialog, a link in a new tab, a save slot that outlives a
 //     reload as the desktop's INI text;
 //   - a phone: the sounds the page makes are the desktop's files sample for sample; it
-//     installs (manifest, icons, the worker controls it); offline after one visit it loads,
+//     installs (manifest, icons, a maskable one within its safe zone, the worker controls it); offline after one visit it loads,
 //     plays and saves; in portrait a card asks to turn the phone while the loop plays on,
 //     and the first touch asks for full screen; the wake lock follows play and pause, and
 //     the live region says what plays and the tempo.
@@ -177,6 +177,93 @@ async function liveTests(browser, server) {
   }
 }
 
+// Between the app's frames (between_frames.js): on a page held on a frame at tempo 1, the
+// refresh halfway through the next frame redraws the playhead half a frame on, and only
+// there; the same refresh again draws nothing; at the frame's start the canvas is the
+// frame's own pixels again; a finger on a pad lights that pad's touch box at the next
+// refresh while its frame still waits, and nothing else; let go, the frames take the
+// press as the desktop does, and the canvas is the desktop's screenshot again.
+// The canvas's pixels after the page's look at `fraction` of the next frame (null: as it
+// is), and whether the same look again drew anything; all in one task, before any refresh.
+async function canvasAt(page, fraction) {
+  const got = await page.evaluate((f) => {
+    let again = null;
+    if (f !== null) {
+      window.stepbeat.showAt(f);
+      const a = window.stepbeat.between();
+      window.stepbeat.showAt(f);
+      const b = window.stepbeat.between();
+      again = { drawings: b.drawings - a.drawings, idle: b.idle - a.idle };
+    }
+    const c = document.getElementById('app');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { b64: btoa(s), again };
+  }, fraction);
+  const pixels = Buffer.from(got.b64, 'base64');
+  pixels.again = got.again;
+  return pixels;
+}
+
+// The pixels that differ: how many, and the rectangle [left, top, right, bottom) they span.
+function changed(a, b, width) {
+  let n = 0, l = Infinity, t = Infinity, r = -1, btm = -1;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+    const x = (i / 4) % width, y = Math.floor(i / 4 / width);
+    ++n;
+    l = Math.min(l, x); t = Math.min(t, y); r = Math.max(r, x + 1); btm = Math.max(btm, y + 1);
+  }
+  return { n, box: [l, t, r, btm] };
+}
+
+async function betweenTests(browser, server) {
+  const { context, page, live, seq } = await openLive(browser, server,
+    { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, hasTouch: true });
+  for (let i = 0; i < 4; ++i) await tapMouse(page, seq, 'spd_minus');
+  await live.until((l) => l.frame_rate === 10 && state(l).on === 0, 'tempo 1, playing');
+  const held = await page.evaluate(() => { const f = window.stepbeat.frames() + 2; window.stepbeat.holdAfter(f); return f; });
+  await page.waitForFunction((f) => window.stepbeat.frames() === f + 1, held);
+  const line = await live.until((l) => l.frame === held, 'the held frame');
+  const before = live.lines.find((l) => l.frame === held - 1);
+  const head = line.elements.find((e) => e.kind === 'player_o'), was = before.elements.find((e) => e.kind === 'player_o');
+  const speed = head.x - was.x;
+  const W = 1280;
+  const frame = await canvasAt(page, null);
+  const quarter = await canvasAt(page, 0.25), half = await canvasAt(page, 0.5);
+  const q = changed(frame, quarter, W), h = changed(frame, half, W);
+  // The playhead's picture is 24 units wide about its x, one pixel a unit here; its edges
+  // are clear, so what changes is narrower, and moves on with it.
+  const inside = (c, dx) => c.n > 0 && c.box[0] >= head.x - 12 && c.box[2] <= head.x + 12 + dx;
+  check(speed > 0 && inside(q, speed / 4) && inside(h, speed / 2) && h.box[2] - q.box[2] === speed / 4,
+    `a quarter and half of the way to the next frame the playhead is drawn ${speed / 4} and ${speed / 2} units on, ` +
+    `nothing else changed (columns ${q.box[0]}..${q.box[2]}, ${h.box[0]}..${h.box[2]}; the frame has it at ${head.x}, ${speed} a frame)`);
+  check(half.again.drawings === 0 && half.again.idle === 1,
+    `the same refresh again draws nothing (${half.again.drawings} drawings, ${half.again.idle} idle)`);
+  check((await canvasAt(page, 0)).equals(frame), 'at the frame\'s start the canvas is the frame\'s own pixels, byte for byte');
+
+  // A pad away from the playhead, touched while its frame waits.
+  const pad = line.elements.find((e) => /^obj(4[1-9]|50)$/.test(e.kind) && state(line)[`r${e.kind.slice(3)}`] === 0 &&
+    (e.box[2] < head.x - 40 || e.box[0] > head.x + 40 + speed));
+  const marked = (await page.evaluate(() => window.stepbeat.between())).marked.length;
+  const p = await S.aim(page, line, pad.kind);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForFunction((n) => window.stepbeat.between().marked.length > n, marked);
+  const lit = await canvasAt(page, null);
+  const mark = changed(frame, lit, W);
+  const [bl, bt, br, bb] = pad.box.map(Math.round);
+  const area = (br - bl) * (bb - bt);
+  check(await page.evaluate((f) => window.stepbeat.frames() === f + 1, held) && mark.n >= 0.9 * area &&
+    mark.box[0] >= bl && mark.box[1] >= bt && mark.box[2] <= br && mark.box[3] <= bb,
+    `a touch on ${pad.kind} lights its touch box at the next refresh while its frame waits, nothing else ` +
+    `(${mark.n} of ${area} pixels, in [${mark.box}] of [${bl},${bt},${br},${bb}])`);
+  await page.evaluate(() => window.stepbeat.holdAfter(-1));
+  await live.until((l) => state(l)[`r${pad.kind.slice(3)}`] === 1, `${pad.kind} on`);
+  await compareHeld(page, live, 'sequencer at tempo 1 after drawings between frames');
+  await context.close();
+}
+
 // Where a captured stream's onsets are, as bench/onsets.py finds them: the first sample
 // above the threshold after GAP samples of silence.
 function findOnsets(samples) {
@@ -319,7 +406,7 @@ async function phoneTests(browser, server) {
     const data = JSON.parse(manifest.data || '{}');
     const icons = (data.icons || []).map((i) => i.sizes).sort().join(' ');
     check(manifest.errors.length === 0 && data.display === 'standalone' && data.orientation === 'landscape' &&
-      icons === '192x192 512x512' && data.theme_color && data.background_color,
+      icons === '192x192 512x512 512x512' && data.theme_color && data.background_color,
       `the manifest is found and sound: ${data.name}, ${data.display}, ${data.orientation}, icons ${icons}` +
       (manifest.errors.length ? ` (errors ${JSON.stringify(manifest.errors)})` : ''));
     const iconSizes = await page.evaluate(async (list) => Promise.all(list.map(async (i) => {
@@ -330,6 +417,27 @@ async function phoneTests(browser, server) {
     })), data.icons || []);
     check(iconSizes.join(' ') === (data.icons || []).map((i) => i.sizes).join(' '),
       `the manifest's icons are the sizes it says (${iconSizes.join(' ')})`);
+    // The maskable one: opaque to its edges (a launcher cuts it to its own shape), and every
+    // bright pixel of the picture (the lanes, the playhead) within the centred circle of 80 %
+    // of its side that every such shape keeps.
+    const maskable = (data.icons || []).filter((i) => i.purpose === 'maskable');
+    if (check(maskable.length === 1, `the manifest has a maskable icon (${maskable.map((i) => i.src)})`)) {
+      const png = S.readPng(fs.readFileSync(path.join(pageDir, decodeURIComponent(new URL(maskable[0].src, server.url).pathname))));
+      const { width: w, height: h, rgba } = png;
+      let clear = 0, bright = 0, outside = 0;
+      for (let y = 0; y < h; ++y) {
+        for (let x = 0; x < w; ++x) {
+          const i = (y * w + x) * 4;
+          if (rgba[i + 3] !== 255) ++clear;
+          if (Math.max(rgba[i], rgba[i + 1], rgba[i + 2]) < 0x80) continue;
+          ++bright;
+          if (Math.hypot(x + 0.5 - w / 2, y + 0.5 - h / 2) > 0.4 * w) ++outside;
+        }
+      }
+      check(w === h && w >= 512 && clear === 0 && bright > 0.05 * w * h && outside === 0,
+        `the maskable icon is opaque and its picture within the safe circle (${w}x${h}: ${clear} pixels not opaque, ` +
+        `${bright} bright, ${outside} outside the circle)`);
+    }
     const inst = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ failed: String(e) }));
     // A context of playwright's is off the record, which alone keeps a page from installing.
     const held = (inst.installabilityErrors || []).map((e) => e.errorId).filter((id) => id !== 'in-incognito');
@@ -682,8 +790,9 @@ async function serviceTests(browser, server) {
   const browser = await S.launch();
   try {
     // STEPBEAT_PAGE_TESTS=scripted,sound (say) runs those parts alone.
-    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,sound,stalls,scripted,services,phone').split(',');
+    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,between,sound,stalls,scripted,services,phone').split(',');
     if (only.includes('live')) await liveTests(browser, server);
+    if (only.includes('between')) await betweenTests(browser, server);
     if (only.includes('sound')) await onsetTests(browser, server);
     if (only.includes('stalls')) await stallTests(browser, server);
     if (only.includes('scripted')) await scriptedTests(browser, server);

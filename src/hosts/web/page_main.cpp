@@ -26,6 +26,7 @@
 
 #include "app/app.hpp"
 #include "app/beat_exports.hpp"
+#include "app/between_frames.hpp"
 #include "app/cli.hpp"
 #include "app/headless_run.hpp"
 #include "app/mixer_sounds.hpp"
@@ -34,6 +35,7 @@
 #include "app/session.hpp"
 #include "app/trace.hpp"
 #include "hosts/web/no_writer.hpp"
+#include "hosts/web/page_between.hpp"
 #include "model/step_ids.hpp"
 #include "model/tempo.hpp"
 #include "platform/file_storage.hpp"
@@ -340,9 +342,12 @@ public:
         input_.set_view(scale, ox, oy);
     }
 
+    // Runs the frames due by `now`, then shows the refresh: the playhead where `now` puts
+    // it in the frame after the last, a press that waits lit (page_between.hpp).
     int tick(double now, int clock) {
-        return pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this, clock](double start) {
-            if (hold_after_ >= 0 && session_.frames_run() > hold_after_) return true;
+        between_.take_waiting_press(session_.app());
+        const int ran = pacer_.tick(now, clock, [this] { return session_.app().frame_rate(); }, [this, clock](double start) {
+            if (held()) return true;
             // A frame on the page's own clock while the stream runs (its clock stopped and
             // not back yet) has no place on the stream: its sounds start as soon as they can.
             const int64_t onset = clock == kStreamClock || !audio_.running()
@@ -354,6 +359,8 @@ public:
             if (audio_.running() && audio_.output() == WebAudio::Output::here)
                 slack_ = std::min(slack_, onset - audio_.mixer().time());
             session_.frame(recording_);
+            between_.after_frame(session_.app());
+            frame_start_ = start;
             std::vector<int> plays = tapped_.take();
             if (logging_onsets_ && audio_.running() && !plays.empty())
                 onset_log_ += std::to_string(session_.frames_run() - 1) + " " + std::to_string(onset) + " " +
@@ -365,6 +372,28 @@ public:
             }
             return true;
         });
+        show_refresh(now);
+        return ran;
+    }
+
+    // A held page (a test's hold_after) shows its last frame with the playhead where the
+    // frame put it: time stands still for the app.
+    bool held() const { return hold_after_ >= 0 && session_.frames_run() > hold_after_; }
+
+    void show_refresh(double now) {
+        const double period = pacer_.deadline() - frame_start_;
+        show_at(held() || !(period > 0) ? 0 : (now - frame_start_) / period);
+    }
+    void show_at(double fraction) {
+        fraction_ = fraction;
+        const PageBetween::Look l = between_.look(session_.app(), fraction);
+        canvas_.show(l.moved, l.dx, l.marks, kPressMark);
+    }
+    // A finger just went down: its press is lit at once, in the drawing the browser is
+    // about to show, rather than at the animation frame after it (a refresh later).
+    void show_press() {
+        between_.take_waiting_press(session_.app());
+        show_at(fraction_);
     }
 
     void play_pause() {
@@ -412,6 +441,9 @@ private:
     Session session_;
     WebInput input_;
     TickPacer pacer_;
+    PageBetween between_;
+    double frame_start_ = 0;  // the last frame's ideal start on the pacer's clock
+    double fraction_ = 0;     // of the frame after it, at the last refresh
     SoundBank bank_;
     std::array<bool, kAssetCount> replaced_{};  // assets the user's sound has replaced since start-up
     std::string input_log_;
@@ -613,7 +645,10 @@ EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
     if (!g_page) return;
     WebInput& in = g_page->input();
     switch (kind) {
-        case 0: in.down(px, py); break;
+        case 0:
+            in.down(px, py);
+            g_page->show_press();
+            break;
         case 1: in.move(px, py); break;
         case 2: in.up(); break;
         default: in.cancel(); break;
@@ -681,6 +716,11 @@ EMSCRIPTEN_KEEPALIVE double sb_page_frames() { return g_page ? static_cast<doubl
 // The page's input as a script while it traces: each pointer event at the frame it was fed to.
 EMSCRIPTEN_KEEPALIVE const char* sb_page_input() { return hand_out(g_page ? g_page->input_log() : ""); }
 
+// The page's look at `fraction` of the frame after the last (for checks on a held page).
+EMSCRIPTEN_KEEPALIVE void sb_page_show_at(double fraction) {
+    if (g_page) g_page->show_at(fraction);
+}
+
 // No frame after `frame` runs until this is called again with -1.
 EMSCRIPTEN_KEEPALIVE void sb_page_hold_after(double frame) {
     if (g_page) g_page->hold_after(static_cast<long long>(frame));
@@ -709,11 +749,13 @@ EMSCRIPTEN_KEEPALIVE const char* sb_page_stats() {
 }
 
 // What a screen reader is told: whether the rhythm plays, its tempo level (1..10, 0 for a
-// rate that has none) and frame rate, its tracks' sounds by their labels, the screen.
+// rate that has none) and frame rate, its tracks' sounds by their labels, the screen; and
+// for measurements, where the playhead is and where the loop ends (world units).
 EMSCRIPTEN_KEEPALIVE const char* sb_page_status() {
     if (!g_page) return "{}";
     App& app = g_page->session().app();
     GlobalState& st = app.state();
+    const Element* head = app.world().find("player_o");
     std::string sounds;
     for (int t = 1; t <= kTracks; ++t) {
         const double v = st.sndd(t);
@@ -723,7 +765,9 @@ EMSCRIPTEN_KEEPALIVE const char* sb_page_status() {
     return hand_out("{\"playing\": " + std::string(st.on == 0 ? "true" : "false") +
                     ", \"level\": " + format_number(tempo_level(app.frame_rate())) +
                     ", \"fps\": " + format_number(app.frame_rate()) + ", \"sounds\": [" + sounds + "]" +
-                    ", \"world\": \"" + app.world().name() + "\", \"camera\": " + format_number(app.world().camera_x) + "}");
+                    ", \"world\": \"" + app.world().name() + "\", \"camera\": " + format_number(app.world().camera_x) +
+                    ", \"playhead\": " + (head ? format_number(head->x) : std::string("null")) +
+                    ", \"ending\": " + format_number(st.ending) + "}");
 }
 
 // --- the services as an element uses them, for the page's own checks -------------------

@@ -83,6 +83,20 @@ void WebCanvas::image(const std::string& name, double x, double y, double opacit
     sbw_image_draw(ensure_uploaded(it->second), dx, dy, dw, dh, alpha);
 }
 
+void WebCanvas::show(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour) {
+    const auto it = moved.empty() ? ids_.end() : ids_.find(moved);
+    std::vector<double> boxes;
+    boxes.reserve(marks.size() * 4);
+    for (const Box& b : marks) {
+        boxes.push_back(ox_ + b.left * scale_);
+        boxes.push_back(oy_ + b.top * scale_);
+        boxes.push_back((b.right - b.left) * scale_);
+        boxes.push_back((b.bottom - b.top) * scale_);
+    }
+    sbw_show(it == ids_.end() ? -1 : it->second, dx * scale_, boxes.data(), static_cast<int>(marks.size()), colour.r,
+             colour.g, colour.b, colour.a);
+}
+
 void WebCanvas::text(const TextStyle& style, double x, double y, const std::string& text) {
     if (text.empty()) return;
     const double sy = y - cam_y_;

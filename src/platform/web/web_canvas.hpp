@@ -14,6 +14,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/images.hpp"
+#include "platform/world.hpp"
 
 namespace sb::web {
 
@@ -38,6 +39,13 @@ public:
     void image(const std::string& name, double x, double y, double opacity) override;
     void text(const TextStyle& style, double x, double y, const std::string& text) override;
     void end() override;
+
+    // Over the last frame, until the next one (the page's drawings between frames): every
+    // drawing of image `moved` shifted by dx world units, and `marks` (screen units) filled
+    // with `colour` on top. The page redraws only the places where that differs from what
+    // the canvas shows, and nothing when nothing does; the next frame is drawn whole, as
+    // ever, so what a frame shows never depends on what was drawn between.
+    void show(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour);
 
 private:
     int ensure_uploaded(int id);

@@ -21,6 +21,10 @@ void sbw_fill_rect(double x, double y, double w, double h, float r, float g, flo
 // A text in face `font` (a Font) at px pixels per em; (x, y): its top-left or top centre;
 // '\n' breaks lines.
 void sbw_text(int font, int white, int px, double x, double y, int centre, const char* text);
+// Over the last frame: every drawing of picture `moved` (-1: none) dx pixels to the right,
+// and n boxes (x, y, w, h, in `boxes`) filled with the colour on top; drawn where that
+// differs from what the canvas shows.
+void sbw_show(int moved, double dx, const double* boxes, int n, float r, float g, float b, float a);
 // The page's services (web_services.cpp, web_storage.cpp).
 void sbw_prompt_open(int id, const char* question, const char* answer);
 void sbw_link_open(const char* url);

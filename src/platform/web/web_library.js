@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
   },
   sbw_image_draw: function (id, x, y, w, h, alpha) { Module.page.imageDraw(id, x, y, w, h, alpha); },
   sbw_fill_rect: function (x, y, w, h, r, g, b, a) { Module.page.fillRect(x, y, w, h, r, g, b, a); },
+  sbw_show: function (moved, dx, boxes, n, r, g, b, a) {
+    Module.page.show(moved, dx, n > 0 ? HEAPF64.subarray(boxes >> 3, (boxes >> 3) + 4 * n) : null, r, g, b, a);
+  },
   sbw_text: function (font, white, px, x, y, centre, text) {
     Module.page.text(font, white, px, x, y, centre, UTF8ToString(text));
   },
