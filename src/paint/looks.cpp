@@ -42,11 +42,11 @@ void nav_button(Raster& r, Captions& caps, const char* title, bool lit) {
     if (title) caps.push_back(caption(title, Font::f0, 28, w / 2, h / 2 - 17, kInk));
 }
 
-void back_button(Raster& r, Captions& caps, bool with_text) {
+void back_button(Raster& r, Captions& caps, bool with_text, double arrow_x) {
     const double w = r.w_units(), h = r.h_units();
     r.rrect_gradient(0, 0, w, h, kRadius, hex(0x232A3F), hex(0x1A2030));
     r.rrect_stroke(0, 0, w, h, kRadius, kStroke, with_alpha(kAccent, 0.9f));
-    arrow(r, with_text ? 34 : w - 120, h / 2, 12, true, kInk);
+    arrow(r, arrow_x, h / 2, 12, true, kInk);
     if (with_text) caps.push_back(caption("Back", Font::f0, 28, w / 2 + 16, h / 2 - 17, kInk));
 }
 

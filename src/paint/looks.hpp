@@ -19,7 +19,8 @@ void symbol(Raster& r, double cx, double cy, char sym, Colour ink);
 // A button that leads to another screen: accent-framed (lit: filled with the accent), its
 // title on it (none: the button draws its own words).
 void nav_button(Raster& r, Captions& caps, const char* title, bool lit);
-// A back button: an arrow, then "Back" (without it, the button draws its words itself).
-void back_button(Raster& r, Captions& caps, bool with_text);
+// A back button: an arrow (its centre arrow_x from the left edge), then "Back" (without it,
+// the button draws its words itself, placed beside the arrow by its screen).
+void back_button(Raster& r, Captions& caps, bool with_text, double arrow_x = 34);
 
 }  // namespace sb::art

@@ -13,7 +13,7 @@ void add_saves_images(ImageDefs& d) {
     d.push_back({"btn_to_saves", centred_info(kToSaves.w, kToSaves.h),
                  [](Raster& r, Captions& c) { nav_button(r, c, nullptr, false); }});
     d.push_back({"btn_back_saves", centred_info(kSavesBack.w, kSavesBack.h),
-                 [](Raster& r, Captions& c) { back_button(r, c, false); }});
+                 [](Raster& r, Captions& c) { back_button(r, c, false, kSavesBackArrowX); }});
     add_slot_images(d);
     add_tool_images(d);
 }

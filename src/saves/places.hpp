@@ -15,12 +15,13 @@ namespace layout {
 // The screen's left edge in the world: the camera's x while it shows.
 constexpr double kSavesScreenX = 3840;
 // The way to it, on the sequencer screen (goto_training_o, "Saved Rhythms" on it at
-// kToSavesLabelY), and its way back ("Back  " at kSavesBackLabel, the screen's title
-// beside it at kSavesTitle).
+// kToSavesLabelY), and its way back: its arrow and "Back  " centred on the button
+// together, the screen's title beside it at kSavesTitle, clear of the button.
 constexpr Rect kToSaves = kCornerLeft;
 constexpr double kToSavesLabelY = 625;
 constexpr Rect kSavesBack{16, 14, 196, 80};  // go_to_main_o
-constexpr double kSavesLabelY = 40, kSavesBackLabelX = 170, kSavesTitleX = 470;
+constexpr double kSavesBackArrowX = 52;  // the arrow's centre, from the button's left edge
+constexpr double kSavesLabelY = 40, kSavesBackLabelX = kSavesBack.x + kSavesBackArrowX + 78, kSavesTitleX = 486;
 constexpr Rect kPromo[2] = {{40, 108, 560, 148}, {680, 108, 560, 148}};  // promo_1_o, promo_2_o
 // Ten slot cards in two rows of five (slot_card below: what a card shows, and where).
 constexpr double kSlotW = 232, kSlotH = 130;

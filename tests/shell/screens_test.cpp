@@ -162,8 +162,8 @@ TEST_F(Screens, TheNavigationLabelsStandWhereTheyAreFixed) {
     EXPECT_EQ(h.text_at(178, 625), "Saved Rhythms");
     h.tap("goto_training_o");
     h.step();
-    EXPECT_EQ(h.text_at(4010, 40), "Back  ");
-    EXPECT_EQ(h.text_at(4310, 40), "Hold to save or release to load ");
+    EXPECT_EQ(h.text_at(3986, 40), "Back  ");
+    EXPECT_EQ(h.text_at(4326, 40), "Hold to save or release to load ");
     // The second play/pause label is on the sound screen.
     EXPECT_EQ(h.text_at(2834, 110), "PAUSE");
 }
