@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "platform/text_metrics.hpp"
@@ -104,6 +105,7 @@ bool SdlCanvas::set_scale(double scale) {
     layer_valid_ = false;
     under_.reset();
     under_valid_ = false;
+    drop_memos();
     // Its calls name textures that are gone now.
     frame_ops_.clear();
     for (Font f : {Font::f0, Font::f1, Font::f15, Font::small})
@@ -440,6 +442,7 @@ void SdlCanvas::set_retained(bool on) {
     frame_ops_.clear();
     under_valid_ = false;
     under_shown_.clear();
+    drop_memos();
 }
 
 bool SdlCanvas::make_layer() {
@@ -449,8 +452,8 @@ bool SdlCanvas::make_layer() {
     // SDL's software renderer draws a window straight on the window's own pixels, which
     // stay from one present to the next: those are the layer, and need no copy.
     SDL_RendererInfo info{};
-    on_window_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-                 SDL_RenderGetWindow(renderer_) != nullptr;
+    memo_able_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    on_window_ = memo_able_ && SDL_RenderGetWindow(renderer_) != nullptr;
     if (on_window_) return true;
     // The window's own format, so that the copy to it converts nothing.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
@@ -583,6 +586,7 @@ void SdlCanvas::present_ops() {
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (out_w != out_w_ || out_h != out_h_) {
         if (on_window_) layer_valid_ = under_valid_ = false;
+        drop_memos();
         // New pixels around the layer too: all of them go to the display.
         push_all_ = true;
         out_w_ = out_w;
@@ -693,20 +697,152 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
 void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls) {
     const SDL_Color c = sdl_colour(clear_);
     const SDL_Rect place{r.x, r.y, r.w, r.h};
+    reaching_.clear();
+    bool faded = false;
+    for (const DrawCall& call : calls) {
+        const Source* src = nullptr;
+        if (!reaches(call, r, src)) continue;
+        reaching_.push_back(&call);
+        faded = faded || (!call.fill && call.blend && call.a < 255);
+    }
+    // Only a place with a faded picture is worth keeping: SDL blends those pixel by pixel
+    // in its generic way, every other call on its fast paths. A place of more than a
+    // small share of the room is drawn as it comes (a whole screen would push out all).
+    const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    const bool memo = faded && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
     SDL_RenderSetClipRect(renderer_, &place);
+    SDL_Rect view{};
+    uint64_t key = 0;
+    if (memo) {
+        SDL_RenderGetViewport(renderer_, &view);
+        key = memo_key(r, view, c, reaching_);
+        if (const Memo* m = find_memo(key, r, view, c)) {
+            SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
+            ++memo_hits_;
+            return;
+        }
+        ++memo_misses_;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(renderer_, &place);
-    draw_over(r, calls);
+    for (const DrawCall* call : reaching_) run(*call, call->fill ? nullptr : source(call->content), &r);
+    if (memo) keep_memo(key, r, view, c);
+}
+
+bool SdlCanvas::reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const {
+    if (!overlaps(touched(c, scale_), r)) return false;
+    if (c.fill) return true;
+    src = source(c.content);
+    return src && (!src->image || src->image->reaches(c, scale_, r));
 }
 
 void SdlCanvas::draw_over(const PixelRect& r, std::span<const DrawCall> calls) {
     for (const DrawCall& c : calls) {
-        if (!overlaps(touched(c, scale_), r)) continue;
-        const Source* src = c.fill ? nullptr : source(c.content);
-        if (!c.fill && (!src || (src->image && !src->image->reaches(c, scale_, r)))) continue;
-        run(c, src, &r);
+        const Source* src = nullptr;
+        if (reaches(c, r, src)) run(c, src, &r);
     }
+}
+
+size_t SdlCanvas::memo_budget() const {
+    // Three layers' worth: every fade state of every cell of a full grid (30 cells, 5
+    // states, each a little over the cell) is about two, at any density.
+    return static_cast<size_t>(layer_w_) * static_cast<size_t>(layer_h_) * 4 * 3;
+}
+
+uint64_t SdlCanvas::memo_key(const PixelRect& r, const SDL_Rect& view, SDL_Color clear,
+                             std::span<const DrawCall* const> calls) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0x100000001b3ull;
+    };
+    const auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<uint64_t>(u);
+    };
+    const auto rect = [&mix](int x, int y, int w, int hh) {
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32 | static_cast<uint32_t>(hh));
+    };
+    rect(r.x, r.y, r.w, r.h);
+    rect(view.x, view.y, view.w, view.h);
+    mix(static_cast<uint64_t>(clear.r) << 24 | static_cast<uint64_t>(clear.g) << 16 | static_cast<uint64_t>(clear.b) << 8 | clear.a);
+    for (const DrawCall* c : calls) {
+        mix(c->content);
+        mix(bits(c->x) << 32 | bits(c->y));
+        mix(bits(c->w) << 32 | bits(c->h));
+        mix(static_cast<uint64_t>(c->r) << 24 | static_cast<uint64_t>(c->g) << 16 | static_cast<uint64_t>(c->b) << 8 | c->a);
+        rect(c->clip.x, c->clip.y, c->clip.w, c->clip.h);
+        mix(static_cast<uint64_t>(c->fill) | static_cast<uint64_t>(c->blend) << 1 | static_cast<uint64_t>(c->window) << 2 |
+            static_cast<uint64_t>(c->mark) << 3);
+    }
+    return h;
+}
+
+const SdlCanvas::Memo* SdlCanvas::find_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear) {
+    const auto it = memos_.find(key);
+    if (it == memos_.end()) return nullptr;
+    const Memo& m = it->second;
+    // The key is a hash: the place is the same only if everything that drew it is.
+    const auto same_colour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (!(m.place == r) || m.view.x != view.x || m.view.y != view.y || m.view.w != view.w || m.view.h != view.h ||
+        !same_colour(m.clear, clear) || m.calls.size() != reaching_.size() ||
+        !std::equal(m.calls.begin(), m.calls.end(), reaching_.begin(), [](const DrawCall& a, const DrawCall* b) { return a == *b; }))
+        return nullptr;
+    memo_lru_.splice(memo_lru_.begin(), memo_lru_, it->second.lru);
+    return &m;
+}
+
+void SdlCanvas::keep_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) {
+        SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+        if (const SDL_Surface* s = SDL_GetWindowSurface(window)) format = s->format->format;
+    }
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return;
+    Texture tex(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, r.w, r.h));
+    if (!tex) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex.get(), nullptr, &pixels, &pitch) != 0) return;
+    // The target's own pixels, in its own format: copied, not converted.
+    const SDL_Rect from{r.x + view.x, r.y + view.y, r.w, r.h};
+    const bool read = SDL_RenderReadPixels(renderer_, &from, format, pixels, pitch) == 0;
+    SDL_UnlockTexture(tex.get());
+    if (!read) return;
+    if (const auto old = memos_.find(key); old != memos_.end()) {
+        memo_bytes_ -= old->second.bytes;
+        memo_lru_.erase(old->second.lru);
+        memos_.erase(old);
+    }
+    const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    while (!memo_lru_.empty() && memo_bytes_ + bytes > memo_budget()) {
+        const auto last = memos_.find(memo_lru_.back());
+        memo_bytes_ -= last->second.bytes;
+        memos_.erase(last);
+        memo_lru_.pop_back();
+    }
+    memo_lru_.push_front(key);
+    Memo& m = memos_[key];
+    m.place = r;
+    m.view = view;
+    m.clear = clear;
+    m.calls.clear();
+    for (const DrawCall* c : reaching_) m.calls.push_back(*c);
+    m.pixels = std::move(tex);
+    m.bytes = bytes;
+    m.lru = memo_lru_.begin();
+    memo_bytes_ += bytes;
+}
+
+void SdlCanvas::drop_memos() {
+    memos_.clear();
+    memo_lru_.clear();
+    memo_bytes_ = 0;
 }
 
 }  // namespace sb::sdl
