@@ -202,7 +202,7 @@ void print_stats(std::ostream& err, const WindowOptions& opt, const WindowFrame&
         err << "; no audio device";
     err << "\n";
     const SdlCanvas::MemoStats kept = canvas.memo_stats();
-    err << "stepbeat: faded places copied " << kept.hits << ", drawn " << kept.misses << ", kept "
+    err << "stepbeat: kept places copied " << kept.hits << ", drawn " << kept.misses << ", kept "
         << std::round(static_cast<double>(kept.bytes) / 1e5) / 10 << " of " << std::round(static_cast<double>(kept.budget) / 1e5) / 10
         << " MB\n";
 }

@@ -100,6 +100,8 @@ bool SdlCanvas::set_scale(double scale) {
     lru_.clear();
     images_.clear();
     sources_.clear();
+    recent_images_.clear();
+    recent_texts_.clear();
     warm_next_ = 0;
     layer_.reset();
     layer_valid_ = false;
@@ -156,6 +158,7 @@ bool SdlCanvas::warm_up() {
 void SdlCanvas::begin(double camera_x, double camera_y) {
     cam_x_ = camera_x;
     cam_y_ = camera_y;
+    image_calls_ = text_calls_ = 0;
     if (retained_) {
         ops_.clear();
         clip_ = PixelRect{};
@@ -168,7 +171,17 @@ void SdlCanvas::begin(double camera_x, double camera_y) {
 
 void SdlCanvas::image(const std::string& name, double x, double y, double opacity) {
     if (!(opacity > 0)) return;
-    const ImageTex* im = image_texture(name);
+    // A frame draws the images of the frame before, in the same order: the name compared
+    // with the last frame's at this place in the order costs less than finding it.
+    const ImageTex* im = nullptr;
+    if (image_calls_ < recent_images_.size() && recent_images_[image_calls_].first == name) {
+        im = recent_images_[image_calls_].second;
+    } else {
+        im = image_texture(name);
+        if (image_calls_ < recent_images_.size()) recent_images_[image_calls_] = {name, im};
+        else recent_images_.emplace_back(name, im);
+    }
+    ++image_calls_;
     if (!im) return;
     const ImageInfo& info = *im->info;
     const SDL_FRect dst{static_cast<float>(x - info.ox - cam_x_), static_cast<float>(y - info.oy - cam_y_),
@@ -282,6 +295,7 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     key += line;
     if (auto it = texts_.find(key); it != texts_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
+        lines_used_.push_back(it->second.lru);
         return &it->second;
     }
     TTF_Font* face = font(f, font_size(f));
@@ -303,6 +317,7 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     Cached& slot = texts_[key];
     slot = Cached{std::move(tex), surf->w, surf->h, lru_.begin(), next_id_++};
     sources_[slot.id] = Source{slot.tex.get(), nullptr};
+    lines_used_.push_back(slot.lru);
     return &slot;
 }
 
@@ -362,10 +377,38 @@ void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std:
 }
 
 void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& raw) {
+    if (!retained_) {
+        draw_text(style, x, y, raw);
+        return;
+    }
+    // As images, a frame draws the texts of the one before: the same text in the same
+    // style at the same place makes the same calls of the same lines, while they are kept.
+    const size_t n = text_calls_++;
+    if (n < recent_texts_.size()) {
+        RecentText& t = recent_texts_[n];
+        const bool same = t.text == raw && t.x == x && t.y == y && t.cam_x == cam_x_ && t.cam_y == cam_y_ &&
+                          t.clip == clip_ && t.style.font == style.font && t.style.colour == style.colour &&
+                          t.style.align == style.align &&
+                          std::all_of(t.calls.begin(), t.calls.end(), [this](const DrawCall& c) { return sources_.count(c.content) > 0; });
+        if (same) {
+            ops_.insert(ops_.end(), t.calls.begin(), t.calls.end());
+            for (const auto& line : t.lines) lru_.splice(lru_.begin(), lru_, line);
+            return;
+        }
+    }
+    const size_t from = ops_.size();
+    lines_used_.clear();
+    draw_text(style, x, y, raw);
+    RecentText t{style, x, y, cam_x_, cam_y_, clip_, raw, {ops_.begin() + static_cast<std::ptrdiff_t>(from), ops_.end()}, lines_used_};
+    if (n < recent_texts_.size()) recent_texts_[n] = std::move(t);
+    else recent_texts_.push_back(std::move(t));
+}
+
+void SdlCanvas::draw_text(const TextStyle& style, double x, double y, const std::string& raw) {
     // Bytes that are not UTF-8 (a hand-edited name) show as U+FFFD, as the text metrics
     // measure them; SDL_ttf would read them its own way.
     if (!valid_utf8(raw)) {
-        text(style, x, y, sanitized_utf8(raw));
+        draw_text(style, x, y, sanitized_utf8(raw));
         return;
     }
     const std::string& text = raw;
@@ -647,7 +690,9 @@ bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view) {
     if (!places.places.empty()) {
         SDL_SetRenderTarget(renderer_, under_.get());
         if (on_window_) SDL_RenderSetViewport(renderer_, &view);
-        for (const PixelRect& r : places.places) redraw(r, below);
+        // Under the playhead's path the same cells change the same way loop after loop:
+        // any of their places is worth keeping.
+        for (const PixelRect& r : places.places) redraw(r, below, true);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
     }
@@ -694,7 +739,7 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
     }
 }
 
-void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls) {
+void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool keep_any) {
     const SDL_Color c = sdl_colour(clear_);
     const SDL_Rect place{r.x, r.y, r.w, r.h};
     reaching_.clear();
@@ -705,11 +750,11 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls) {
         reaching_.push_back(&call);
         faded = faded || (!call.fill && call.blend && call.a < 255);
     }
-    // Only a place with a faded picture is worth keeping: SDL blends those pixel by pixel
-    // in its generic way, every other call on its fast paths. A place of more than a
-    // small share of the room is drawn as it comes (a whole screen would push out all).
+    // A place with a faded picture is worth keeping: SDL blends those pixel by pixel in
+    // its generic way, its slowest. A place of more than a small share of the room is
+    // drawn as it comes (a whole screen would push out all the rest).
     const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
-    const bool memo = faded && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
+    const bool memo = (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
     SDL_RenderSetClipRect(renderer_, &place);
     SDL_Rect view{};
     uint64_t key = 0;

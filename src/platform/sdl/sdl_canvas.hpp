@@ -166,8 +166,9 @@ private:
     // Draws the places on the window's pixels or the layer: each from what is under the
     // split (or afresh), then the calls from it on.
     void draw_places(const Redraw& redraw, size_t from, bool under, const SDL_Rect& view);
-    // The calls that reach r drawn again there, over the bars' colour.
-    void redraw(const PixelRect& r, std::span<const DrawCall> calls);
+    // The calls that reach r drawn again there, over the bars' colour; kept as pixels
+    // (a copy when drawn again) if a faded picture is among them, or with keep_any.
+    void redraw(const PixelRect& r, std::span<const DrawCall> calls, bool keep_any = false);
     // The calls that reach r drawn there over what it shows.
     void draw_over(const PixelRect& r, std::span<const DrawCall> calls);
     // What a call draws in r: its source (null for a fill); false when it draws nothing there.
@@ -204,6 +205,7 @@ private:
     Texture picture_texture(const Picture& p);
     const Cached* line_texture(Font f, Colour c, const std::string& line);
     void draw_line(const TextStyle& style, double x, double y, const std::string& line);
+    void draw_text(const TextStyle& style, double x, double y, const std::string& text);
 
     SDL_Renderer* renderer_;
     std::string font_dir_;
@@ -219,6 +221,19 @@ private:
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, double> widths_;  // font and line: world units
     uint64_t next_id_ = 1;
+    // The last frame's image and text calls in their order, and how far this frame is.
+    std::vector<std::pair<std::string, const ImageTex*>> recent_images_;
+    struct RecentText {
+        TextStyle style;
+        double x = 0, y = 0, cam_x = 0, cam_y = 0;
+        PixelRect clip;
+        std::string text;
+        std::vector<DrawCall> calls;                       // what it added to the frame
+        std::vector<std::list<std::string>::iterator> lines;  // the lines it used, in order
+    };
+    std::vector<RecentText> recent_texts_;
+    size_t image_calls_ = 0, text_calls_ = 0;
+    std::vector<std::list<std::string>::iterator> lines_used_;
 
     std::unordered_map<uint64_t, Source> sources_;  // by content id: what kept calls draw
 
