@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Instructions per app frame of the live window, a figure that does not depend on the
+machine's load: the run of bench/live_app.py (the real window under Xvfb, SDL's dummy
+audio driver, all 30 steps on, the tempo to LEVEL, the advertisement card closed) under
+callgrind. Valgrind runs the app far slower than its tempo, so the loop runs behind and no
+refresh between frames fits: what is counted is the app's frame as the window draws it
+(engine, elements, canvas, the diff, SDL's blending, the hand-over to the X server), on the
+main thread only. The counters are zeroed once the pattern has played for a while (after
+the first loops, as the kept places fill), and read at the end.
+
+usage: bench/window_instructions.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL]   (default 150 s, 1280x720, 10)
+"""
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 150
+size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
+level = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+binary = os.path.abspath(os.path.join(build, "stepbeat"))
+w, h = (int(v) for v in size.split("x"))
+
+if "DISPLAY" not in os.environ:
+    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {w + 40}x{h + 80}x24 -nolisten tcp",
+                           sys.executable, *sys.argv])
+
+FRAME = "sb::WindowFrame::operator()(double)"
+
+
+def frames_and_instructions(path):
+    """Calls of the app's frame and its inclusive instructions, from a callgrind file."""
+    calls, inclusive, names = 0, 0, {}
+    pending = None
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line)
+            if m:
+                if m.group(2):
+                    names[m.group(1)] = m.group(2).strip()
+                pending = names.get(m.group(1)) if line.startswith("cfn=") else None
+                continue
+            if line.startswith("calls=") and pending == FRAME:
+                calls += int(line.split("=")[1].split()[0])
+                nxt = next(f)  # the call's cost line: position then inclusive Ir
+                inclusive += int(nxt.split()[1])
+                pending = None
+    return calls, inclusive
+
+
+ids = [t * 20 + s for t in range(3) for s in range(1, 11)]
+with tempfile.TemporaryDirectory() as tmp:
+    script = os.path.join(tmp, "full.txt")
+    with open(script, "w") as f:
+        for i, step in enumerate(ids):
+            f.write(f"{52 + 2 * i} tap obj{step}\n")
+        for i in range(abs(level - 5)):
+            f.write(f"{120 + 2 * i} tap {'spd_plus' if level > 5 else 'spd_minus'}\n")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=tmp)
+    out = os.path.join(tmp, "cg.out")
+    p = subprocess.Popen(["valgrind", "--tool=callgrind", "--separate-threads=yes", "--dump-instr=no",
+                          f"--callgrind-out-file={out}", binary, "--script", script, "--seconds", str(seconds),
+                          "--stats", "--size", size, "--data", os.path.join(tmp, "data")],
+                         env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    started = time.monotonic()
+    wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^stepbeat$"], capture_output=True, text=True,
+                         timeout=120).stdout.split()[0]
+    subprocess.run(["xdotool", "mousemove", "--window", wid, "--sync", "640", "700"], timeout=30)
+    # Escape closes the card and does nothing else: pressed now and then through the
+    # first part, the card is surely closed for the counted part.
+    zero_at = seconds * 0.6
+    while time.monotonic() - started < zero_at - 5:
+        subprocess.run(["xdotool", "key", "Escape"], timeout=30)
+        time.sleep(3)
+    time.sleep(max(0.0, zero_at - (time.monotonic() - started)))
+    subprocess.run(["callgrind_control", "-z", str(p.pid)], capture_output=True, timeout=60)
+    _, err = p.communicate()
+    if p.returncode != 0:
+        sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
+    files = sorted(glob.glob(out + "*"))
+    best = max((frames_and_instructions(path) for path in files), key=lambda c: c[0])
+print("\n".join(line for line in err.splitlines() if line.startswith("stepbeat:")))
+calls, inclusive = best
+if calls == 0:
+    sys.exit("no frame counted")
+print(f"window at {size}, tempo {level}: {calls} app frames counted, {inclusive / calls / 1000:.1f} k instructions "
+      f"per app frame (the frame, its drawing and its hand-over to the display; main thread)")
