@@ -8,7 +8,9 @@ refresh between frames fits: what is counted is the app's frame as the window dr
 main thread only. The counters are zeroed once the pattern has played for a while (after
 the first loops, as the kept places fill), and read at the end.
 
-usage: bench/window_instructions.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL]   (default 150 s, 1280x720, 10)
+usage: bench/window_instructions.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL] [KEEP_DIR]   (default 150 s, 1280x720, 10)
+
+With KEEP_DIR, callgrind's files are left there (callgrind_annotate --inclusive=yes reads them).
 """
 import glob
 import os
@@ -22,6 +24,7 @@ build = sys.argv[1] if len(sys.argv) > 1 else "build"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 150
 size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
 level = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+keep = os.path.abspath(sys.argv[5]) if len(sys.argv) > 5 else None
 binary = os.path.abspath(os.path.join(build, "stepbeat"))
 w, h = (int(v) for v in size.split("x"))
 
@@ -61,7 +64,9 @@ with tempfile.TemporaryDirectory() as tmp:
         for i in range(abs(level - 5)):
             f.write(f"{120 + 2 * i} tap {'spd_plus' if level > 5 else 'spd_minus'}\n")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=tmp)
-    out = os.path.join(tmp, "cg.out")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+    out = os.path.join(keep or tmp, "cg.out")
     p = subprocess.Popen(["valgrind", "--tool=callgrind", "--separate-threads=yes", "--dump-instr=no",
                           f"--callgrind-out-file={out}", binary, "--script", script, "--seconds", str(seconds),
                           "--stats", "--size", size, "--data", os.path.join(tmp, "data")],

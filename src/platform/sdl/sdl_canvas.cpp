@@ -522,8 +522,8 @@ void SdlCanvas::present() {
         frame_ops_.clear();
         std::copy_if(ops_.begin(), ops_.end(), std::back_inserter(frame_ops_), [](const DrawCall& c) { return !c.mark; });
     }
-    between_ = false;
     present_ops();
+    between_ = false;
 }
 
 void SdlCanvas::mark(const std::vector<Box>& boxes, Rgba colour) {
@@ -729,7 +729,8 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
         SDL_RenderSetClipRect(renderer_, &to);
         SDL_SetTextureBlendMode(under_.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, under_.get(), &kept, &to);
-        draw_over(r, over);
+        if (between_) draw_over(r, over);
+        else draw_over_kept(r, over);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (on_window_) {
@@ -754,7 +755,9 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool
     // its generic way, its slowest. A place of more than a small share of the room is
     // drawn as it comes (a whole screen would push out all the rest).
     const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
-    const bool memo = (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
+    // Between frames the playhead stands where the clock puts it, never twice in one
+    // place: nothing drawn then is kept.
+    const bool memo = !between_ && (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
     SDL_RenderSetClipRect(renderer_, &place);
     SDL_Rect view{};
     uint64_t key = 0;
@@ -776,6 +779,48 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool
     if (memo) keep_memo(key, r, view, c);
 }
 
+void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> over) {
+    // Where the calls over the split reach (the playhead, as a rule): its pixels are those
+    // of every call that reaches it, as a place drawn afresh, and an app frame puts the
+    // playhead where it put it a loop before, over the same cells.
+    PixelRect part{};
+    for (const DrawCall& c : over) {
+        const Source* src = nullptr;
+        if (!reaches(c, r, src)) continue;
+        PixelRect t = intersection(touched(c, scale_), r);
+        if (!c.clip.empty()) t = intersection(t, c.clip);
+        part = bounding(part, t);
+    }
+    if (part.empty()) return;
+    const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4;
+    if (!memo_on_ || !memo_able_ || bytes > memo_budget() / 32) {
+        draw_over(r, over);
+        return;
+    }
+    reaching_.clear();
+    for (const DrawCall& c : ops_) {
+        const Source* src = nullptr;
+        if (reaches(c, part, src)) reaching_.push_back(&c);
+    }
+    const SDL_Color clear = sdl_colour(clear_);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    const uint64_t key = memo_key(part, view, clear, reaching_);
+    const SDL_Rect place{part.x, part.y, part.w, part.h};
+    if (const Memo* m = find_memo(key, part, view, clear)) {
+        SDL_RenderSetClipRect(renderer_, &place);
+        SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
+        ++memo_hits_;
+        return;
+    }
+    ++memo_misses_;
+    std::vector<const DrawCall*> calls = reaching_;
+    draw_over(part, over);
+    reaching_ = std::move(calls);
+    keep_memo(key, part, view, clear);
+}
+
 bool SdlCanvas::reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const {
     if (!overlaps(touched(c, scale_), r)) return false;
     if (c.fill) return true;
@@ -791,9 +836,10 @@ void SdlCanvas::draw_over(const PixelRect& r, std::span<const DrawCall> calls) {
 }
 
 size_t SdlCanvas::memo_budget() const {
-    // Three layers' worth: every fade state of every cell of a full grid (30 cells, 5
-    // states, each a little over the cell) is about two, at any density.
-    return static_cast<size_t>(layer_w_) * static_cast<size_t>(layer_h_) * 4 * 3;
+    // Four layers' worth, at any density: a full grid played loop after loop keeps about
+    // three and a half (every state of every cell under the playhead's path, a little over
+    // two; the playhead at each of a loop's 80 frames, under one).
+    return static_cast<size_t>(layer_w_) * static_cast<size_t>(layer_h_) * 4 * 4;
 }
 
 uint64_t SdlCanvas::memo_key(const PixelRect& r, const SDL_Rect& view, SDL_Color clear,

@@ -171,6 +171,9 @@ private:
     void redraw(const PixelRect& r, std::span<const DrawCall> calls, bool keep_any = false);
     // The calls that reach r drawn there over what it shows.
     void draw_over(const PixelRect& r, std::span<const DrawCall> calls);
+    // draw_over() on a place whose calls under the split are already copied there, the
+    // part the others reach kept as pixels (a copy when found again).
+    void draw_over_kept(const PixelRect& r, std::span<const DrawCall> over);
     // What a call draws in r: its source (null for a fill); false when it draws nothing there.
     bool reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const;
     // A place's pixels as the calls that drew it left them, on the target of the
