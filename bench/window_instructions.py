@@ -2,11 +2,11 @@
 """Instructions per app frame of the live window, a figure that does not depend on the
 machine's load: the run of bench/live_app.py (the real window under Xvfb, SDL's dummy
 audio driver, all 30 steps on, the tempo to LEVEL, the advertisement card closed) under
-callgrind. Valgrind runs the app far slower than its tempo, so the loop runs behind and no
-refresh between frames fits: what is counted is the app's frame as the window draws it
-(engine, elements, canvas, the diff, SDL's blending, the hand-over to the X server), on the
+callgrind. What is counted is the app's frame as the window draws it (WindowFrame's frame:
+engine, elements, canvas, the diff, SDL's blending, the hand-over to the X server), on the
 main thread only. The counters are zeroed once the pattern has played for a while (after
-the first loops, as the kept places fill), and read at the end.
+the first loops, as the kept places fill), and read at the end. The taps come later
+than in live_app.py (from frame 300), after the card is closed.
 
 usage: bench/window_instructions.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL] [KEEP_DIR]   (default 150 s, 1280x720, 10)
 
@@ -60,9 +60,9 @@ with tempfile.TemporaryDirectory() as tmp:
     script = os.path.join(tmp, "full.txt")
     with open(script, "w") as f:
         for i, step in enumerate(ids):
-            f.write(f"{52 + 2 * i} tap obj{step}\n")
+            f.write(f"{300 + 2 * i} tap obj{step}\n")
         for i in range(abs(level - 5)):
-            f.write(f"{120 + 2 * i} tap {'spd_plus' if level > 5 else 'spd_minus'}\n")
+            f.write(f"{370 + 2 * i} tap {'spd_plus' if level > 5 else 'spd_minus'}\n")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=tmp)
     if keep:
         os.makedirs(keep, exist_ok=True)
@@ -75,12 +75,13 @@ with tempfile.TemporaryDirectory() as tmp:
     wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^stepbeat$"], capture_output=True, text=True,
                          timeout=120).stdout.split()[0]
     subprocess.run(["xdotool", "mousemove", "--window", wid, "--sync", "640", "700"], timeout=30)
-    # Escape closes the card and does nothing else: pressed now and then through the
-    # first part, the card is surely closed for the counted part.
+    # Escape closes the card and does nothing else: pressed every half second until the
+    # counted part, the card is surely closed before the taps (from frame 300, some
+    # seconds after the first frame even under valgrind) and for the counted part.
     zero_at = seconds * 0.6
     while time.monotonic() - started < zero_at - 5:
         subprocess.run(["xdotool", "key", "Escape"], timeout=30)
-        time.sleep(3)
+        time.sleep(0.5)
     time.sleep(max(0.0, zero_at - (time.monotonic() - started)))
     subprocess.run(["callgrind_control", "-z", str(p.pid)], capture_output=True, timeout=60)
     _, err = p.communicate()
@@ -92,5 +93,7 @@ print("\n".join(line for line in err.splitlines() if line.startswith("stepbeat:"
 calls, inclusive = best
 if calls == 0:
     sys.exit("no frame counted")
+if re.search(r"voices 0\b", err):
+    sys.exit("no cell sounded: the taps did not reach the grid (the card still up?)")
 print(f"window at {size}, tempo {level}: {calls} app frames counted, {inclusive / calls / 1000:.1f} k instructions "
       f"per app frame (the frame, its drawing and its hand-over to the display; main thread)")
