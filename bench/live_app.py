@@ -10,7 +10,8 @@ CPU time of the process (user + system, every thread) is read from /proc at 6 s 
 the end of the run, and divided by the wall time between: the share of one core. The peak
 memory is the kernel's high-water mark of the process's resident set (VmHWM). The X
 server's CPU time over the same span is given beside it: showing the window's pixels is
-mostly its work. The app's
+mostly its work. The process's share is then given thread by thread (the window's loop,
+the audio device's callback). The app's
 own --stats lines say which renderer it chose and how many frames it ran. A figure,
 never a test.
 
@@ -45,6 +46,21 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+
+
+def thread_seconds(pid):
+    """CPU seconds of each of the process's threads, by thread name."""
+    out = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                head, tail = f.read().rsplit(")", 1)
+            fields = tail.split()
+            name = head.split("(", 1)[1]
+            out[name] = out.get(name, 0) + (int(fields[11]) + int(fields[12])) / ticks
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return out
 
 
 def status(pid, key):
@@ -94,6 +110,8 @@ with tempfile.TemporaryDirectory() as tmp:
             time.sleep(0.5)
     time.sleep(max(0.0, 6 - (time.monotonic() - started)))
     c0, t0 = cpu_seconds(p.pid), time.monotonic()
+    per0 = thread_seconds(p.pid)
+    per1 = per0
     x0 = cpu_seconds(server) if server else 0
     peak, threads = 0.0, 0
     while True:
@@ -103,6 +121,8 @@ with tempfile.TemporaryDirectory() as tmp:
             x1 = cpu_seconds(server) if server else 0
             peak = max(peak, status(p.pid, "VmHWM") / 1024)  # kB to MB
             threads = max(threads, status(p.pid, "Threads"))
+            # A thread that has ended (the audio device's, as the app quits) keeps its last reading.
+            per1 = {**per1, **thread_seconds(p.pid)}
         except (FileNotFoundError, ProcessLookupError):
             break
         if p.poll() is not None:
@@ -115,3 +135,6 @@ fps = 10 + 5 * (level - 1)
 print(f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on, the card {'up' if card else 'closed'}: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
       f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads; the X server "
       f"{100 * (x1 - x0) / (t1 - t0):.1f} % meanwhile")
+# The window's thread (the process's name) and the audio device's, apart.
+print("by thread: " + ", ".join(f"{name} {100 * (per1[name] - per0.get(name, 0)) / (t1 - t0):.1f} %"
+                                for name in sorted(per1, key=lambda n: -(per1[n] - per0.get(n, 0)))))

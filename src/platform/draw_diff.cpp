@@ -28,6 +28,33 @@ using Counts = std::unordered_map<DrawCall, int, CallHash>;
 template <class Changed>
 std::vector<const DrawCall*> matched(std::span<const DrawCall> from, std::span<const DrawCall> against,
                                      Changed&& changed) {
+    // A frame's changed middle is a few dozen calls, nearly in the same order as before:
+    // sought from just after the last one found, most are found at the first look, for
+    // less than hashing every call costs. Many calls are hashed.
+    if (from.size() * against.size() <= 64 * 64) {
+        std::vector<const DrawCall*> kept;
+        kept.reserve(from.size());
+        std::vector<bool> used(against.size(), false);
+        size_t next = 0;
+        for (const DrawCall& c : from) {
+            size_t found = against.size();
+            for (size_t k = 0; k < against.size(); ++k) {
+                const size_t j = next + k < against.size() ? next + k : next + k - against.size();
+                if (!used[j] && against[j] == c) {
+                    found = j;
+                    break;
+                }
+            }
+            if (found == against.size()) {
+                changed(c);
+                continue;
+            }
+            used[found] = true;
+            kept.push_back(&c);
+            next = found + 1 < against.size() ? found + 1 : 0;
+        }
+        return kept;
+    }
     Counts left;
     left.reserve(against.size());
     for (const DrawCall& c : against) ++left[c];

@@ -92,17 +92,30 @@ TEST(DrawDiff, RedrawsWhatCameWentOrChangedAndNothingElse) {
         {"half off the layer", {kBack}, {kBack, picture(6, -10, -10, 20, 20)}, 1, false, {{0, 0, 11, 11}}},
         {"off the layer", {kBack}, {kBack, picture(6, 2000, 10, 20, 20)}, 1, false, {}},
     };
+    // Each again with a first and a last call off the layer that differ, so that every call
+    // is between the ends both frames share and is matched one for one: among a few
+    // (sought one by one) and with 70 calls more off the layer (hashed). The same places.
+    const auto padded = [](const std::vector<DrawCall>& calls, int more, float end) {
+        std::vector<DrawCall> out{picture(900, 2000 + end, 0, 1, 1)};
+        for (int i = 0; i < more; ++i) out.push_back(picture(static_cast<uint64_t>(1000 + i), 2000, 10, 5, 5));
+        out.insert(out.end(), calls.begin(), calls.end());
+        out.push_back(picture(901, 2000 + end, 0, 1, 1));
+        return out;
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Redraw r = redraw_places(c.shown, c.next, c.scale, 1280, 720);
-        EXPECT_EQ(r.all, c.all);
-        ASSERT_EQ(r.places.size(), c.places.size());
-        for (const PixelRect& want : c.places)
-            EXPECT_NE(std::find(r.places.begin(), r.places.end(), want), r.places.end())
-                << want.x << "," << want.y << " " << want.w << "x" << want.h;
-        // The places never overlap: each is drawn once.
-        for (size_t i = 0; i < r.places.size(); ++i)
-            for (size_t j = i + 1; j < r.places.size(); ++j) EXPECT_FALSE(overlaps(r.places[i], r.places[j]));
+        for (const int more : {-1, 0, 70}) {
+            SCOPED_TRACE(c.name + (more < 0 ? "" : ", between ends that differ, " + std::to_string(more) + " calls more"));
+            const Redraw r = more >= 0 ? redraw_places(padded(c.shown, more, 0), padded(c.next, more, 1), c.scale, 1280, 720)
+                                       : redraw_places(c.shown, c.next, c.scale, 1280, 720);
+            EXPECT_EQ(r.all, c.all);
+            ASSERT_EQ(r.places.size(), c.places.size());
+            for (const PixelRect& want : c.places)
+                EXPECT_NE(std::find(r.places.begin(), r.places.end(), want), r.places.end())
+                    << want.x << "," << want.y << " " << want.w << "x" << want.h;
+            // The places never overlap: each is drawn once.
+            for (size_t i = 0; i < r.places.size(); ++i)
+                for (size_t j = i + 1; j < r.places.size(); ++j) EXPECT_FALSE(overlaps(r.places[i], r.places[j]));
+        }
     }
 }
 

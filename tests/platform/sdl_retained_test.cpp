@@ -512,5 +512,95 @@ TEST(RetainedCanvas, ShowsThePromptAndTheCardAsDrawingAfreshDoesAtTwoSizes) {
     TTF_Quit();
 }
 
+
+// A full pattern played loop after loop, what lies under the playhead kept from its first
+// frame (as the window does): the places kept as pixels and copied when drawn again show,
+// pixel for pixel, what drawing every frame afresh shows, and what a canvas that keeps no
+// place shows between frames; after the first loop nearly every such place is a copy, and
+// what is kept stays within its room.
+void check_kept_places(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
+    Target direct(shown->format->format);
+    ASSERT_NE(direct.renderer, nullptr) << SDL_GetError();
+    const Twin plain(on_window, shown->format->format);
+    ASSERT_NE(plain.renderer(), nullptr) << SDL_GetError();
+    SdlCanvas a(direct.renderer, STEPBEAT_FONT_DIR, app_images());
+    SdlCanvas b(renderer, STEPBEAT_FONT_DIR, app_images());
+    SdlCanvas c(plain.renderer(), STEPBEAT_FONT_DIR, app_images());
+    for (SdlCanvas* k : {&a, &b, &c}) {
+        k->set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(k->set_scale(1.0)) << k->error();
+    }
+    b.set_retained(true);
+    c.set_retained(true);
+    c.set_place_memo(false);
+    Both both(a, b, c);
+
+    test::TempDir dir;
+    RecordingAudio audio;
+    FileStorage storage(dir.path() + "/data");
+    HeadlessServices hs(audio, storage);
+    App app(hs.services);
+    app.start();
+    // All thirty cells on, one every other frame, then four loops of ten steps.
+    std::vector<std::pair<long long, std::string>> taps;
+    for (int t = 0; t < 3; ++t)
+        for (int s = 1; s <= 10; ++s) taps.emplace_back(52 + 2 * static_cast<long long>(taps.size()), "obj" + std::to_string(t * 20 + s));
+    const long long loop = 80, first_loop_done = 112 + loop;
+    SdlCanvas::MemoStats at_first_loop;
+    for (long long f = 0; f < 112 + 4 * loop; ++f) {
+        for (const auto& [frame, kind] : taps) {
+            if (frame != f) continue;
+            double sx = 0, sy = 0;
+            ASSERT_TRUE(screen_centre(app.world(), kind, sx, sy)) << kind;
+            app.engine().queue({PointerEvent::Type::press, sx, sy});
+            app.engine().queue({PointerEvent::Type::release, 0, 0});
+        }
+        app.frame(both);
+        const std::string moving = between_frames(app, 0).moved;
+        b.set_moving(moving);
+        c.set_moving(moving);
+        a.present();
+        b.present();
+        c.present();
+        SDL_RenderFlush(direct.renderer);
+        SDL_RenderFlush(renderer);
+        ASSERT_EQ(differs(direct.surface, shown), "") << "frame " << f;
+        if (f == first_loop_done) at_first_loop = b.memo_stats();
+        // Every third frame a refresh between frames, half way to the next.
+        if (f < 52 || f % 3 != 0) continue;
+        const BetweenFrames between = between_frames(app, 0.5);
+        ASSERT_TRUE(b.present_between(between.moved, between.dx, {}, kPressMark));
+        ASSERT_TRUE(c.present_between(between.moved, between.dx, {}, kPressMark));
+        SDL_RenderFlush(renderer);
+        SDL_RenderFlush(plain.renderer());
+        ASSERT_EQ(differs(plain.surface(), shown), "") << "between frame " << f << " and the next";
+    }
+    const SdlCanvas::MemoStats end = b.memo_stats();
+    const long long hits = end.hits - at_first_loop.hits, misses = end.misses - at_first_loop.misses;
+    EXPECT_GT(hits, 3 * loop) << "the fading cells were drawn again, not copied";
+    EXPECT_LT(misses * 20, hits) << "after the first loop, a kept place is nearly always found";
+    EXPECT_GT(end.bytes, 0u);
+    EXPECT_LE(end.bytes, end.budget);
+    EXPECT_EQ(c.memo_stats().hits, 0);
+    EXPECT_EQ(c.memo_stats().bytes, 0u);
+}
+
+TEST(RetainedCanvas, KeptPlacesShowWhatDrawingThemAgainShowsLoopAfterLoop) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        SCOPED_TRACE("on a layer");
+        Target kept(SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+        check_kept_places(kept.surface, kept.renderer, false);
+    }
+    {
+        SCOPED_TRACE("on the window's pixels");
+        WindowTarget window;
+        ASSERT_NE(window.renderer, nullptr) << SDL_GetError();
+        check_kept_places(window.surface(), window.renderer, true);
+    }
+    TTF_Quit();
+}
+
 }  // namespace
 }  // namespace sb::sdl

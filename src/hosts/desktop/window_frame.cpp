@@ -123,6 +123,9 @@ bool WindowFrame::operator()(double start) {
     if (!pressed_.waiting && pressed_.frames > 0) --pressed_.frames;
     moved_.clear();
     shift_ = 0;
+    // What lies under the playhead is kept from its first frame, not only once a refresh
+    // has come between frames: at 55 frames a second a 60 Hz display has none.
+    canvas_.set_moving(between_frames(session_.app(), 0).moved);
     prompt_.draw(canvas_, static_cast<double>(SDL_GetTicks64()) / 1000);
     ads_.draw(canvas_);
     canvas_.mark(marks(), kPressMark);

@@ -201,6 +201,10 @@ void print_stats(std::ostream& err, const WindowOptions& opt, const WindowFrame&
     else
         err << "; no audio device";
     err << "\n";
+    const SdlCanvas::MemoStats kept = canvas.memo_stats();
+    err << "stepbeat: kept places copied " << kept.hits << ", drawn " << kept.misses << ", kept "
+        << std::round(static_cast<double>(kept.bytes) / 1e5) / 10 << " of " << std::round(static_cast<double>(kept.budget) / 1e5) / 10
+        << " MB\n";
 }
 
 // The window's backends, and the recorders a trace puts in front of them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "platform/text_metrics.hpp"
@@ -99,11 +100,14 @@ bool SdlCanvas::set_scale(double scale) {
     lru_.clear();
     images_.clear();
     sources_.clear();
+    recent_images_.clear();
+    recent_texts_.clear();
     warm_next_ = 0;
     layer_.reset();
     layer_valid_ = false;
     under_.reset();
     under_valid_ = false;
+    drop_memos();
     // Its calls name textures that are gone now.
     frame_ops_.clear();
     for (Font f : {Font::f0, Font::f1, Font::f15, Font::small})
@@ -154,6 +158,7 @@ bool SdlCanvas::warm_up() {
 void SdlCanvas::begin(double camera_x, double camera_y) {
     cam_x_ = camera_x;
     cam_y_ = camera_y;
+    image_calls_ = text_calls_ = 0;
     if (retained_) {
         ops_.clear();
         clip_ = PixelRect{};
@@ -166,7 +171,17 @@ void SdlCanvas::begin(double camera_x, double camera_y) {
 
 void SdlCanvas::image(const std::string& name, double x, double y, double opacity) {
     if (!(opacity > 0)) return;
-    const ImageTex* im = image_texture(name);
+    // A frame draws the images of the frame before, in the same order: the name compared
+    // with the last frame's at this place in the order costs less than finding it.
+    const ImageTex* im = nullptr;
+    if (image_calls_ < recent_images_.size() && recent_images_[image_calls_].first == name) {
+        im = recent_images_[image_calls_].second;
+    } else {
+        im = image_texture(name);
+        if (image_calls_ < recent_images_.size()) recent_images_[image_calls_] = {name, im};
+        else recent_images_.emplace_back(name, im);
+    }
+    ++image_calls_;
     if (!im) return;
     const ImageInfo& info = *im->info;
     const SDL_FRect dst{static_cast<float>(x - info.ox - cam_x_), static_cast<float>(y - info.oy - cam_y_),
@@ -280,6 +295,7 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     key += line;
     if (auto it = texts_.find(key); it != texts_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
+        lines_used_.push_back(it->second.lru);
         return &it->second;
     }
     TTF_Font* face = font(f, font_size(f));
@@ -301,6 +317,7 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     Cached& slot = texts_[key];
     slot = Cached{std::move(tex), surf->w, surf->h, lru_.begin(), next_id_++};
     sources_[slot.id] = Source{slot.tex.get(), nullptr};
+    lines_used_.push_back(slot.lru);
     return &slot;
 }
 
@@ -360,10 +377,38 @@ void SdlCanvas::draw_line(const TextStyle& style, double x, double y, const std:
 }
 
 void SdlCanvas::text(const TextStyle& style, double x, double y, const std::string& raw) {
+    if (!retained_) {
+        draw_text(style, x, y, raw);
+        return;
+    }
+    // As images, a frame draws the texts of the one before: the same text in the same
+    // style at the same place makes the same calls of the same lines, while they are kept.
+    const size_t n = text_calls_++;
+    if (n < recent_texts_.size()) {
+        RecentText& t = recent_texts_[n];
+        const bool same = t.text == raw && t.x == x && t.y == y && t.cam_x == cam_x_ && t.cam_y == cam_y_ &&
+                          t.clip == clip_ && t.style.font == style.font && t.style.colour == style.colour &&
+                          t.style.align == style.align &&
+                          std::all_of(t.calls.begin(), t.calls.end(), [this](const DrawCall& c) { return sources_.count(c.content) > 0; });
+        if (same) {
+            ops_.insert(ops_.end(), t.calls.begin(), t.calls.end());
+            for (const auto& line : t.lines) lru_.splice(lru_.begin(), lru_, line);
+            return;
+        }
+    }
+    const size_t from = ops_.size();
+    lines_used_.clear();
+    draw_text(style, x, y, raw);
+    RecentText t{style, x, y, cam_x_, cam_y_, clip_, raw, {ops_.begin() + static_cast<std::ptrdiff_t>(from), ops_.end()}, lines_used_};
+    if (n < recent_texts_.size()) recent_texts_[n] = std::move(t);
+    else recent_texts_.push_back(std::move(t));
+}
+
+void SdlCanvas::draw_text(const TextStyle& style, double x, double y, const std::string& raw) {
     // Bytes that are not UTF-8 (a hand-edited name) show as U+FFFD, as the text metrics
     // measure them; SDL_ttf would read them its own way.
     if (!valid_utf8(raw)) {
-        text(style, x, y, sanitized_utf8(raw));
+        draw_text(style, x, y, sanitized_utf8(raw));
         return;
     }
     const std::string& text = raw;
@@ -440,6 +485,7 @@ void SdlCanvas::set_retained(bool on) {
     frame_ops_.clear();
     under_valid_ = false;
     under_shown_.clear();
+    drop_memos();
 }
 
 bool SdlCanvas::make_layer() {
@@ -449,8 +495,8 @@ bool SdlCanvas::make_layer() {
     // SDL's software renderer draws a window straight on the window's own pixels, which
     // stay from one present to the next: those are the layer, and need no copy.
     SDL_RendererInfo info{};
-    on_window_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-                 SDL_RenderGetWindow(renderer_) != nullptr;
+    memo_able_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    on_window_ = memo_able_ && SDL_RenderGetWindow(renderer_) != nullptr;
     if (on_window_) return true;
     // The window's own format, so that the copy to it converts nothing.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
@@ -476,8 +522,8 @@ void SdlCanvas::present() {
         frame_ops_.clear();
         std::copy_if(ops_.begin(), ops_.end(), std::back_inserter(frame_ops_), [](const DrawCall& c) { return !c.mark; });
     }
-    between_ = false;
     present_ops();
+    between_ = false;
 }
 
 void SdlCanvas::mark(const std::vector<Box>& boxes, Rgba colour) {
@@ -583,6 +629,7 @@ void SdlCanvas::present_ops() {
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (out_w != out_w_ || out_h != out_h_) {
         if (on_window_) layer_valid_ = under_valid_ = false;
+        drop_memos();
         // New pixels around the layer too: all of them go to the display.
         push_all_ = true;
         out_w_ = out_w;
@@ -643,7 +690,9 @@ bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view) {
     if (!places.places.empty()) {
         SDL_SetRenderTarget(renderer_, under_.get());
         if (on_window_) SDL_RenderSetViewport(renderer_, &view);
-        for (const PixelRect& r : places.places) redraw(r, below);
+        // Under the playhead's path the same cells change the same way loop after loop:
+        // any of their places is worth keeping.
+        for (const PixelRect& r : places.places) redraw(r, below, true);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
     }
@@ -680,7 +729,8 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
         SDL_RenderSetClipRect(renderer_, &to);
         SDL_SetTextureBlendMode(under_.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, under_.get(), &kept, &to);
-        draw_over(r, over);
+        if (between_) draw_over(r, over);
+        else draw_over_kept(r, over);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (on_window_) {
@@ -690,23 +740,200 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
     }
 }
 
-void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls) {
+void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool keep_any) {
     const SDL_Color c = sdl_colour(clear_);
     const SDL_Rect place{r.x, r.y, r.w, r.h};
+    reaching_.clear();
+    bool faded = false;
+    for (const DrawCall& call : calls) {
+        const Source* src = nullptr;
+        if (!reaches(call, r, src)) continue;
+        reaching_.push_back(&call);
+        faded = faded || (!call.fill && call.blend && call.a < 255);
+    }
+    // A place with a faded picture is worth keeping: SDL blends those pixel by pixel in
+    // its generic way, its slowest. A place of more than a small share of the room is
+    // drawn as it comes (a whole screen would push out all the rest).
+    const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    // Between frames the playhead stands where the clock puts it, never twice in one
+    // place: nothing drawn then is kept.
+    const bool memo = !between_ && (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
     SDL_RenderSetClipRect(renderer_, &place);
+    SDL_Rect view{};
+    uint64_t key = 0;
+    if (memo) {
+        SDL_RenderGetViewport(renderer_, &view);
+        key = memo_key(r, view, c, reaching_);
+        if (const Memo* m = find_memo(key, r, view, c)) {
+            SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
+            ++memo_hits_;
+            return;
+        }
+        ++memo_misses_;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(renderer_, &place);
-    draw_over(r, calls);
+    for (const DrawCall* call : reaching_) run(*call, call->fill ? nullptr : source(call->content), &r);
+    if (memo) keep_memo(key, r, view, c);
+}
+
+void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> over) {
+    // Where the calls over the split reach (the playhead, as a rule): its pixels are those
+    // of every call that reaches it, as a place drawn afresh, and an app frame puts the
+    // playhead where it put it a loop before, over the same cells.
+    PixelRect part{};
+    for (const DrawCall& c : over) {
+        const Source* src = nullptr;
+        if (!reaches(c, r, src)) continue;
+        PixelRect t = intersection(touched(c, scale_), r);
+        if (!c.clip.empty()) t = intersection(t, c.clip);
+        part = bounding(part, t);
+    }
+    if (part.empty()) return;
+    const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4;
+    if (!memo_on_ || !memo_able_ || bytes > memo_budget() / 32) {
+        draw_over(r, over);
+        return;
+    }
+    reaching_.clear();
+    for (const DrawCall& c : ops_) {
+        const Source* src = nullptr;
+        if (reaches(c, part, src)) reaching_.push_back(&c);
+    }
+    const SDL_Color clear = sdl_colour(clear_);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    const uint64_t key = memo_key(part, view, clear, reaching_);
+    const SDL_Rect place{part.x, part.y, part.w, part.h};
+    if (const Memo* m = find_memo(key, part, view, clear)) {
+        SDL_RenderSetClipRect(renderer_, &place);
+        SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
+        ++memo_hits_;
+        return;
+    }
+    ++memo_misses_;
+    std::vector<const DrawCall*> calls = reaching_;
+    draw_over(part, over);
+    reaching_ = std::move(calls);
+    keep_memo(key, part, view, clear);
+}
+
+bool SdlCanvas::reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const {
+    if (!overlaps(touched(c, scale_), r)) return false;
+    if (c.fill) return true;
+    src = source(c.content);
+    return src && (!src->image || src->image->reaches(c, scale_, r));
 }
 
 void SdlCanvas::draw_over(const PixelRect& r, std::span<const DrawCall> calls) {
     for (const DrawCall& c : calls) {
-        if (!overlaps(touched(c, scale_), r)) continue;
-        const Source* src = c.fill ? nullptr : source(c.content);
-        if (!c.fill && (!src || (src->image && !src->image->reaches(c, scale_, r)))) continue;
-        run(c, src, &r);
+        const Source* src = nullptr;
+        if (reaches(c, r, src)) run(c, src, &r);
     }
+}
+
+size_t SdlCanvas::memo_budget() const {
+    // Four layers' worth, at any density: a full grid played loop after loop keeps about
+    // three and a half (every state of every cell under the playhead's path, a little over
+    // two; the playhead at each of a loop's 80 frames, under one).
+    return static_cast<size_t>(layer_w_) * static_cast<size_t>(layer_h_) * 4 * 4;
+}
+
+uint64_t SdlCanvas::memo_key(const PixelRect& r, const SDL_Rect& view, SDL_Color clear,
+                             std::span<const DrawCall* const> calls) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0x100000001b3ull;
+    };
+    const auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<uint64_t>(u);
+    };
+    const auto rect = [&mix](int x, int y, int w, int hh) {
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32 | static_cast<uint32_t>(hh));
+    };
+    rect(r.x, r.y, r.w, r.h);
+    rect(view.x, view.y, view.w, view.h);
+    mix(static_cast<uint64_t>(clear.r) << 24 | static_cast<uint64_t>(clear.g) << 16 | static_cast<uint64_t>(clear.b) << 8 | clear.a);
+    for (const DrawCall* c : calls) {
+        mix(c->content);
+        mix(bits(c->x) << 32 | bits(c->y));
+        mix(bits(c->w) << 32 | bits(c->h));
+        mix(static_cast<uint64_t>(c->r) << 24 | static_cast<uint64_t>(c->g) << 16 | static_cast<uint64_t>(c->b) << 8 | c->a);
+        rect(c->clip.x, c->clip.y, c->clip.w, c->clip.h);
+        mix(static_cast<uint64_t>(c->fill) | static_cast<uint64_t>(c->blend) << 1 | static_cast<uint64_t>(c->window) << 2 |
+            static_cast<uint64_t>(c->mark) << 3);
+    }
+    return h;
+}
+
+const SdlCanvas::Memo* SdlCanvas::find_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear) {
+    const auto it = memos_.find(key);
+    if (it == memos_.end()) return nullptr;
+    const Memo& m = it->second;
+    // The key is a hash: the place is the same only if everything that drew it is.
+    const auto same_colour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (!(m.place == r) || m.view.x != view.x || m.view.y != view.y || m.view.w != view.w || m.view.h != view.h ||
+        !same_colour(m.clear, clear) || m.calls.size() != reaching_.size() ||
+        !std::equal(m.calls.begin(), m.calls.end(), reaching_.begin(), [](const DrawCall& a, const DrawCall* b) { return a == *b; }))
+        return nullptr;
+    memo_lru_.splice(memo_lru_.begin(), memo_lru_, it->second.lru);
+    return &m;
+}
+
+void SdlCanvas::keep_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) {
+        SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+        if (const SDL_Surface* s = SDL_GetWindowSurface(window)) format = s->format->format;
+    }
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return;
+    Texture tex(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, r.w, r.h));
+    if (!tex) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex.get(), nullptr, &pixels, &pitch) != 0) return;
+    // The target's own pixels, in its own format: copied, not converted.
+    const SDL_Rect from{r.x + view.x, r.y + view.y, r.w, r.h};
+    const bool read = SDL_RenderReadPixels(renderer_, &from, format, pixels, pitch) == 0;
+    SDL_UnlockTexture(tex.get());
+    if (!read) return;
+    if (const auto old = memos_.find(key); old != memos_.end()) {
+        memo_bytes_ -= old->second.bytes;
+        memo_lru_.erase(old->second.lru);
+        memos_.erase(old);
+    }
+    const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    while (!memo_lru_.empty() && memo_bytes_ + bytes > memo_budget()) {
+        const auto last = memos_.find(memo_lru_.back());
+        memo_bytes_ -= last->second.bytes;
+        memos_.erase(last);
+        memo_lru_.pop_back();
+    }
+    memo_lru_.push_front(key);
+    Memo& m = memos_[key];
+    m.place = r;
+    m.view = view;
+    m.clear = clear;
+    m.calls.clear();
+    for (const DrawCall* c : reaching_) m.calls.push_back(*c);
+    m.pixels = std::move(tex);
+    m.bytes = bytes;
+    m.lru = memo_lru_.begin();
+    memo_bytes_ += bytes;
+}
+
+void SdlCanvas::drop_memos() {
+    memos_.clear();
+    memo_lru_.clear();
+    memo_bytes_ = 0;
 }
 
 }  // namespace sb::sdl

@@ -89,6 +89,19 @@ public:
     // Off, nothing is kept under the moving image: every place is drawn afresh, to
     // compare with (on by default).
     void set_keep_under(bool on) { keep_under_ = on; }
+    // The image whose drawings move between frames, named ahead of the first drawing
+    // between them (a display as fast as the frames never has one): what lies under it is
+    // kept from the next present on. Empty: none.
+    void set_moving(const std::string& image) { moving_ = image; }
+    // Places drawn afresh with a faded picture in them (SDL's slowest blending) are kept
+    // as pixels, by exactly the calls that drew them, so drawing the same again is one
+    // copy; on by default with the software renderer, whose pixels are cheap to read.
+    void set_place_memo(bool on) { memo_on_ = on; }
+    struct MemoStats {
+        long long hits = 0, misses = 0;  // of places that could be kept
+        size_t bytes = 0, budget = 0;    // the pixels kept, and the most that may be
+    };
+    MemoStats memo_stats() const { return MemoStats{memo_hits_, memo_misses_, memo_bytes_, memo_budget()}; }
     // The next present hands the display every pixel (the window was uncovered).
     void expose() { push_all_ = true; }
     // The share of the layer's pixels redrawn by the last present(), 0 to 1.
@@ -153,10 +166,36 @@ private:
     // Draws the places on the window's pixels or the layer: each from what is under the
     // split (or afresh), then the calls from it on.
     void draw_places(const Redraw& redraw, size_t from, bool under, const SDL_Rect& view);
-    // The calls that reach r drawn again there, over the bars' colour.
-    void redraw(const PixelRect& r, std::span<const DrawCall> calls);
+    // The calls that reach r drawn again there, over the bars' colour; kept as pixels
+    // (a copy when drawn again) if a faded picture is among them, or with keep_any.
+    void redraw(const PixelRect& r, std::span<const DrawCall> calls, bool keep_any = false);
     // The calls that reach r drawn there over what it shows.
     void draw_over(const PixelRect& r, std::span<const DrawCall> calls);
+    // draw_over() on a place whose calls under the split are already copied there, the
+    // part the others reach kept as pixels (a copy when found again).
+    void draw_over_kept(const PixelRect& r, std::span<const DrawCall> over);
+    // What a call draws in r: its source (null for a fill); false when it draws nothing there.
+    bool reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const;
+    // A place's pixels as the calls that drew it left them, on the target of the
+    // software renderer, at one offset of the view and over one colour: the same calls
+    // there draw the same pixels, so a place found again is copied, not drawn.
+    struct Memo {
+        PixelRect place;
+        SDL_Rect view{};
+        SDL_Color clear{};
+        std::vector<DrawCall> calls;
+        Texture pixels;
+        size_t bytes = 0;
+        std::list<uint64_t>::iterator lru;
+    };
+    size_t memo_budget() const;
+    static uint64_t memo_key(const PixelRect& r, const SDL_Rect& view, SDL_Color clear,
+                             std::span<const DrawCall* const> calls);
+    // The kept place drawn by exactly these calls, or null.
+    const Memo* find_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear);
+    // The place just drawn, read back from the target and kept, the oldest dropped for room.
+    void keep_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear);
+    void drop_memos();
     // Hands the window's pixels to the display: the rectangles given, or all of them.
     void push(const std::vector<PixelRect>& rects, bool all, const SDL_Rect& view);
     void run(const DrawCall& call, const Source* source, const PixelRect* within);
@@ -169,6 +208,7 @@ private:
     Texture picture_texture(const Picture& p);
     const Cached* line_texture(Font f, Colour c, const std::string& line);
     void draw_line(const TextStyle& style, double x, double y, const std::string& line);
+    void draw_text(const TextStyle& style, double x, double y, const std::string& text);
 
     SDL_Renderer* renderer_;
     std::string font_dir_;
@@ -184,6 +224,19 @@ private:
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, double> widths_;  // font and line: world units
     uint64_t next_id_ = 1;
+    // The last frame's image and text calls in their order, and how far this frame is.
+    std::vector<std::pair<std::string, const ImageTex*>> recent_images_;
+    struct RecentText {
+        TextStyle style;
+        double x = 0, y = 0, cam_x = 0, cam_y = 0;
+        PixelRect clip;
+        std::string text;
+        std::vector<DrawCall> calls;                       // what it added to the frame
+        std::vector<std::list<std::string>::iterator> lines;  // the lines it used, in order
+    };
+    std::vector<RecentText> recent_texts_;
+    size_t image_calls_ = 0, text_calls_ = 0;
+    std::vector<std::list<std::string>::iterator> lines_used_;
 
     std::unordered_map<uint64_t, Source> sources_;  // by content id: what kept calls draw
 
@@ -205,6 +258,13 @@ private:
     int under_w_ = 0, under_h_ = 0;
     bool under_valid_ = false;        // under_ shows under_shown_
     std::vector<DrawCall> under_shown_;
+    bool memo_on_ = true;
+    bool memo_able_ = false;  // the software renderer
+    std::unordered_map<uint64_t, Memo> memos_;  // by memo_key()
+    std::list<uint64_t> memo_lru_;             // most recent first
+    size_t memo_bytes_ = 0;
+    long long memo_hits_ = 0, memo_misses_ = 0;
+    std::vector<const DrawCall*> reaching_;     // the calls that reach the place redrawn
     PixelRect clip_{};          // the clip() in force, layer pixels
     double redrawn_ = 0;
     bool push_all_ = false;
