@@ -144,6 +144,7 @@
   const view = { scale: 1, ox: 0, oy: 0 };
   let images = [];
   const banding = new Map();  // id -> the canvas of a picture whose bands are coming
+  const bandedIds = new Set();  // the pictures that came in bands (for the page's checks)
   const metrics = new Map();  // "family px" -> { ascent, skip }
 
   // The face's ascent and line height as the desktop's font renderer has them: scaled from
@@ -191,7 +192,7 @@
       ctx.clip();
     },
     frameEnd() { ctx.restore(); },
-    imagesDrop() { images = []; banding.clear(); },
+    imagesDrop() { images = []; banding.clear(); bandedIds.clear(); },
     imageUpload(id, w, h, rgba) {
       if (w <= 0 || h <= 0) { images[id] = null; return; }
       const c = document.createElement('canvas');
@@ -214,6 +215,7 @@
       if (row0 >= h) {
         images[id] = c;
         banding.delete(id);
+        bandedIds.add(id);
       }
     },
     imageCaption(id, text, font, px, x, y, centre, r, g, b, a) {
@@ -773,7 +775,24 @@
       slotName: (n) => str(Module._sb_check_slot_name(n)),
       storedFile(name) { try { return Module.FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; } },
       syncing: () => files.busy || files.again,
+      // Picture `name` as painted ahead (a band at a time when large) against the same
+      // painted whole: { w, h, banded, differ (bytes of the canvases' pixels) }, or null.
+      paintedAhead(name) {
+        const p = cString(name);
+        const id = Module._sb_check_paint_whole(p);
+        Module._free(p);
+        const own = images[id], whole = images[images.length - 1];
+        if (id < 0 || !own || !whole || own === whole) return null;
+        const px = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const a = px(own), b = px(whole);
+        let differ = a.length === b.length ? 0 : Math.max(a.length, b.length);
+        for (let i = 0; i < a.length && i < b.length; ++i) if (a[i] !== b[i]) ++differ;
+        images.length = images.length - 1;
+        return { w: own.width, h: own.height, banded: bandedIds.has(id), differ };
+      },
     },
+    // True once every picture is painted ahead.
+    paintedAll: () => !warming,
   };
 
   // The stream clock: the context's currentTime, which moves in steps of the audio

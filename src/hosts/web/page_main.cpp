@@ -826,6 +826,12 @@ EMSCRIPTEN_KEEPALIVE const char* sb_check_prompt_answers() {
     return hand_out(s);
 }
 
+// Picture `name` painted whole beside the one painted ahead (WebCanvas::upload_whole_copy):
+// its own id, or -1.
+EMSCRIPTEN_KEEPALIVE int sb_check_paint_whole(const char* name) {
+    return g_page ? g_page->canvas().upload_whole_copy(name) : -1;
+}
+
 EMSCRIPTEN_KEEPALIVE void sb_check_link(const char* url) {
     if (g_page) g_page->session().app().services().links.open(url);
 }

@@ -77,6 +77,17 @@ void WebCanvas::paint_band(int rows) {
     banded_ = Banded{};
 }
 
+int WebCanvas::upload_whole_copy(const std::string& name) {
+    const auto it = ids_.find(name);
+    const ImageInfo* info = table_.find(name);
+    if (it == ids_.end() || !info || info->solid) return -1;
+    const int copy = static_cast<int>(table_.names().size());
+    const Picture p = table_.paint(name, scale_);
+    sbw_image_upload(copy, p.w, p.h, p.rgba.empty() ? nullptr : p.rgba.data());
+    caption(copy, p);
+    return it->second;
+}
+
 void WebCanvas::paint_first(const std::vector<std::string>& names) {
     for (const std::string& n : names) {
         const auto it = ids_.find(n);

@@ -45,6 +45,10 @@ public:
     bool warm_up(double budget_ms, bool first_only = false);
     // The pictures to paint ahead before any other (the first screen's).
     void paint_first(const std::vector<std::string>& names);
+    // For the page's checks: picture `name` painted whole at the present density, as a frame
+    // that draws it first paints it, and uploaded as id names().size(), beside its own;
+    // returns its own id, or -1 for a name without a picture.
+    int upload_whole_copy(const std::string& name);
     // Images uploaded at the present density.
     size_t uploaded() const { return uploaded_count_; }
     // What a frame starts from, the letterbox bars included.
