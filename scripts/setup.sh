@@ -12,9 +12,9 @@ PACKAGES=(cmake g++ make pkg-config python3 help2man
 # for the fuzz targets, the validators of the desktop entry and the AppStream entry, man and groff to render the
 # manual page, a MIDI reader to check the MIDI export against, ffmpeg and an onset
 # detector (aubio-tools) to check the audio export against, Emscripten for the browser
-# build and Chromium to run it.
+# build (terser minifies its scripts) and Chromium to run it.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils xclip imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
-  appstream-util man-db groff-base python3-mido python3-xlib ffmpeg aubio-tools emscripten chromium)
+  appstream-util man-db groff-base python3-mido python3-xlib ffmpeg aubio-tools emscripten terser chromium)
 
 install_missing() {
   local missing=()

@@ -23,8 +23,8 @@ out="${BUILD_WEB:-$STEPBEAT_ROOT/build-web}"
 # Debian 12's emscripten (3.1.6) compiles C++20 with its own libc++; its optimiser runs on
 # node and finds its JavaScript modules only through NODE_PATH.
 # The fonts are cut with fontTools and packed as WOFF2 with brotli, which also
-# precompresses the page's files.
-WEB_PACKAGES=(emscripten nodejs python3-fonttools python3-brotli)
+# precompresses the page's files; terser minifies the page's own scripts.
+WEB_PACKAGES=(emscripten nodejs python3-fonttools python3-brotli terser)
 # The page's test drives Debian's Chromium with playwright-core from npm (no browser download).
 WEB_TEST_PACKAGES=(chromium)
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"

@@ -143,6 +143,8 @@
 
   const view = { scale: 1, ox: 0, oy: 0 };
   let images = [];
+  const banding = new Map();  // id -> the canvas of a picture whose bands are coming
+  const bandedIds = new Set();  // the pictures that came in bands (for the page's checks)
   const metrics = new Map();  // "family px" -> { ascent, skip }
 
   // The face's ascent and line height as the desktop's font renderer has them: scaled from
@@ -190,7 +192,7 @@
       ctx.clip();
     },
     frameEnd() { ctx.restore(); },
-    imagesDrop() { images = []; },
+    imagesDrop() { images = []; banding.clear(); bandedIds.clear(); },
     imageUpload(id, w, h, rgba) {
       if (w <= 0 || h <= 0) { images[id] = null; return; }
       const c = document.createElement('canvas');
@@ -198,6 +200,23 @@
       c.height = h;
       if (rgba) c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
       images[id] = c;
+    },
+    // A large picture comes a band of rows at a time (sbw_image_band), each put where the
+    // whole picture's rows go; it is drawn only once its last band is in.
+    imageBand(id, w, h, row0, rows, rgba) {
+      let c = banding.get(id);
+      if (!c || row0 === 0) {
+        c = document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        banding.set(id, c);
+      }
+      if (rgba && rows > 0) c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), w, rows), 0, row0);
+      if (row0 >= h) {
+        images[id] = c;
+        banding.delete(id);
+        bandedIds.add(id);
+      }
     },
     imageCaption(id, text, font, px, x, y, centre, r, g, b, a) {
       const c = images[id];
@@ -756,7 +775,24 @@
       slotName: (n) => str(Module._sb_check_slot_name(n)),
       storedFile(name) { try { return Module.FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; } },
       syncing: () => files.busy || files.again,
+      // Picture `name` as painted ahead (a band at a time when large) against the same
+      // painted whole: { w, h, banded, differ (bytes of the canvases' pixels) }, or null.
+      paintedAhead(name) {
+        const p = cString(name);
+        const id = Module._sb_check_paint_whole(p);
+        Module._free(p);
+        const own = images[id], whole = images[images.length - 1];
+        if (id < 0 || !own || !whole || own === whole) return null;
+        const px = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const a = px(own), b = px(whole);
+        let differ = a.length === b.length ? 0 : Math.max(a.length, b.length);
+        for (let i = 0; i < a.length && i < b.length; ++i) if (a[i] !== b[i]) ++differ;
+        images.length = images.length - 1;
+        return { w: own.width, h: own.height, banded: bandedIds.has(id), differ };
+      },
     },
+    // True once every picture is painted ahead.
+    paintedAll: () => !warming,
   };
 
   // The stream clock: the context's currentTime, which moves in steps of the audio
@@ -797,9 +833,8 @@
       if (t) handle.liveTrace.push(t);
       said.update(performance.now());
     }
-    // Pictures not drawn yet are painted ahead, one at a time, in a task of its own after
-    // the frame's: a large one takes a phone tens of milliseconds, and the browser gets to
-    // input and painting between the two.
+    // Pictures not drawn yet are painted ahead, a slice in a task of its own after the
+    // frame's: the browser gets to input and painting between the two.
     if (!warming) {
       warming = true;
       warmUp.port2.postMessage(0);
@@ -808,10 +843,26 @@
   const warmUp = new MessageChannel();
   let warming = false;
   warmUp.port1.onmessage = () => {
-    warming = false;
-    const t0 = performance.now();
-    while (Module._sb_page_warm_up() && performance.now() - t0 < 4) { /* one more while the frame leaves time */ }
+    // Slice after slice while pictures are left, each a task of its own: the browser's
+    // input, animation frames and painting come in between.
+    if (Module._sb_page_warm_up(PAINT_SLICE, 0)) warmUp.port2.postMessage(0);
+    else warming = false;
   };
+  // Painting ahead runs in slices of about this many milliseconds (a small picture whole, a
+  // large one a band of rows at a time), so that no task of it keeps a phone's slower core
+  // from input for long.
+  const PAINT_SLICE = 3;
+  // The first screen's pictures, painted ahead before its first frame, a slice a task.
+  function paintFirstScreen() {
+    return new Promise((resolve) => {
+      const ch = new MessageChannel();
+      ch.port1.onmessage = () => {
+        if (Module._sb_page_warm_up(PAINT_SLICE, 1)) ch.port2.postMessage(0);
+        else { ch.port1.close(); resolve(); }
+      };
+      ch.port2.postMessage(0);
+    });
+  }
 
   // The sounds: made by the desktop's generator in a worker, the rhythm's own first; the
   // stream starts once those are in (soundsIn) and the rest come while it plays. Each is
@@ -936,6 +987,8 @@
     const watchDpr = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
       .addEventListener('change', () => { layout(); watchDpr(); }, { once: true });
     watchDpr();
+    await paintFirstScreen();
+    performance.mark('stepbeat:first-pictures');
     handle.ready = true;
     requestAnimationFrame(frameLoop);
   }

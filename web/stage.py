@@ -5,6 +5,8 @@
   sw.js, manifest.webmanifest) is renamed after its content (page.0123456789.js), so that a
   server may let browsers keep it for a year; the fixed names are filled in with the new
   ones (@page.js@), the page's map of names (@FILES@) and the build's version (@VERSION@).
+- The page's own scripts (MINIFIED) are minified with terser (Debian's terser package)
+  where it is installed, before they are named; without it they are staged as written.
 - Each text file gets a brotli (.br) and a gzip (.gz) copy beside it, for a server that
   sends a file's compressed copy to a browser that takes it (scripts/web_serve.js does).
 - OUT's files from an earlier build that this one does not have are removed, but for
@@ -15,6 +17,8 @@ import gzip
 import hashlib
 import json
 import os
+import shutil
+import subprocess
 import sys
 
 import brotli
@@ -27,6 +31,24 @@ HASHED = ['page.js', 'between_frames.js', 'own_sounds.js', 'export.js', 'stepbea
 TEMPLATED = ['manifest.webmanifest', 'index.html', 'sw.js']
 COMPRESSED = ('.html', '.js', '.wasm', '.webmanifest', '.json', '.svg', '.css')
 KEEP = ('node',)
+# The scripts index.html loads, as written (Emscripten's own output is minified already).
+MINIFIED = ('page.js', 'between_frames.js', 'own_sounds.js', 'export.js')
+
+
+def minified(name, data, terser):
+    if name not in MINIFIED or not terser:
+        return data
+    # Compressed and mangled, no comments; top-level names are left alone (the scripts share
+    # window's globals), and a failure stops the build rather than staging a broken script.
+    # Debian's terser finds its own modules in /usr/share/nodejs, which a node from
+    # elsewhere does not search.
+    env = dict(os.environ)
+    env['NODE_PATH'] = os.pathsep.join(p for p in (env.get('NODE_PATH'), '/usr/share/nodejs') if p)
+    r = subprocess.run([terser, '--compress', '--mangle', '--ecma', '2020', '--comments', 'false'],
+                       input=data, capture_output=True, check=False, env=env)
+    if r.returncode != 0 or not r.stdout:
+        sys.exit(f'stage.py: terser could not minify {name}: {r.stderr.decode(errors="replace").strip()}')
+    return r.stdout
 
 
 def versioned(name, data):
@@ -37,9 +59,12 @@ def versioned(name, data):
 def main(raw, out):
     files = {}   # served name -> bytes
     names = {}   # plain name -> served name
+    terser = shutil.which('terser')
+    if not terser:
+        print('stage.py: terser is not installed (Debian: terser); the page\'s scripts are staged unminified')
     for name in HASHED:
         with open(os.path.join(raw, name), 'rb') as f:
-            data = f.read()
+            data = minified(name, f.read(), terser)
         names[name] = versioned(name, data)
         files[names[name]] = data
     served = sorted(files)

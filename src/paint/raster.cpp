@@ -29,7 +29,14 @@ Raster::Raster(double w_units, double h_units, double scale)
       hu_(h_units),
       w_(std::max(1, static_cast<int>(std::lround(w_units * scale)))),
       h_(std::max(1, static_cast<int>(std::lround(h_units * scale)))),
-      scale_(scale) {}
+      scale_(scale),
+      row0_(0),
+      rows_(h_) {}
+
+Raster::Raster(double w_units, double h_units, double scale, int row0, int rows) : Raster(w_units, h_units, scale) {
+    row0_ = std::clamp(row0, 0, h_);
+    rows_ = std::clamp(rows, 0, h_ - row0_);
+}
 
 void Raster::blend(size_t i, Colour c, float coverage) {
     const float a = c.a * coverage;
@@ -53,18 +60,18 @@ template <class Dist, class Paint>
 void Raster::cover(double x0, double y0, double x1, double y1, Dist dist, Paint paint, double ix0, double iy0,
                    double ix1, double iy1) {
     // The pixels are made by the first shape: a picture of captions alone has none.
-    if (px_.empty()) px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f);
+    if (px_.empty()) px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(rows_) * 4, 0.0f);
     const int px0 = std::max(0, static_cast<int>(std::floor(x0 * scale_)) - 1);
-    const int py0 = std::max(0, static_cast<int>(std::floor(y0 * scale_)) - 1);
+    const int py0 = std::max(row0_, static_cast<int>(std::floor(y0 * scale_)) - 1);
     const int px1 = std::min(w_, static_cast<int>(std::ceil(x1 * scale_)) + 1);
-    const int py1 = std::min(h_, static_cast<int>(std::ceil(y1 * scale_)) + 1);
+    const int py1 = std::min(row0_ + rows_, static_cast<int>(std::ceil(y1 * scale_)) + 1);
     // Pixels whose centres lie a pixel or more inside the inner box are fully covered.
     const int qx0 = static_cast<int>(std::ceil(ix0 * scale_ + 0.5)), qx1 = static_cast<int>(std::floor(ix1 * scale_ - 1.5));
     const int qy0 = static_cast<int>(std::ceil(iy0 * scale_ + 0.5)), qy1 = static_cast<int>(std::floor(iy1 * scale_ - 1.5));
     for (int py = py0; py < py1; ++py) {
         const double wy = (py + 0.5) / scale_;
         const bool inner_row = py >= qy0 && py <= qy1 && qx0 <= qx1;
-        const size_t row = static_cast<size_t>(py) * static_cast<size_t>(w_);
+        const size_t row = static_cast<size_t>(py - row0_) * static_cast<size_t>(w_);
         for (int px = px0; px < px1; ++px) {
             const double wx = (px + 0.5) / scale_;
             if (inner_row && px >= qx0 && px <= qx1) {
@@ -174,7 +181,7 @@ void Raster::polygon(const std::vector<std::pair<double, double>>& pts, Colour c
 Picture Raster::finish(std::vector<Caption> captions) const {
     Picture p;
     p.w = w_;
-    p.h = h_;
+    p.h = rows_;
     p.scale = scale_;
     p.captions = std::move(captions);
     p.rgba.resize(px_.size());  // none when nothing was painted: all transparent

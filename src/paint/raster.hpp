@@ -26,6 +26,9 @@ constexpr Colour with_alpha(Colour c, float a) { return Colour{c.r, c.g, c.b, a}
 class Raster {
 public:
     Raster(double w_units, double h_units, double scale);
+    // Only the rows [row0, row0 + rows) of that picture (clipped to it): each pixel gets the
+    // same value as in the whole picture, so a large picture can be painted a band at a time.
+    Raster(double w_units, double h_units, double scale, int row0, int rows);
 
     void rect_gradient(double x, double y, double w, double h, Colour top, Colour bottom);
     void rrect(double x, double y, double w, double h, double r, Colour c);
@@ -40,7 +43,9 @@ public:
     // A convex polygon, points in either winding.
     void polygon(const std::vector<std::pair<double, double>>& pts, Colour c);
 
+    // The picture, or the band's rows of it (h the band's height).
     Picture finish(std::vector<Caption> captions = {}) const;
+    // The whole picture's size, whatever the band.
     int width() const { return w_; }
     double w_units() const { return wu_; }
     double h_units() const { return hu_; }
@@ -58,7 +63,8 @@ private:
     double wu_, hu_;
     int w_, h_;
     double scale_;
-    std::vector<float> px_;  // premultiplied RGBA
+    int row0_, rows_;        // the band painted: all rows unless told
+    std::vector<float> px_;  // premultiplied RGBA, the band's rows
 };
 
 }  // namespace sb::art

@@ -173,7 +173,23 @@ async function liveTests(browser, server) {
     await tapMouse(o.page, o.seq, 'obj23');
     await o.live.until((l) => state(l).r23 === 1, 'pad 23 on');
     await compareHeld(o.page, o.live, label, size);
+    if (size === '2560x1440') await paintedAheadTests(o.page);
     await o.context.close();
+  }
+}
+
+// The large pictures are painted ahead a band of rows at a time, between frames: each is,
+// pixel for pixel, the picture painted whole. (The painter's own bands: the native
+// Art.EveryPictureIsPaintedTheSameBandByBandAsWhole.)
+async function paintedAheadTests(page) {
+  await page.waitForFunction(() => window.stepbeat.paintedAll(), null, { timeout: 120000 });
+  // The backdrops are banded (the sequencer's long before the start-up screen ends, the
+  // others' screens are not shown here); a smaller one may have been drawn by a frame first.
+  for (const [name, banded] of [['seq_bg', true], ['bg', true], ['bg_load', true], ['splash_grid', false], ['btn_undo', false]]) {
+    const r = await page.evaluate((n) => window.stepbeat.check.paintedAhead(n), name);
+    check(r && r.differ === 0 && (r.banded || !banded),
+      `${name} painted ahead${r && r.banded ? ' in bands' : ' whole'} is the picture painted whole, byte for byte ` +
+      `(${r ? `${r.w}x${r.h}, ${r.differ} bytes differ` : 'no picture'})`);
   }
 }
 

@@ -22,6 +22,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/app.hpp"
@@ -194,6 +196,40 @@ private:
 // sb_page_tick()'s clock 1: the audio stream's samples (0 is the page's own clock).
 constexpr int kStreamClock = 1;
 
+// The app's pictures a band of rows at a time, as app_images() paints them whole.
+BandPainter art_bands() {
+    static const auto by_name = [] {
+        std::unordered_map<std::string, const art::ImageDef*> m;
+        for (const art::ImageDef& d : art::image_defs()) m.emplace(d.name, &d);
+        return m;
+    }();
+    const auto def = [](const std::string& name) {
+        const auto it = by_name.find(name);
+        return it == by_name.end() ? nullptr : it->second;
+    };
+    return BandPainter{[def](const std::string& name, double scale) {
+                           const art::ImageDef* d = def(name);
+                           const art::Size s = d ? art::picture_size(*d, scale) : art::Size{};
+                           return std::pair{s.w, s.h};
+                       },
+                       [def](const std::string& name, double scale, int row0, int rows) {
+                           const art::ImageDef* d = def(name);
+                           return d ? art::paint_rows(*d, scale, row0, rows) : Picture{};
+                       }};
+}
+
+// The first screen's pictures, painted ahead of the first frame: the start-up screen's
+// own, and any other the world's elements wear as it stands (no element is asked to draw).
+std::vector<std::string> first_screen_images(const World& world) {
+    art::ImageDefs startup;
+    art::add_startup_images(startup);
+    std::vector<std::string> names;
+    for (const art::ImageDef& d : startup) names.push_back(d.name);
+    for (const auto& e : world.elements())
+        if (!e->dead() && !e->image.empty()) names.push_back(e->image.str());
+    return names;
+}
+
 // How much later than its ideal start a frame may run: the page runs frames on animation
 // frames, up to one display refresh after their start (60 Hz).
 constexpr int64_t kAnimationFrameRoom = audio_settings::kSampleRate / 60;
@@ -259,7 +295,7 @@ public:
     Page()
         : files_(kDataDir, std::cerr),
           storage_(files_, [] { sbw_storage_sync(); }),
-          canvas_(app_images()),
+          canvas_(app_images(), art_bands()),
           recording_(canvas_),
           tapped_(&audio_),
           answered_(prompt_),
@@ -582,6 +618,7 @@ EMSCRIPTEN_KEEPALIVE void sb_page_sound(int asset, int keep) {
 EMSCRIPTEN_KEEPALIVE void sb_page_start(double scale, double ox, double oy) {
     g_page = std::make_unique<Page>();
     g_page->set_view(scale, ox, oy);
+    g_page->canvas().paint_first(first_screen_images(g_page->session().app().world()));
 }
 
 // A rhythm from the page's address (#beat=CODE), opened when the sequencer first shows.
@@ -638,7 +675,11 @@ EMSCRIPTEN_KEEPALIVE void sb_page_view(double scale, double ox, double oy) {
 // stream's); returns how many ran.
 EMSCRIPTEN_KEEPALIVE int sb_page_tick(double now, int clock) { return g_page ? g_page->tick(now, clock) : 0; }
 
-EMSCRIPTEN_KEEPALIVE int sb_page_warm_up() { return g_page && g_page->canvas().warm_up() ? 1 : 0; }
+// Paints pictures ahead for about budget_ms (the first screen's alone with `first`); 0 when
+// none is left to paint.
+EMSCRIPTEN_KEEPALIVE int sb_page_warm_up(double budget_ms, int first) {
+    return g_page && g_page->canvas().warm_up(budget_ms, first != 0) ? 1 : 0;
+}
 
 // The primary pointer, in canvas device pixels: 0 down, 1 move, 2 up, 3 cancelled.
 EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
@@ -783,6 +824,12 @@ EMSCRIPTEN_KEEPALIVE const char* sb_check_prompt_answers() {
         for (const PromptResult& r : g_page->answered().given)
             s += std::to_string(r.id) + (r.ok ? " ok " + r.text : " cancel") + "\n";
     return hand_out(s);
+}
+
+// Picture `name` painted whole beside the one painted ahead (WebCanvas::upload_whole_copy):
+// its own id, or -1.
+EMSCRIPTEN_KEEPALIVE int sb_check_paint_whole(const char* name) {
+    return g_page ? g_page->canvas().upload_whole_copy(name) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void sb_check_link(const char* url) {

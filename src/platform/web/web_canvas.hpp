@@ -8,6 +8,8 @@
 // Relies on web_library.js (web_js.hpp).
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,9 +20,17 @@
 
 namespace sb::web {
 
+// Paints a band of a picture's rows alone, byte for byte those rows of the whole picture
+// (art::paint_rows), and tells a picture's size in pixels: a large picture is painted ahead
+// a band at a time, each piece a short task of the page's.
+struct BandPainter {
+    std::function<std::pair<int, int>(const std::string& name, double scale)> size;
+    std::function<Picture(const std::string& name, double scale, int row0, int rows)> rows;
+};
+
 class WebCanvas final : public Canvas {
 public:
-    explicit WebCanvas(const ImageTable& images);
+    WebCanvas(const ImageTable& images, BandPainter bands);
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
@@ -28,8 +38,17 @@ public:
     // canvas (the letterbox bars' width or height).
     void set_view(double scale, double offset_x, double offset_y);
     double scale() const { return scale_; }
-    // Paints and uploads one image that is known but not uploaded yet; false when none is left.
-    bool warm_up();
+    // Paints ahead, for about budget_ms, pictures not uploaded yet: those asked for by
+    // paint_first() first, then the table's in its order; a small picture whole, a large
+    // one a band of rows at a time (a frame that draws it before its last band paints the
+    // rest at once). False when none is left; with first_only, when none of the first is.
+    bool warm_up(double budget_ms, bool first_only = false);
+    // The pictures to paint ahead before any other (the first screen's).
+    void paint_first(const std::vector<std::string>& names);
+    // For the page's checks: picture `name` painted whole at the present density, as a frame
+    // that draws it first paints it, and uploaded as id names().size(), beside its own;
+    // returns its own id, or -1 for a name without a picture.
+    int upload_whole_copy(const std::string& name);
     // Images uploaded at the present density.
     size_t uploaded() const { return uploaded_count_; }
     // What a frame starts from, the letterbox bars included.
@@ -48,8 +67,23 @@ public:
     void show(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour);
 
 private:
+    // A large picture being painted ahead: rows [0, row) are uploaded.
+    struct Banded {
+        int id = -1;
+        int row = 0, w = 0, h = 0;
+    };
     int ensure_uploaded(int id);
+    void caption(int id, const Picture& p);
+    // One piece of painting ahead: a small picture, or a band of a large one; false when
+    // nothing is left to paint.
+    bool paint_ahead(bool first_only);
+    int next_ahead(bool first_only);
+    // The next `rows` rows of the picture being banded (all that are left with a large count).
+    void paint_band(int rows);
     const ImageTable& table_;
+    BandPainter bands_;
+    Banded banded_;
+    std::deque<int> first_;
     std::unordered_map<std::string, int> ids_;  // index in table_.names()
     std::vector<char> uploaded_;                // by id, at scale_
     size_t uploaded_count_ = 0;

@@ -13,6 +13,9 @@ void sbw_frame_end();
 void sbw_images_drop();
 // A picture of w x h pixels (rgba: straight-alpha rows; null: all transparent), kept by id.
 void sbw_image_upload(int id, int w, int h, const uint8_t* rgba);
+// Rows [row0, row0 + rows) of picture id, w x h pixels, painted a band at a time (the
+// first band starts it; a call with row0 == h ends it, and the picture is then kept by id).
+void sbw_image_band(int id, int w, int h, int row0, int rows, const uint8_t* rgba);
 // A text painted onto picture id; (x, y) its top-left pixel, or its top centre.
 void sbw_image_caption(int id, const char* text, int font, int px, double x, double y, int centre, float r, float g,
                        float b, float a);

@@ -9,6 +9,9 @@ mergeInto(LibraryManager.library, {
   sbw_image_upload: function (id, w, h, rgba) {
     Module.page.imageUpload(id, w, h, rgba ? HEAPU8.subarray(rgba, rgba + w * h * 4) : null);
   },
+  sbw_image_band: function (id, w, h, row0, rows, rgba) {
+    Module.page.imageBand(id, w, h, row0, rows, rgba ? HEAPU8.subarray(rgba, rgba + w * rows * 4) : null);
+  },
   sbw_image_caption: function (id, text, font, px, x, y, centre, r, g, b, a) {
     Module.page.imageCaption(id, UTF8ToString(text), font, px, x, y, centre, r, g, b, a);
   },
