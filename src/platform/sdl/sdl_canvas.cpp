@@ -232,18 +232,28 @@ void SdlCanvas::copy(SDL_Texture* tex, uint64_t id, const SDL_FRect& dst, SDL_Bl
     keep_or_run(call);
 }
 
-void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c, uint64_t id) {
+namespace {
+
+// A rectangle of one colour, as the diff keeps it.
+DrawCall fill_call(float x, float y, float w, float h, SDL_Color c) {
     DrawCall call;
-    call.content = id;
     call.fill = true;
-    call.x = dst.x;
-    call.y = dst.y;
-    call.w = dst.w;
-    call.h = dst.h;
+    call.x = x;
+    call.y = y;
+    call.w = w;
+    call.h = h;
     call.r = c.r;
     call.g = c.g;
     call.b = c.b;
     call.a = c.a;
+    return call;
+}
+
+}  // namespace
+
+void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c, uint64_t id) {
+    DrawCall call = fill_call(dst.x, dst.y, dst.w, dst.h, c);
+    call.content = id;
     call.clip = clip_;
     keep_or_run(call);
 }
@@ -432,15 +442,7 @@ void SdlCanvas::draw_text(const TextStyle& style, double x, double y, const std:
 void SdlCanvas::cover_window(const std::string& solid_image) {
     const ImageInfo* info = table_.find(solid_image);
     if (!info || !info->solid) return;
-    const SDL_Color c = sdl_colour(*info->solid);
-    DrawCall call;
-    call.fill = true;
-    call.w = static_cast<float>(kScreenW);
-    call.h = static_cast<float>(kScreenH);
-    call.r = c.r;
-    call.g = c.g;
-    call.b = c.b;
-    call.a = c.a;
+    DrawCall call = fill_call(0, 0, static_cast<float>(kScreenW), static_cast<float>(kScreenH), sdl_colour(*info->solid));
     call.window = true;
     keep_or_run(call);
 }
@@ -529,16 +531,8 @@ void SdlCanvas::present() {
 void SdlCanvas::mark(const std::vector<Box>& boxes, Rgba colour) {
     const SDL_Color c = sdl_colour(colour);
     for (const Box& b : boxes) {
-        DrawCall call;
-        call.fill = true;
-        call.x = static_cast<float>(b.left);
-        call.y = static_cast<float>(b.top);
-        call.w = static_cast<float>(b.right - b.left);
-        call.h = static_cast<float>(b.bottom - b.top);
-        call.r = c.r;
-        call.g = c.g;
-        call.b = c.b;
-        call.a = c.a;
+        DrawCall call = fill_call(static_cast<float>(b.left), static_cast<float>(b.top),
+                                  static_cast<float>(b.right - b.left), static_cast<float>(b.bottom - b.top), c);
         call.mark = true;
         keep_or_run(call);
     }
