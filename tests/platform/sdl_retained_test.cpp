@@ -32,6 +32,25 @@
 namespace sb::sdl {
 namespace {
 
+// The app on headless services with a data folder of its own, started.
+struct HeadlessApp {
+    test::TempDir dir;
+    RecordingAudio audio;
+    FileStorage storage{dir.path() + "/data"};
+    HeadlessServices hs{audio, storage};
+    App app{hs.services};
+    HeadlessApp() { app.start(); }
+};
+
+// A tap on an element's centre: pressed and released in the next frame's input.
+::testing::AssertionResult tap(App& app, const std::string& kind) {
+    double sx = 0, sy = 0;
+    if (!screen_centre(app.world(), kind, sx, sy)) return ::testing::AssertionFailure() << kind << " is not on the screen";
+    app.engine().queue({PointerEvent::Type::press, sx, sy});
+    app.engine().queue({PointerEvent::Type::release, 0, 0});
+    return ::testing::AssertionSuccess();
+}
+
 // Every call to every canvas given.
 class Both final : public Canvas {
 public:
@@ -116,12 +135,8 @@ void check_retained(SDL_Surface* shown, SDL_Renderer* renderer) {
         b.set_retained(true);
         Both both(a, b);
 
-        test::TempDir dir;
-        RecordingAudio audio;
-        FileStorage storage(dir.path() + "/data");
-        HeadlessServices hs(audio, storage);
-        App app(hs.services);
-        app.start();
+        HeadlessApp session;
+        App& app = session.app;
         // Taps: cells on and off, a nudge, the sound screen and back (the camera moves
         // and fades cover the screen), the tempo, play and pause.
         const std::vector<std::pair<long long, std::string>> taps = {
@@ -133,10 +148,7 @@ void check_retained(SDL_Surface* shown, SDL_Renderer* renderer) {
         for (long long f = 0; f < 140; ++f) {
             for (const auto& [frame, kind] : taps) {
                 if (frame != f) continue;
-                double sx = 0, sy = 0;
-                ASSERT_TRUE(screen_centre(app.world(), kind, sx, sy)) << kind << " in frame " << f;
-                app.engine().queue({PointerEvent::Type::press, sx, sy});
-                app.engine().queue({PointerEvent::Type::release, 0, 0});
+                ASSERT_TRUE(tap(app, kind)) << kind << " in frame " << f;
             }
             app.frame(both);
             a.present();
@@ -228,20 +240,13 @@ void check_between(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) {
     c.set_keep_under(false);
     Both both(a, b, c);
 
-    test::TempDir dir;
-    RecordingAudio audio;
-    FileStorage storage(dir.path() + "/data");
-    HeadlessServices hs(audio, storage);
-    App app(hs.services);
-    app.start();
+    HeadlessApp session;
+    App& app = session.app;
     const Rgba mark = kPressMark;
     int moves = 0, lit = 0, idle = 0;
     for (long long f = 0; f < 120; ++f) {
         if (f == 60 || f == 61 || f == 90) {
-            double sx = 0, sy = 0;
-            ASSERT_TRUE(screen_centre(app.world(), f == 90 ? "stop_play_o" : "obj5", sx, sy));
-            app.engine().queue({PointerEvent::Type::press, sx, sy});
-            app.engine().queue({PointerEvent::Type::release, 0, 0});
+            ASSERT_TRUE(tap(app, f == 90 ? "stop_play_o" : "obj5"));
         }
         app.frame(both);
         a.present();
@@ -398,12 +403,6 @@ void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) 
     App app(services);
     app.start();
 
-    const auto tap = [&app](const std::string& kind, long long f) {
-        double sx = 0, sy = 0;
-        ASSERT_TRUE(screen_centre(app.world(), kind, sx, sy)) << kind << " in frame " << f;
-        app.engine().queue({PointerEvent::Type::press, sx, sy});
-        app.engine().queue({PointerEvent::Type::release, 0, 0});
-    };
     const std::string name = "Night #1 groove";
     bool card_seen = false, saved = false, cancelled = false, dimmed = false;
     int moved = 0;
@@ -415,7 +414,7 @@ void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) 
             card_seen = true;
             if (f % 20 == 0) ads.handle(key_down(SDLK_ESCAPE));
         } else if (f == 80) {
-            tap("goto_training_o", f);
+            ASSERT_TRUE(tap(app, "goto_training_o")) << "in frame " << f;
         } else if (f == 110 || (saved && held < 0 && !prompt.active() && prompts == 1)) {
             // Hold a slot until it asks for a name.
             double sx = 0, sy = 0;
@@ -535,12 +534,8 @@ void check_kept_places(SDL_Surface* shown, SDL_Renderer* renderer, bool on_windo
     c.set_place_memo(false);
     Both both(a, b, c);
 
-    test::TempDir dir;
-    RecordingAudio audio;
-    FileStorage storage(dir.path() + "/data");
-    HeadlessServices hs(audio, storage);
-    App app(hs.services);
-    app.start();
+    HeadlessApp session;
+    App& app = session.app;
     // All thirty cells on, one every other frame, then four loops of ten steps.
     std::vector<std::pair<long long, std::string>> taps;
     for (int t = 0; t < 3; ++t)
@@ -550,10 +545,7 @@ void check_kept_places(SDL_Surface* shown, SDL_Renderer* renderer, bool on_windo
     for (long long f = 0; f < 112 + 4 * loop; ++f) {
         for (const auto& [frame, kind] : taps) {
             if (frame != f) continue;
-            double sx = 0, sy = 0;
-            ASSERT_TRUE(screen_centre(app.world(), kind, sx, sy)) << kind;
-            app.engine().queue({PointerEvent::Type::press, sx, sy});
-            app.engine().queue({PointerEvent::Type::release, 0, 0});
+            ASSERT_TRUE(tap(app, kind)) << kind;
         }
         app.frame(both);
         const std::string moving = between_frames(app, 0).moved;
