@@ -18,7 +18,7 @@ away from the stop and followed by one on time, is the machine's, not the stop's
 """
 import array
 import collections
-import importlib.util
+import importlib
 import json
 import os
 import re
@@ -113,9 +113,8 @@ else:
     # counts it. Such an onset is the machine's, not the stop's, when the app counted it,
     # it is late (never early), the next is on the grid again, and it is not one of the
     # two onsets either side of the stop, which must be exact whatever the load.
-    spec = importlib.util.spec_from_file_location("onsets", onsets_py)
-    measure = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(measure)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(onsets_py)))
+    measure = importlib.import_module("onsets")
     samples = array.array("f")
     with open(raw, "rb") as f:
         samples.frombytes(f.read())
