@@ -791,8 +791,9 @@
         return { w: own.width, h: own.height, banded: bandedIds.has(id), differ };
       },
     },
-    // True once every picture is painted ahead.
-    paintedAll: () => !warming,
+    // True once the last slice of painting ahead found nothing left to paint. (Not
+    // !warming: each frame starts a look for more, which a poll may see under way.)
+    paintedAll: () => warmedAll,
   };
 
   // The stream clock: the context's currentTime, which moves in steps of the audio
@@ -841,11 +842,12 @@
     }
   }
   const warmUp = new MessageChannel();
-  let warming = false;
+  let warming = false, warmedAll = false;
   warmUp.port1.onmessage = () => {
     // Slice after slice while pictures are left, each a task of its own: the browser's
     // input, animation frames and painting come in between.
-    if (Module._sb_page_warm_up(PAINT_SLICE, 0)) warmUp.port2.postMessage(0);
+    warmedAll = !Module._sb_page_warm_up(PAINT_SLICE, 0);
+    if (!warmedAll) warmUp.port2.postMessage(0);
     else warming = false;
   };
   // Painting ahead runs in slices of about this many milliseconds (a small picture whole, a
