@@ -42,6 +42,11 @@ public:
     // False for a canvas that keeps nothing of what is drawn: the engine then skips the
     // drawing phase, whose handlers change nothing but what is drawn.
     virtual bool draws() const { return true; }
+    // True for a canvas that shows nothing outside the camera's screen (what is drawn
+    // wholly beside it is dropped): the engine then skips the drawing of an element that
+    // says how far its drawing reaches, when all of it would fall beside the screen.
+    // False for one that keeps every call, as a trace's texts do.
+    virtual bool culls() const { return false; }
 };
 
 // Swallows everything; for runs that draw nothing.

@@ -131,6 +131,12 @@ public:
     // readable over the layers between (a label that a moving line crosses). -1: none.
     virtual int over_layer() const { return -1; }
     virtual void on_draw_over(Canvas& /*c*/) {}
+    // How far left or right of its touch area anything its drawing handlers draw can
+    // reach, in world units, for an element whose drawing handlers change nothing (not
+    // even a look of its own that counts frames); negative: not known, always drawn.
+    // A canvas that shows only the camera's screen is spared the elements wholly beside
+    // it (the other screens'), which would otherwise build every label in every frame.
+    virtual double draw_reach() const { return -1; }
 
     // How the help lists an element a script can tap or hold: the camera views it stands
     // on (bit i: the world's view i) and a few words on what it does. Scenery, overlays

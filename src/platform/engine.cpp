@@ -42,8 +42,9 @@ void Engine::step(Canvas& canvas) {
         }
         order_drawing();
         canvas.begin(world_.camera_x, world_.camera_y);
+        const bool culls = canvas.culls();
         for (const Drawing& d : drawing_) {
-            if (d.e->dead()) continue;
+            if (d.e->dead() || (culls && beside_screen(*d.e))) continue;
             if (d.over) d.e->on_draw_over(canvas);
             else d.e->on_draw(canvas);
         }
@@ -55,6 +56,13 @@ void Engine::step(Canvas& canvas) {
         over_.clear();
         tested_ = false;
     }
+}
+
+bool Engine::beside_screen(const Element& e) const {
+    const double reach = e.draw_reach();
+    if (reach < 0) return false;
+    const Box b = world_.box(e);
+    return b.right + reach <= world_.camera_x || b.left - reach >= world_.camera_x + kScreenW;
 }
 
 // drawing_ in layer order, layout order within a layer: a stable sort. The layers are a

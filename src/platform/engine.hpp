@@ -87,6 +87,8 @@ private:
         bool over;  // its on_draw_over
     };
     void order_drawing();
+    // An element that says how far its drawing reaches, all of it beside the camera's screen.
+    bool beside_screen(const Element& e) const;
     std::vector<Drawing> drawing_, sorted_;  // the drawing phase's order, kept to reuse its memory
     std::vector<size_t> layer_starts_;
 };

@@ -59,7 +59,7 @@ Element& World::create(std::unique_ptr<Element> e) {
 }
 
 Element* World::find(std::string_view kind) const {
-    auto it = by_kind_.find(std::string(kind));
+    auto it = by_kind_.find(kind);
     if (it == by_kind_.end()) return nullptr;
     for (Element* e : it->second)
         if (!e->dead()) return e;
@@ -68,7 +68,7 @@ Element* World::find(std::string_view kind) const {
 
 std::vector<Element*> World::find_all(std::string_view kind) const {
     std::vector<Element*> out;
-    auto it = by_kind_.find(std::string(kind));
+    auto it = by_kind_.find(kind);
     if (it == by_kind_.end()) return out;
     for (Element* e : it->second)
         if (!e->dead()) out.push_back(e);

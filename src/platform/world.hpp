@@ -89,7 +89,12 @@ private:
     std::string pending_;
     std::vector<double> views_;
     std::vector<std::unique_ptr<Element>> elements_;
-    std::unordered_map<std::string, std::vector<Element*>> by_kind_;
+    // Looked up by a kind's name as given (a view), without making a string of it.
+    struct KindHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view kind) const { return std::hash<std::string_view>{}(kind); }
+    };
+    std::unordered_map<std::string, std::vector<Element*>, KindHash, std::equal_to<>> by_kind_;
     LayoutChanges changes_;
     unsigned long long builds_ = 0;
     unsigned long long next_order_ = 0;

@@ -25,6 +25,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    double draw_reach() const override { return 0; }
     HelpEntry help() const override { return {screens::kSounds, "tracks"}; }
 
 private:
@@ -39,6 +40,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    double draw_reach() const override { return 0; }
     HelpEntry help() const override { return {screens::kSounds, ""}; }
 
 private:

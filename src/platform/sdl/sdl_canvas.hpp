@@ -67,6 +67,8 @@ public:
     void image(const std::string& name, double x, double y, double opacity) override;
     void text(const TextStyle& style, double x, double y, const std::string& text) override;
     void end() override {}
+    // What lies wholly beside the camera's screen never shows in the window.
+    bool culls() const override { return true; }
 
     // Keeps the calls and draws them at present(); falls back to drawing directly when
     // the renderer has no render targets.
