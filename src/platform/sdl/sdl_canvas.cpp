@@ -100,6 +100,7 @@ bool SdlCanvas::set_scale(double scale) {
     lru_.clear();
     images_.clear();
     sources_.clear();
+    found_ = {};
     recent_images_.clear();
     recent_texts_.clear();
     warm_next_ = 0;
@@ -264,8 +265,17 @@ void SdlCanvas::keep_or_run(const DrawCall& call) {
 }
 
 const SdlCanvas::Source* SdlCanvas::source(uint64_t content) const {
+    auto& found = found_[content % found_.size()];
+    if (found.second && found.first == content) return found.second;
     const auto it = sources_.find(content);
-    return it == sources_.end() ? nullptr : &it->second;
+    if (it == sources_.end()) return nullptr;
+    found = {content, &it->second};
+    return found.second;
+}
+
+void SdlCanvas::forget_source(uint64_t id) {
+    sources_.erase(id);
+    if (auto& found = found_[id % found_.size()]; found.first == id) found = {};
 }
 
 // Directly, in world units through the renderer's logical size; on the layer, in its
@@ -318,7 +328,7 @@ const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::st
     if (texts_.size() >= kTextCacheSize) {
         // A kept call of the line draws nothing from now on; its id is never reused.
         if (auto old = texts_.find(lru_.back()); old != texts_.end()) {
-            sources_.erase(old->second.id);
+            forget_source(old->second.id);
             texts_.erase(old);
         }
         lru_.pop_back();
@@ -719,12 +729,14 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
         }
         // What lies under the split is one copy; only what lies over it is drawn.
         const SDL_Rect to{r.x, r.y, r.w, r.h};
-        const SDL_Rect kept{r.x + (on_window_ ? view.x : 0), r.y + (on_window_ ? view.y : 0), r.w, r.h};
         SDL_RenderSetClipRect(renderer_, &to);
         SDL_SetTextureBlendMode(under_.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, under_.get(), &kept, &to);
-        if (between_) draw_over(r, over);
-        else draw_over_kept(r, over);
+        if (between_) {
+            copy_under(r, view);
+            draw_over(r, over);
+        } else {
+            draw_over_kept(r, over, view);
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (on_window_) {
@@ -773,7 +785,32 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool
     if (memo) keep_memo(key, r, view, c);
 }
 
-void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> over) {
+void SdlCanvas::copy_under(const PixelRect& p, const SDL_Rect& view) {
+    const SDL_Rect from{p.x + (on_window_ ? view.x : 0), p.y + (on_window_ ? view.y : 0), p.w, p.h};
+    const SDL_Rect to{p.x, p.y, p.w, p.h};
+    SDL_RenderCopy(renderer_, under_.get(), &from, &to);
+}
+
+namespace {
+
+// The parts of `outer` that `inner` (within it) leaves: the bands above and below it, and
+// beside it; empty ones are left out.
+std::vector<PixelRect> around(const PixelRect& outer, const PixelRect& inner) {
+    std::vector<PixelRect> out;
+    const int right = inner.x + inner.w, bottom = inner.y + inner.h;
+    const auto add = [&out](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) out.push_back(PixelRect{x, y, w, h});
+    };
+    add(outer.x, outer.y, outer.w, inner.y - outer.y);
+    add(outer.x, bottom, outer.w, outer.y + outer.h - bottom);
+    add(outer.x, inner.y, inner.x - outer.x, inner.h);
+    add(right, inner.y, outer.x + outer.w - right, inner.h);
+    return out;
+}
+
+}  // namespace
+
+void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> over, const SDL_Rect& under_view) {
     // Where the calls over the split reach (the playhead, as a rule): its pixels are those
     // of every call that reaches it, as a place drawn afresh, and an app frame puts the
     // playhead where it put it a loop before, over the same cells.
@@ -785,9 +822,13 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> ove
         if (!c.clip.empty()) t = intersection(t, c.clip);
         part = bounding(part, t);
     }
-    if (part.empty()) return;
+    if (part.empty()) {
+        copy_under(r, under_view);
+        return;
+    }
     const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4;
     if (!memo_on_ || !memo_able_ || bytes > memo_budget() / 32) {
+        copy_under(r, under_view);
         draw_over(r, over);
         return;
     }
@@ -802,6 +843,8 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> ove
     const uint64_t key = memo_key(part, view, clear, reaching_);
     const SDL_Rect place{part.x, part.y, part.w, part.h};
     if (const Memo* m = find_memo(key, part, view, clear)) {
+        // The kept part covers what lies under it there: only the rest is copied.
+        for (const PixelRect& p : around(r, part)) copy_under(p, under_view);
         SDL_RenderSetClipRect(renderer_, &place);
         SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
@@ -809,6 +852,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> ove
         return;
     }
     ++memo_misses_;
+    copy_under(r, under_view);
     std::vector<const DrawCall*> calls = reaching_;
     draw_over(part, over);
     reaching_ = std::move(calls);

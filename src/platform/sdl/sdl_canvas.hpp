@@ -28,6 +28,7 @@
 // Relies on SDL2, SDL2_ttf; fonts found in a directory given at construction.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -173,9 +174,13 @@ private:
     void redraw(const PixelRect& r, std::span<const DrawCall> calls, bool keep_any = false);
     // The calls that reach r drawn there over what it shows.
     void draw_over(const PixelRect& r, std::span<const DrawCall> calls);
-    // draw_over() on a place whose calls under the split are already copied there, the
-    // part the others reach kept as pixels (a copy when found again).
-    void draw_over_kept(const PixelRect& r, std::span<const DrawCall> over);
+    // A place as the kept pixels under the split (a copy of them) and over them what the
+    // calls over the split draw, the part they reach kept as pixels (a copy when found
+    // again, and then what lies under it is not copied first).
+    void draw_over_kept(const PixelRect& r, std::span<const DrawCall> over, const SDL_Rect& view);
+    // The kept pixels under the split at p (the layer's place; view: where the layer lies
+    // in the window's pixels).
+    void copy_under(const PixelRect& p, const SDL_Rect& view);
     // What a call draws in r: its source (null for a fill); false when it draws nothing there.
     bool reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const;
     // A place's pixels as the calls that drew it left them, on the target of the
@@ -241,6 +246,10 @@ private:
     std::vector<std::list<std::string>::iterator> lines_used_;
 
     std::unordered_map<uint64_t, Source> sources_;  // by content id: what kept calls draw
+    // The sources found last, by id: a frame's places look the same few up again and
+    // again. An entry goes with its source.
+    mutable std::array<std::pair<uint64_t, const Source*>, 64> found_{};
+    void forget_source(uint64_t id);
 
     bool retained_ = false;
     std::vector<DrawCall> ops_, shown_;  // this frame's calls, and those the layer shows
