@@ -24,6 +24,9 @@ struct ImageInfo;
 struct LayoutChanges {
     std::vector<Element*> moved;
     bool died = false;
+    // Counts every element added or destroyed, and every build: a lookup by kind made at
+    // one count holds while it stands (World::KindCache).
+    unsigned long long kinds = 0;
     // No timer of the world is due before this frame: the timer phase of an earlier
     // frame has nothing to look at.
     long long next_due = -1;  // -1: none is running
@@ -98,7 +101,10 @@ public:
     bool dead() const { return dead_; }
     void destroy() {
         dead_ = true;
-        if (changes_) changes_->died = true;
+        if (changes_) {
+            changes_->died = true;
+            ++changes_->kinds;
+        }
     }
 
     // Timers count frames: set to k, the handler runs k frames later (k = 1: next

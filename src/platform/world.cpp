@@ -16,7 +16,10 @@ void World::build(const std::string& name) {
     // nothing runs between here and the new world's creation handlers.
     elements_.clear();
     by_kind_.clear();
+    // The count goes on: a lookup kept from the world before never holds here.
+    const unsigned long long kinds = changes_.kinds + 1;
     changes_ = {};
+    changes_.kinds = kinds;
     ++builds_;
     name_ = name;
     views_ = it->second.views;
@@ -46,6 +49,7 @@ Element& World::add(std::unique_ptr<Element> e) {
     ref.listed_ = false;
     ref.moved();  // a new touch area
     if (ref.dead_) changes_.died = true;
+    ++changes_.kinds;
     for (const long long due : ref.due_) changes_.timer_set(due);
     by_kind_[ref.kind()].push_back(&ref);
     elements_.push_back(std::move(e));

@@ -57,6 +57,19 @@ public:
 
     // The first live element of that kind, or nullptr.
     Element* find(std::string_view kind) const;
+    // The same, kept by the caller for a lookup it makes in every frame: looked up again
+    // only once an element was added or destroyed, or the world built anew.
+    struct KindCache {
+        unsigned long long at = ~0ull;
+        Element* found = nullptr;
+    };
+    Element* find(std::string_view kind, KindCache& cache) const {
+        if (cache.at != changes_.kinds) {
+            cache.found = find(kind);
+            cache.at = changes_.kinds;
+        }
+        return cache.found;
+    }
     // Every live element of that kind, in layout order.
     std::vector<Element*> find_all(std::string_view kind) const;
 

@@ -21,7 +21,7 @@ void Playhead::on_update() {
     for (size_t i = 0; i < kStepIds.size(); ++i) {
         const int id = kStepIds[i];
         if (s.r[static_cast<size_t>(id)] != 1) continue;
-        const Element* cell = world().find(cell_kinds_[i]);
+        const Element* cell = world().find(cell_kinds_[i], cells_[i]);
         if (!cell || cell->x != x) continue;
         const double index = s.sndd(track_of(id));
         if (sound_index_valid(index)) svc().audio.play(static_cast<int>(index));

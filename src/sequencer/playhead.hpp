@@ -21,6 +21,7 @@ public:
 
 private:
     std::array<std::string, 30> cell_kinds_;
+    std::array<World::KindCache, 30> cells_;  // the cells, found once the layout stands
 };
 
 // object36: stands at the loop end, following it in the frame it changes.

@@ -17,7 +17,12 @@ constexpr int kGlowFrames = 5;
 
 }  // namespace
 
-StepCell::StepCell(Context& c, int id, double y) : AppElement(c, cell_kind(id), default_x(id), y, "sprt0"), id_(id) {}
+StepCell::StepCell(Context& c, int id, double y)
+    : AppElement(c, cell_kind(id), default_x(id), y, "sprt0"), id_(id) {
+    // The pictures in its track's colour, named once.
+    const std::string t = "_t" + std::to_string(track_of(id));
+    in_colour_ = {"sprt0" + t, "sprt1" + t, "cell_hit" + t, "edge_marker" + t + "_left", "edge_marker" + t + "_right"};
+}
 
 Element::HelpEntry StepCell::help() const { return {screens::kSequencer, "track " + std::to_string(track_of(id_))}; }
 
@@ -71,20 +76,19 @@ bool StepCell::can_sound() const {
 }
 
 void StepCell::on_draw(Canvas& canvas) {
-    const int track = track_of(id_);
-    const std::string t = "_t" + std::to_string(track);
     // The cell's image, painted in its track's colour, faint where it can never sound.
     const double shown = can_sound() ? opacity : opacity * kDimmed;
-    if (image == "sprt0" || image == "sprt1") canvas.image(image + t, x, y, shown);
+    if (image == "sprt0") canvas.image(in_colour_[0], x, y, shown);
+    else if (image == "sprt1") canvas.image(in_colour_[1], x, y, shown);
     else canvas.image(image, x, y, shown);
     if (flag() == 1) {
         // The playhead compared its x before it moved on by its speed in this frame.
-        const Element* head = world().find("player_o");
+        const Element* head = world().find("player_o", head_);
         if (head && head->speed != 0 && head->x - head->speed == x) glow_ = kGlowFrames;
-        if (glow_ > 0) canvas.image("cell_hit" + t, x, y, static_cast<double>(glow_--) / kGlowFrames);
+        if (glow_ > 0) canvas.image(in_colour_[2], x, y, static_cast<double>(glow_--) / kGlowFrames);
         const double half = layout::kCellW / 2;
-        if (x + half <= 0) canvas.image("edge_marker" + t + "_left", layout::kEdgeMarkerW / 2, y, 1);
-        if (x - half >= kScreenW) canvas.image("edge_marker" + t + "_right", kScreenW - layout::kEdgeMarkerW / 2, y, 1);
+        if (x + half <= 0) canvas.image(in_colour_[3], layout::kEdgeMarkerW / 2, y, 1);
+        if (x - half >= kScreenW) canvas.image(in_colour_[4], kScreenW - layout::kEdgeMarkerW / 2, y, 1);
     } else {
         glow_ = 0;
     }

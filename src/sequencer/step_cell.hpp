@@ -15,6 +15,8 @@
 // as a marker at the screen's edge in its row.
 #pragma once
 
+#include <array>
+
 #include "model/context.hpp"
 #include "sequencer/screen.hpp"
 
@@ -41,6 +43,9 @@ private:
     double& flag();
     double flag() const { return g().r[static_cast<size_t>(id_)]; }
     int id_;
+    World::KindCache head_;  // the playhead
+    // Its pictures in its track's colour: off, on, the hit's glow, the edge markers.
+    std::array<std::string, 5> in_colour_;
     int glow_ = 0;  // frames left of the bloom shown when the cell sounded
 };
 

@@ -489,5 +489,28 @@ TEST(Engine, AnElementLooksItsImageUpOncePerNameItIsGiven) {
     EXPECT_EQ(counting.finds, first + 1);
 }
 
+// A lookup by kind kept for every frame holds only while no element comes or goes: one
+// destroyed is gone at once (before the sweep), a new one is found, and a world built
+// anew hands back its own.
+TEST(World, AKeptLookupByKindFollowsEveryElementThatComesOrGoes) {
+    Rig r;
+    Probe* a = nullptr;
+    r.world.define("w", {0}, [&](World& w) { a = &r.probe(w, "a"); });
+    r.engine.start("w");
+    World::KindCache kept;
+    EXPECT_EQ(r.world.find("a", kept), a);
+    EXPECT_EQ(r.world.find("a", kept), a);
+    a->destroy();
+    EXPECT_EQ(r.world.find("a", kept), nullptr);
+    r.world.sweep();
+    Probe& b = r.probe(r.world, "a");
+    EXPECT_EQ(r.world.find("a", kept), &b);
+    a = nullptr;
+    r.world.enter("w");
+    r.world.apply_pending();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(r.world.find("a", kept), a) << "the new world's own";
+}
+
 }  // namespace
 }  // namespace sb
