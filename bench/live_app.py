@@ -3,7 +3,7 @@
 by itself, SDL's dummy audio driver (its callback still mixes every buffer), all 30 steps
 on and the tempo at level 10 (55 frames per second) or another.
 
-usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL] [card]   (default 20 s, 1280x720, 10)
+usage: bench/live_app.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL] [card|floor]   (default 20 s, 1280x720, 10)
 
 A script taps the thirty cells on and the tempo to LEVEL (from 5) in the first 2.5 s; the
 CPU time of the process (user + system, every thread) is read from /proc at 6 s and at
@@ -19,6 +19,13 @@ The advertisement card that the sequencer's first frame puts up is closed with E
 the first seconds (xdotool's XTEST key presses, as a user closes it before playing: while
 it is up it takes the pointer, so no hand could tap the cells); with "card" as the fifth
 argument it stays up over the playing grid, as the script's taps alone leave it.
+
+With "floor" the same is measured of BUILD_DIR/bench/window_floor instead: a window that
+only moves one bar at the level's frame rate, by the same means (SDL's window pixels, the
+two places handed to the display, a wait that takes the window's events, an audio device
+of the app's format whose callback writes silence). It is what any window that shows a
+moving playhead at that rate costs on this machine and display server, before the app
+does anything.
 """
 import os
 import re
@@ -32,6 +39,7 @@ seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
 size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
 level = int(sys.argv[4]) if len(sys.argv) > 4 else 10
 card = len(sys.argv) > 5 and sys.argv[5] == "card"
+floor = len(sys.argv) > 5 and sys.argv[5] == "floor"
 binary = os.path.abspath(os.path.join(build, "stepbeat"))
 w, h = (int(v) for v in size.split("x"))
 
@@ -95,11 +103,14 @@ with tempfile.TemporaryDirectory() as tmp:
         for i in range(abs(level - 5)):  # from level 5
             f.write(f"{120 + 2 * i} tap {'spd_plus' if level > 5 else 'spd_minus'}\n")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=tmp)
-    p = subprocess.Popen([binary, "--script", script, "--seconds", str(seconds), "--stats", "--size", size, "--data",
-                          os.path.join(tmp, "data")], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         text=True)
+    fps = 10 + 5 * (level - 1)
+    command = [binary, "--script", script, "--seconds", str(seconds), "--stats", "--size", size, "--data",
+               os.path.join(tmp, "data")]
+    if floor:
+        command = [os.path.abspath(os.path.join(build, "bench", "window_floor")), str(w), str(h), str(fps), str(seconds)]
+    p = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     started = time.monotonic()
-    if not card:
+    if not card and not floor:
         # Escape closes the card and does nothing else: pressed every half second until
         # the measured span, the card is surely up for one of them.
         wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^stepbeat$"], capture_output=True, text=True,
@@ -131,8 +142,9 @@ with tempfile.TemporaryDirectory() as tmp:
     if p.returncode != 0:
         sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
 print(err.strip())
-fps = 10 + 5 * (level - 1)
-print(f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on, the card {'up' if card else 'closed'}: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
+what = (f"the floor window at {size}, {fps} fps" if floor else
+        f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on, the card {'up' if card else 'closed'}")
+print(f"{what}: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
       f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads; the X server "
       f"{100 * (x1 - x0) / (t1 - t0):.1f} % meanwhile")
 # The window's thread (the process's name) and the audio device's, apart.
