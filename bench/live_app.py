@@ -107,7 +107,12 @@ with tempfile.TemporaryDirectory() as tmp:
     command = [binary, "--script", script, "--seconds", str(seconds), "--stats", "--size", size, "--data",
                os.path.join(tmp, "data")]
     if floor:
-        command = [os.path.abspath(os.path.join(build, "bench", "window_floor")), str(w), str(h), str(fps), str(seconds)]
+        # As many presents a second as the app's window makes: its frames, and the
+        # display's refreshes between them (60 Hz here) that fall half a refresh or more
+        # before the next frame.
+        between = sum(1 for k in range(1, 60) if k / 60 + 1 / 120 < 1 / fps)
+        command = [os.path.abspath(os.path.join(build, "bench", "window_floor")), str(w), str(h),
+                   str(fps * (1 + between)), str(seconds)]
     p = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     started = time.monotonic()
     if not card and not floor:
@@ -142,7 +147,7 @@ with tempfile.TemporaryDirectory() as tmp:
     if p.returncode != 0:
         sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
 print(err.strip())
-what = (f"the floor window at {size}, {fps} fps" if floor else
+what = (f"the floor window at {size}, presenting as the app does at tempo {level}: {command[3]} times a second" if floor else
         f"live app at {size}, tempo {level} ({fps} fps), all 30 steps on, the card {'up' if card else 'closed'}")
 print(f"{what}: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
       f"over {t1 - t0:.1f} s, peak memory {peak:.1f} MB, {threads:.0f} threads; the X server "

@@ -394,7 +394,8 @@ public:
             // (The worklet measures its own, as the plays arrive there.)
             if (audio_.running() && audio_.output() == WebAudio::Output::here)
                 slack_ = std::min(slack_, onset - audio_.mixer().time());
-            session_.frame(recording_);
+            // The texts are kept for a trace; the page alone is spared the other screens.
+            session_.frame(tracing_ ? static_cast<Canvas&>(recording_) : canvas_);
             between_.after_frame(session_.app());
             frame_start_ = start;
             std::vector<int> plays = tapped_.take();

@@ -58,6 +58,8 @@ public:
     void image(const std::string& name, double x, double y, double opacity) override;
     void text(const TextStyle& style, double x, double y, const std::string& text) override;
     void end() override;
+    // What lies wholly beside the camera's screen never shows on the page.
+    bool culls() const override { return true; }
 
     // Over the last frame, until the next one (the page's drawings between frames): every
     // drawing of image `moved` shifted by dx world units, and `marks` (screen units) filled
