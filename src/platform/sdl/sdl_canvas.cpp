@@ -644,7 +644,7 @@ void SdlCanvas::present_ops() {
                                        : Redraw{true, {PixelRect{0, 0, layer_w_, layer_h_}}};
     size_t split = ops_.size();
     if (const auto it = images_.find(moving_); it != images_.end()) split = split_before(ops_, it->second.id);
-    const bool under = !places.places.empty() && keep_under(split, view);
+    const bool under = !places.places.empty() && keep_under(split, view, places);
     draw_places(places, under ? split : 0, under, view);
     double area = 0;
     for (const PixelRect& r : places.places) area += static_cast<double>(r.w) * r.h;
@@ -669,7 +669,45 @@ void SdlCanvas::present_ops() {
     layer_valid_ = true;
 }
 
-bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view) {
+namespace {
+
+bool inside(const PixelRect& inner, const PixelRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The parts of `outer` that `inner` leaves: the bands above and below it, and beside it;
+// empty ones are left out.
+void add_around(std::vector<PixelRect>& out, const PixelRect& outer, const PixelRect& hole) {
+    const PixelRect inner = intersection(outer, hole);
+    if (inner.empty()) {
+        out.push_back(outer);
+        return;
+    }
+    const int right = inner.x + inner.w, bottom = inner.y + inner.h;
+    const auto add = [&out](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) out.push_back(PixelRect{x, y, w, h});
+    };
+    add(outer.x, outer.y, outer.w, inner.y - outer.y);
+    add(outer.x, bottom, outer.w, outer.y + outer.h - bottom);
+    add(outer.x, inner.y, inner.x - outer.x, inner.h);
+    add(right, inner.y, outer.x + outer.w - right, inner.h);
+}
+
+// r without the holes, as rectangles apart from each other.
+std::vector<PixelRect> without(const PixelRect& r, std::span<const PixelRect> holes) {
+    std::vector<PixelRect> parts{r}, next;
+    for (const PixelRect& h : holes) {
+        next.clear();
+        for (const PixelRect& p : parts) add_around(next, p, h);
+        parts.swap(next);
+    }
+    return parts;
+}
+
+}  // namespace
+
+bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view, const Redraw& shown) {
     if (!keep_under_ || split >= ops_.size()) return false;
     // Laid out as what it is copied to: the window's whole output, or the layer.
     const int w = on_window_ ? out_w_ : layer_w_, h = on_window_ ? out_h_ : layer_h_;
@@ -691,12 +729,44 @@ bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view) {
     const std::span<const DrawCall> below(ops_.data(), split);
     const Redraw places = under_valid_ ? redraw_places(under_shown_, below, scale_, layer_w_, layer_h_)
                                        : Redraw{true, {PixelRect{0, 0, layer_w_, layer_h_}}};
-    if (!places.places.empty()) {
+    if (places.all) behind_.clear();
+    // A changed place that one place redrawn now holds whole is drawn there straight from
+    // its kept pixels (draw_places) and left behind here until a copy from here reaches
+    // it: a cell lit as the playhead passes changes in every frame of its glow, under the
+    // playhead, and only its last look is ever copied from here, a loop later.
+    direct_.clear();
+    std::vector<PixelRect> now;
+    for (const PixelRect& p : places.places) {
+        const bool kept = memo_on_ && memo_able_ && !between_ && !places.all &&
+                          static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4 <= memo_budget() / 32;
+        if (kept && std::any_of(shown.places.begin(), shown.places.end(), [&p](const PixelRect& r) { return inside(p, r); })) {
+            direct_.push_back(p);
+            if (std::find(behind_.begin(), behind_.end(), p) == behind_.end()) behind_.push_back(p);
+        } else {
+            now.push_back(p);
+        }
+    }
+    // Every place left behind that a place redrawn now reaches is brought up to date, but
+    // for those drawn straight again; too many, and all are.
+    const bool all_behind = behind_.size() > 64;
+    for (auto it = behind_.begin(); it != behind_.end();) {
+        const bool reached = std::any_of(shown.places.begin(), shown.places.end(),
+                                         [&it](const PixelRect& r) { return overlaps(*it, r); });
+        const bool direct = std::find(direct_.begin(), direct_.end(), *it) != direct_.end();
+        if ((reached && !direct) || all_behind) {
+            now.push_back(*it);
+            it = behind_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (all_behind) direct_.clear();
+    if (!now.empty()) {
         SDL_SetRenderTarget(renderer_, under_.get());
         if (on_window_) SDL_RenderSetViewport(renderer_, &view);
         // Under the playhead's path the same cells change the same way loop after loop:
         // any of their places is worth keeping.
-        for (const PixelRect& r : places.places) redraw(r, below, true);
+        for (const PixelRect& r : now) redraw(r, below, true);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
     }
@@ -735,7 +805,7 @@ void SdlCanvas::draw_places(const Redraw& places, size_t from, bool under, const
             copy_under(r, view);
             draw_over(r, over);
         } else {
-            draw_over_kept(r, over, view);
+            draw_over_kept(r, std::span<const DrawCall>(ops_.data(), from), over, view);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -791,26 +861,22 @@ void SdlCanvas::copy_under(const PixelRect& p, const SDL_Rect& view) {
     SDL_RenderCopy(renderer_, under_.get(), &from, &to);
 }
 
-namespace {
 
-// The parts of `outer` that `inner` (within it) leaves: the bands above and below it, and
-// beside it; empty ones are left out.
-std::vector<PixelRect> around(const PixelRect& outer, const PixelRect& inner) {
-    std::vector<PixelRect> out;
-    const int right = inner.x + inner.w, bottom = inner.y + inner.h;
-    const auto add = [&out](int x, int y, int w, int h) {
-        if (w > 0 && h > 0) out.push_back(PixelRect{x, y, w, h});
+void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> below, std::span<const DrawCall> over,
+                               const SDL_Rect& under_view) {
+    // The places under the split drawn straight here (keep_under), from their kept
+    // pixels; the rest of r is copied from under_.
+    std::vector<PixelRect> holes;
+    for (const PixelRect& p : direct_)
+        if (inside(p, r)) holes.push_back(p);
+    const SDL_Rect to{r.x, r.y, r.w, r.h};
+    for (const PixelRect& p : holes) redraw(p, below, true);
+    SDL_RenderSetClipRect(renderer_, &to);
+    const auto copy_rest = [&](std::span<const PixelRect> more) {
+        std::vector<PixelRect> out = holes;
+        out.insert(out.end(), more.begin(), more.end());
+        for (const PixelRect& p : without(r, out)) copy_under(p, under_view);
     };
-    add(outer.x, outer.y, outer.w, inner.y - outer.y);
-    add(outer.x, bottom, outer.w, outer.y + outer.h - bottom);
-    add(outer.x, inner.y, inner.x - outer.x, inner.h);
-    add(right, inner.y, outer.x + outer.w - right, inner.h);
-    return out;
-}
-
-}  // namespace
-
-void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> over, const SDL_Rect& under_view) {
     // Where the calls over the split reach (the playhead, as a rule): its pixels are those
     // of every call that reaches it, as a place drawn afresh, and an app frame puts the
     // playhead where it put it a loop before, over the same cells.
@@ -823,12 +889,12 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> ove
         part = bounding(part, t);
     }
     if (part.empty()) {
-        copy_under(r, under_view);
+        copy_rest({});
         return;
     }
     const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4;
     if (!memo_on_ || !memo_able_ || bytes > memo_budget() / 32) {
-        copy_under(r, under_view);
+        copy_rest({});
         draw_over(r, over);
         return;
     }
@@ -844,7 +910,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> ove
     const SDL_Rect place{part.x, part.y, part.w, part.h};
     if (const Memo* m = find_memo(key, part, view, clear)) {
         // The kept part covers what lies under it there: only the rest is copied.
-        for (const PixelRect& p : around(r, part)) copy_under(p, under_view);
+        copy_rest(std::span<const PixelRect>(&part, 1));
         SDL_RenderSetClipRect(renderer_, &place);
         SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
@@ -852,7 +918,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> ove
         return;
     }
     ++memo_misses_;
-    copy_under(r, under_view);
+    copy_rest({});
     std::vector<const DrawCall*> calls = reaching_;
     draw_over(part, over);
     reaching_ = std::move(calls);

@@ -164,8 +164,9 @@ private:
     // This frame straight to the window, when there is no layer to keep it on.
     void present_unkept();
     // The calls before the split are kept as pixels of their own (under_), redrawn where
-    // they changed; false when there is no split or no room for them.
-    bool keep_under(size_t split, const SDL_Rect& view);
+    // they changed; false when there is no split or no room for them. `shown`: the
+    // places this present redraws in the window or the layer, which copy from under_.
+    bool keep_under(size_t split, const SDL_Rect& view, const Redraw& shown);
     // Draws the places on the window's pixels or the layer: each from what is under the
     // split (or afresh), then the calls from it on.
     void draw_places(const Redraw& redraw, size_t from, bool under, const SDL_Rect& view);
@@ -177,7 +178,8 @@ private:
     // A place as the kept pixels under the split (a copy of them) and over them what the
     // calls over the split draw, the part they reach kept as pixels (a copy when found
     // again, and then what lies under it is not copied first).
-    void draw_over_kept(const PixelRect& r, std::span<const DrawCall> over, const SDL_Rect& view);
+    void draw_over_kept(const PixelRect& r, std::span<const DrawCall> below, std::span<const DrawCall> over,
+                        const SDL_Rect& view);
     // The kept pixels under the split at p (the layer's place; view: where the layer lies
     // in the window's pixels).
     void copy_under(const PixelRect& p, const SDL_Rect& view);
@@ -267,8 +269,11 @@ private:
     // one copy from there, and only what lies over it is drawn again.
     Texture under_;
     int under_w_ = 0, under_h_ = 0;
-    bool under_valid_ = false;        // under_ shows under_shown_
+    bool under_valid_ = false;        // under_ shows under_shown_, but in its behind places
     std::vector<DrawCall> under_shown_;
+    // Places of under_ left behind under_shown_: drawn straight where they are shown
+    // (direct_, this present's), brought up to date before anything is copied from them.
+    std::vector<PixelRect> behind_, direct_;
     bool memo_on_ = true;
     bool memo_able_ = false;  // the software renderer
     std::unordered_map<uint64_t, Memo> memos_;  // by memo_key()
