@@ -832,8 +832,9 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool
     // drawn as it comes (a whole screen would push out all the rest).
     const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
     // Between frames the playhead stands where the clock puts it, never twice in one
-    // place: nothing drawn then is kept.
-    const bool memo = !between_ && (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
+    // place: nothing drawn with it then is kept. The calls under it (keep_any: under_'s
+    // places, brought up to date between frames too) are a frame's own.
+    const bool memo = (!between_ || keep_any) && (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
     SDL_RenderSetClipRect(renderer_, &place);
     SDL_Rect view{};
     uint64_t key = 0;
