@@ -182,6 +182,8 @@ void SaveSlot::on_draw(Canvas& canvas) {
     draw_note(canvas);
 }
 
+double SaveSlot::draw_reach() const { return std::max(0.0, (slot_card::kTipW - slot_card::kW) / 2); }
+
 // The bubble stands over everything else on the screen: under the second row it reaches
 // over the share button.
 int SaveSlot::over_layer() const { return draw_layers::kNotice; }

@@ -56,7 +56,8 @@ public:
     void on_timer(int i) override;
     void on_prompt(int id, bool ok, const std::string& text) override;
     void on_draw(Canvas& canvas) override;
-    double draw_reach() const override { return 0; }
+    // Its tip, centred over the card, is the widest of what it draws.
+    double draw_reach() const override;
     int over_layer() const override;
     void on_draw_over(Canvas& canvas) override;
     Vars vars() const override { return {{"hold", hold}, {"msg", msg}}; }
