@@ -25,7 +25,6 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
-    double draw_reach() const override { return 0; }
     HelpEntry help() const override { return {screens::kSounds, "tracks"}; }
 
 private:
@@ -40,6 +39,7 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    // Its label is its sound's own name from the table, narrower than the button.
     double draw_reach() const override { return 0; }
     HelpEntry help() const override { return {screens::kSounds, ""}; }
 
