@@ -737,8 +737,7 @@ bool SdlCanvas::keep_under(size_t split, const SDL_Rect& view, const Redraw& sho
     direct_.clear();
     std::vector<PixelRect> now;
     for (const PixelRect& p : places.places) {
-        const bool kept = memo_on_ && memo_able_ && !between_ && !places.all &&
-                          static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4 <= memo_budget() / 32;
+        const bool kept = !between_ && !places.all && keepable(p);
         if (kept && std::any_of(shown.places.begin(), shown.places.end(), [&p](const PixelRect& r) { return inside(p, r); })) {
             direct_.push_back(p);
             if (std::find(behind_.begin(), behind_.end(), p) == behind_.end()) behind_.push_back(p);
@@ -828,13 +827,11 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool
         faded = faded || (!call.fill && call.blend && call.a < 255);
     }
     // A place with a faded picture is worth keeping: SDL blends those pixel by pixel in
-    // its generic way, its slowest. A place of more than a small share of the room is
-    // drawn as it comes (a whole screen would push out all the rest).
-    const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
-    // Between frames the playhead stands where the clock puts it, never twice in one
-    // place: nothing drawn with it then is kept. The calls under it (keep_any: under_'s
-    // places, brought up to date between frames too) are a frame's own.
-    const bool memo = (!between_ || keep_any) && (faded || keep_any) && memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
+    // its generic way, its slowest. Between frames the playhead stands where the clock
+    // puts it, never twice in one place: nothing drawn with it then is kept. The calls
+    // under it (keep_any: under_'s places, brought up to date between frames too) are a
+    // frame's own.
+    const bool memo = (!between_ || keep_any) && (faded || keep_any) && keepable(r);
     SDL_RenderSetClipRect(renderer_, &place);
     SDL_Rect view{};
     uint64_t key = 0;
@@ -861,7 +858,6 @@ void SdlCanvas::copy_under(const PixelRect& p, const SDL_Rect& view) {
     const SDL_Rect to{p.x, p.y, p.w, p.h};
     SDL_RenderCopy(renderer_, under_.get(), &from, &to);
 }
-
 
 void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> below, std::span<const DrawCall> over,
                                const SDL_Rect& under_view) {
@@ -893,8 +889,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> bel
         copy_rest({});
         return;
     }
-    const size_t bytes = static_cast<size_t>(part.w) * static_cast<size_t>(part.h) * 4;
-    if (!memo_on_ || !memo_able_ || bytes > memo_budget() / 32) {
+    if (!keepable(part)) {
         copy_rest({});
         draw_over(r, over);
         return;
@@ -938,6 +933,13 @@ void SdlCanvas::draw_over(const PixelRect& r, std::span<const DrawCall> calls) {
         const Source* src = nullptr;
         if (reaches(c, r, src)) run(c, src, &r);
     }
+}
+
+bool SdlCanvas::keepable(const PixelRect& r) const {
+    // A place of more than a small share of the room is drawn as it comes (a whole screen
+    // would push out all the rest).
+    const size_t bytes = static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    return memo_on_ && memo_able_ && bytes <= memo_budget() / 32;
 }
 
 size_t SdlCanvas::memo_budget() const {

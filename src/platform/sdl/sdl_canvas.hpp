@@ -198,6 +198,8 @@ private:
         std::list<uint64_t>::iterator lru;
     };
     size_t memo_budget() const;
+    // Kept pixels are on, and a place as large as r fits among them.
+    bool keepable(const PixelRect& r) const;
     static uint64_t memo_key(const PixelRect& r, const SDL_Rect& view, SDL_Color clear,
                              std::span<const DrawCall* const> calls);
     // The kept place drawn by exactly these calls, or null.
