@@ -214,4 +214,19 @@ std::string fit_line(Font f, std::string_view line, double max_width, bool cut) 
     return std::string(line.substr(0, end)) + "\xE2\x80\xA6";
 }
 
+std::string fit_lines(Font f, std::string_view text, std::span<const double> widths) {
+    std::string shown;
+    size_t start = 0;
+    for (size_t line = 0; line < widths.size(); ++line) {
+        const size_t nl = text.find('\n', start);
+        const bool more = nl != std::string_view::npos;
+        if (line > 0) shown += '\n';
+        shown += fit_line(f, text.substr(start, more ? nl - start : std::string_view::npos), widths[line],
+                          more && line + 1 == widths.size());
+        if (!more) break;
+        start = nl + 1;
+    }
+    return shown;
+}
+
 }  // namespace sb

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,10 @@ constexpr std::size_t kFitBytes = 1024;
 // dropped). With `cut` the ellipsis is added even when the line fits, for a text whose
 // rest is left out. A bad UTF-8 sequence counts as the U+FFFD a canvas draws for it.
 std::string fit_line(Font f, std::string_view line, double max_width, bool cut = false);
+
+// The first widths.size() lines of a text (lines end at '\n'), line i fitted to
+// widths[i] as fit_line fits it; when lines are left out, the last one kept ends with
+// "…". What a place of so many lines shows of a text of any length.
+std::string fit_lines(Font f, std::string_view text, std::span<const double> widths);
 
 }  // namespace sb

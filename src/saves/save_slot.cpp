@@ -32,20 +32,8 @@ std::string default_name(int n) { return "Save" + std::to_string(n); }
 std::string shown_slot_name(int n, const Value& name) {
     std::string text = name.text();
     if (slot_breaks_at_hash(n)) text = line_breaks(std::move(text));
-    std::string shown;
-    size_t start = 0;
-    for (int line = 0; line < slot_card::kNameLines; ++line) {
-        const size_t nl = text.find('\n', start);
-        const bool more = nl != std::string::npos;
-        // The last line that fits on the card says with an ellipsis that more follows.
-        const bool cut = more && line == slot_card::kNameLines - 1;
-        if (line > 0) shown += '\n';
-        shown += fit_line(Font::f0, std::string_view(text).substr(start, more ? nl - start : std::string::npos),
-                          line == 0 ? slot_card::kNameWidth : slot_card::kNameWidth2, cut);
-        if (!more) break;
-        start = nl + 1;
-    }
-    return shown;
+    static constexpr double kWidths[slot_card::kNameLines] = {slot_card::kNameWidth, slot_card::kNameWidth2};
+    return fit_lines(Font::f0, text, kWidths);
 }
 
 SaveSlot::SaveSlot(Context& c, int n, double x, double y) : AppElement(c, slot_kind(n), x, y, "slot_empty"), n_(n) {}

@@ -25,6 +25,8 @@ public:
     bool pressable() const override { return true; }
     void on_timer(int i) override;
     void on_draw(Canvas& canvas) override;
+    // Its label's lines are shortened to less than the selector's width.
+    double draw_reach() const override { return 0; }
     HelpEntry help() const override { return {screens::kSounds, "tracks"}; }
 
 private:

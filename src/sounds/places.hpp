@@ -17,6 +17,7 @@ constexpr double kTransportChipLabelY = 110;
 constexpr double kSelectorY = 128;
 constexpr double kSelectorLabelY = 112;           // where a selector draws its track's label, above its middle
 constexpr double kSelectorW = 144, kSelectorH = 84;
+constexpr double kSelectorLabelW = kSelectorW - 16;  // a label's lines, each shortened to it
 constexpr double kSelectorX[3] = {830, 985, 1140};  // 3390, 3545, 3700 on the world
 // Fifty sound buttons, ten a row, grouped by family in the sound table's families.
 constexpr int kSoundColumns = 10;

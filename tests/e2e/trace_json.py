@@ -74,7 +74,9 @@ if lines:
     check("the label as loaded, likewise", lines[125]["state"]["snddb1"] == "lab\u00e2\u0082el\u00c0")
     check("the good é stands in the trace byte for byte", b"me \xc3\xa9" in raw and b"\\u00ff\\u00fe" in raw)
     drawn = [t[2] for t in lines[125]["texts"]]
-    check("the drawn label is in the texts", "lab\u00e2\u0082el\u00c0" in drawn)
+    # Wider than its tag (a bad sequence is drawn as U+FFFD, as wide as an em): its start.
+    check("the drawn label is in the texts", any(t.startswith("lab\u00e2\u0082") and t.endswith("\u2026")
+                                                 for t in drawn))
 
 run("drawn", DRAWN_NAME, DRAWN_LABEL)
 for shot in ("saves", "sequencer"):

@@ -1,7 +1,14 @@
 // The sound screen: track selectors and sound buttons.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_metrics.hpp"
+#include "sequencer/places.hpp"
 #include "sounds/families.hpp"
+#include "sounds/places.hpp"
 #include "sounds/sound_table.hpp"
 #include "support/harness.hpp"
 
@@ -125,6 +132,51 @@ TEST_F(Picker, TrackLabelsFollowTheAssignmentOnBothScreensWithHashAsALineBreak) 
     h.step(2);
     const Element& obj41 = h.el("obj41");
     EXPECT_EQ(h.text_at(obj41.x, obj41.y - 10), "hand\nmade");
+}
+
+TEST_F(Picker, ALabelOfAnyLengthFromAFileOrALinkStaysOnItsTagAndItsSelector) {
+    // A slot file or a shared code may hold a label of hundreds of bytes and many lines.
+    struct Case {
+        const char* what;
+        std::string label;
+        std::vector<bool> cut;  // the lines shown, whether each ends with an ellipsis
+    };
+    const std::string wide(200, 'W');
+    const std::vector<Case> cases = {
+        {"one wide line", wide, {true}},
+        {"two lines, the second wide", "kick#" + wide, {false, true}},
+        {"more lines than two", "a#b#c#d", {false, true}},
+        {"two short lines", "hand#made", {false, false}},
+    };
+    struct Place {
+        const char* where;
+        double x, y, width;
+        Font font;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.state().snddb3 = c.label;
+        h.step();
+        const Place selector{"selector", 3700, 112, layout::kSelectorLabelW, Font::f0};
+        const std::string on_selector = h.text_at(selector.x, selector.y);
+        h.tap("go_to_main_room");
+        h.step(2);
+        const Element& obj41 = h.el("obj41");
+        const Place tag{"tag", obj41.x, obj41.y - 10, layout::kTrackLabelW, Font::f1};
+        const std::string on_tag = h.text_at(tag.x, tag.y);
+        h.tap("go_to_snd_room");
+        h.step(2);
+        for (const auto& [place, shown] : {std::pair{selector, on_selector}, std::pair{tag, on_tag}}) {
+            SCOPED_TRACE(place.where);
+            std::vector<bool> cut;
+            std::istringstream lines(shown);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_LE(text_width(place.font, line), place.width) << line;
+                cut.push_back(line.size() >= 3 && line.compare(line.size() - 3, 3, "\xE2\x80\xA6") == 0);
+            }
+            EXPECT_EQ(cut, c.cut) << shown;
+        }
+    }
 }
 
 TEST(PickerLayout, EveryRowHasOneButtonAndFamiliesStandTogether) {
