@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -575,6 +576,65 @@ void check_kept_places(SDL_Surface* shown, SDL_Renderer* renderer, bool on_windo
     EXPECT_LE(end.bytes, end.budget);
     EXPECT_EQ(c.memo_stats().hits, 0);
     EXPECT_EQ(c.memo_stats().bytes, 0u);
+}
+
+// A picture painted only in its left corner, a caption over its clear right side, and a
+// small solid square that comes and goes over the caption.
+class CaptionOnClear final : public ImageTable {
+public:
+    const ImageInfo* find(const std::string& name) const override {
+        return name == "card" ? &card_ : name == "blip" ? &blip_ : nullptr;
+    }
+    Picture paint(const std::string& name, double scale) const override {
+        if (name != "card") return {};
+        Picture p;
+        p.w = static_cast<int>(card_.w * scale);
+        p.h = static_cast<int>(card_.h * scale);
+        p.scale = scale;
+        p.rgba.assign(static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4, 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int k = 0; k < 4; ++k) p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)] = 255;
+        p.captions.push_back(Caption{"WW", Font::f0, 28, 48, 2, Align::centre, Rgba{1, 1, 0, 1}});
+        return p;
+    }
+    const std::vector<std::string>& names() const override { return names_; }
+
+private:
+    ImageInfo card_{96, 36, 0, 0, std::nullopt, 1};
+    ImageInfo blip_{6, 6, 0, 0, Rgba{1, 0, 0, 1}, 1};
+    std::vector<std::string> names_{"card", "blip"};
+};
+
+TEST(RetainedCanvas, AnEmptySquareOfAPictureIsOneThatItsCaptionsLeaveClearToo) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        const CaptionOnClear table;
+        Target direct(SDL_PIXELFORMAT_ARGB8888), kept(SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(direct.renderer, nullptr) << SDL_GetError();
+        ASSERT_NE(kept.renderer, nullptr) << SDL_GetError();
+        SdlCanvas a(direct.renderer, STEPBEAT_FONT_DIR, table), b(kept.renderer, STEPBEAT_FONT_DIR, table);
+        for (SdlCanvas* c : {&a, &b}) {
+            c->set_clear_colour(Rgba{0, 0, 0, 1});
+            ASSERT_TRUE(c->set_scale(1.0)) << c->error();
+        }
+        b.set_retained(true);
+        // The square over the caption, then gone: only its place is drawn again.
+        for (bool blip : {true, false}) {
+            for (SdlCanvas* c : {&a, &b}) {
+                c->begin(0, 0);
+                c->image("card", 100, 100, 1);
+                if (blip) c->image("blip", 144, 110, 1);
+                c->end();
+                c->present();
+            }
+            SDL_RenderFlush(direct.renderer);
+            SDL_RenderFlush(kept.renderer);
+            EXPECT_EQ(differs(direct.surface, kept.surface), "") << (blip ? "with" : "after") << " the square";
+        }
+        EXPECT_LT(b.redrawn(), 0.01) << "only the square's place was drawn again";
+    }
+    TTF_Quit();
 }
 
 TEST(RetainedCanvas, KeptPlacesShowWhatDrawingThemAgainShowsLoopAfterLoop) {

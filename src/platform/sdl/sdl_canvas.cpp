@@ -61,7 +61,7 @@ TTF_Font* SdlCanvas::font(Font f, double size_units) {
     return fonts_.emplace(key, std::move(h)).first->second.get();
 }
 
-Texture SdlCanvas::picture_texture(const Picture& p) {
+Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares) {
     if (p.w <= 0 || p.h <= 0) return nullptr;
     Surface surf(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surf) return nullptr;
@@ -83,6 +83,25 @@ Texture SdlCanvas::picture_texture(const Picture& p) {
         if (c.align == Align::centre) dst.x -= t->w / 2;
         SDL_SetSurfaceBlendMode(t.get(), SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(t.get(), nullptr, surf.get(), &dst);
+    }
+    if (squares) {
+        // From the pixels as drawn, captions and all: a caption may lie where the painter
+        // left the picture clear.
+        ImageTex& im = *squares;
+        im.w = p.w;
+        im.h = p.h;
+        im.tiles_x = (p.w + kTile - 1) / kTile;
+        im.tiles_y = (p.h + kTile - 1) / kTile;
+        im.tiles.assign(static_cast<size_t>(im.tiles_x) * static_cast<size_t>(im.tiles_y), 0);
+        SDL_LockSurface(surf.get());
+        for (int y = 0; y < p.h; ++y) {
+            // RGBA32 is R, G, B, A in memory on every machine.
+            const Uint8* row = static_cast<const Uint8*>(surf->pixels) + static_cast<ptrdiff_t>(y) * surf->pitch;
+            uint8_t* line = im.tiles.data() + static_cast<size_t>(y / kTile) * static_cast<size_t>(im.tiles_x);
+            for (int x = 0; x < p.w; ++x)
+                if (row[static_cast<size_t>(x) * 4 + 3] != 0) line[x / kTile] = 1;
+        }
+        SDL_UnlockSurface(surf.get());
     }
     Texture tex(SDL_CreateTextureFromSurface(renderer_, surf.get()));
     if (tex) SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
@@ -127,18 +146,7 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
         const Picture p = table_.paint(name, scale_);
         im.opaque = !p.rgba.empty();
         for (size_t i = 3; i < p.rgba.size() && im.opaque; i += 4) im.opaque = p.rgba[i] == 255;
-        im.tex = picture_texture(p);
-        im.w = p.w;
-        im.h = p.h;
-        im.tiles_x = (p.w + kTile - 1) / kTile;
-        im.tiles_y = (p.h + kTile - 1) / kTile;
-        im.tiles.assign(static_cast<size_t>(im.tiles_x) * static_cast<size_t>(im.tiles_y), p.rgba.empty() ? 1 : 0);
-        if (!p.rgba.empty())
-            for (int y = 0; y < p.h; ++y)
-                for (int x = 0; x < p.w; ++x)
-                    if (p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x)) * 4 + 3] != 0)
-                        im.tiles[static_cast<size_t>(y / kTile) * static_cast<size_t>(im.tiles_x) +
-                                 static_cast<size_t>(x / kTile)] = 1;
+        im.tex = picture_texture(p, &im);
     }
     const ImageTex& kept = images_.emplace(name, std::move(im)).first->second;
     if (kept.tex) sources_[kept.id] = Source{kept.tex.get(), &kept};

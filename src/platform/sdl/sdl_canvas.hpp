@@ -216,7 +216,8 @@ private:
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
-    Texture picture_texture(const Picture& p);
+    // With `squares`, its empty squares are found too.
+    Texture picture_texture(const Picture& p, ImageTex* squares = nullptr);
     const Cached* line_texture(Font f, Colour c, const std::string& line);
     void draw_line(const TextStyle& style, double x, double y, const std::string& line);
     void draw_text(const TextStyle& style, double x, double y, const std::string& text);
