@@ -100,8 +100,6 @@ PixelRect intersection(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool overlaps(const PixelRect& a, const PixelRect& b) { return !intersection(a, b).empty(); }
-
 PixelRect bounding(const PixelRect& a, const PixelRect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;

@@ -23,7 +23,9 @@ struct PixelRect {
 };
 // The part two rectangles share; empty when they do not meet.
 PixelRect intersection(const PixelRect& a, const PixelRect& b);
-bool overlaps(const PixelRect& a, const PixelRect& b);
+inline bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return !a.empty() && !b.empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 // The smallest rectangle holding both (an empty one adds nothing).
 PixelRect bounding(const PixelRect& a, const PixelRect& b);
 
@@ -37,6 +39,7 @@ struct DrawCall {
     PixelRect clip;        // layer pixels; empty: none
     bool window = false;   // a fill that covers the letterbox bars too
     bool mark = false;     // a host's mark over the frame, not the app's own drawing
+    PixelRect px;          // touched() at the keeping canvas's scale, kept with the call
     bool operator==(const DrawCall&) const = default;
 };
 

@@ -268,8 +268,10 @@ void SdlCanvas::fill(const SDL_FRect& dst, SDL_Color c, uint64_t id) {
 }
 
 void SdlCanvas::keep_or_run(const DrawCall& call) {
-    if (retained_) ops_.push_back(call);
-    else run(call, call.fill ? nullptr : source(call.content), nullptr);
+    if (retained_) {
+        ops_.push_back(call);
+        ops_.back().px = touched(call, scale_);
+    } else run(call, call.fill ? nullptr : source(call.content), nullptr);
 }
 
 const SdlCanvas::Source* SdlCanvas::source(uint64_t content) const {
@@ -564,7 +566,10 @@ bool SdlCanvas::present_between(const std::string& moved, double dx, const std::
     if (dx != 0)
         if (auto it = images_.find(moved); it != images_.end())
             for (DrawCall& c : ops_)
-                if (c.content == it->second.id && !c.fill) c.x += static_cast<float>(dx);
+                if (c.content == it->second.id && !c.fill) {
+                    c.x += static_cast<float>(dx);
+                    c.px = touched(c, scale_);
+                }
     mark(marks, colour);
     between_ = true;
     present();
@@ -889,7 +894,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> bel
     for (const DrawCall& c : over) {
         const Source* src = nullptr;
         if (!reaches(c, r, src)) continue;
-        PixelRect t = intersection(touched(c, scale_), r);
+        PixelRect t = intersection(c.px, r);
         if (!c.clip.empty()) t = intersection(t, c.clip);
         part = bounding(part, t);
     }
@@ -930,7 +935,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> bel
 }
 
 bool SdlCanvas::reaches(const DrawCall& c, const PixelRect& r, const Source*& src) const {
-    if (!overlaps(touched(c, scale_), r)) return false;
+    if (!overlaps(c.px, r)) return false;
     if (c.fill) return true;
     src = source(c.content);
     return src && (!src->image || src->image->reaches(c, scale_, r));
