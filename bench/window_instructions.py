@@ -8,6 +8,11 @@ main thread only. The counters are zeroed once the pattern has played for a whil
 the first loops, as the kept places fill), and read at the end. The taps come later
 than in live_app.py (from frame 300), after the card is closed.
 
+It also gives the main thread's instructions in all, a second: besides the app frames,
+the refreshes of the display between them (at tempo 1, five of every six presents) and
+the waits. Under callgrind the app runs slower than it does live, so a second there may
+hold a few refreshes fewer.
+
 usage: bench/window_instructions.py BUILD_DIR [SECONDS] [WIDTHxHEIGHT] [LEVEL] [KEEP_DIR]   (default 150 s, 1280x720, 10)
 
 With KEEP_DIR, callgrind's files are left there (callgrind_annotate --inclusive=yes reads them).
@@ -36,11 +41,15 @@ FRAME = "sb::WindowFrame::operator()(double)"
 
 
 def frames_and_instructions(path):
-    """Calls of the app's frame and its inclusive instructions, from a callgrind file."""
-    calls, inclusive, names = 0, 0, {}
+    """Calls of the app's frame, its inclusive instructions and the thread's in all, from a
+    callgrind file."""
+    calls, inclusive, total, names = 0, 0, 0, {}
     pending = None
     with open(path) as f:
         for line in f:
+            if line.startswith("summary:"):
+                total = int(line.split()[1])
+                continue
             m = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line)
             if m:
                 if m.group(2):
@@ -52,7 +61,7 @@ def frames_and_instructions(path):
                 nxt = next(f)  # the call's cost line: position then inclusive Ir
                 inclusive += int(nxt.split()[1])
                 pending = None
-    return calls, inclusive
+    return calls, inclusive, total
 
 
 ids = [t * 20 + s for t in range(3) for s in range(1, 11)]
@@ -84,16 +93,20 @@ with tempfile.TemporaryDirectory() as tmp:
         time.sleep(0.5)
     time.sleep(max(0.0, zero_at - (time.monotonic() - started)))
     subprocess.run(["callgrind_control", "-z", str(p.pid)], capture_output=True, timeout=60)
+    zeroed = time.monotonic()
     _, err = p.communicate()
+    counted = time.monotonic() - zeroed
     if p.returncode != 0:
         sys.exit(f"stepbeat failed ({p.returncode}):\n{err}")
     files = sorted(glob.glob(out + "*"))
     best = max((frames_and_instructions(path) for path in files), key=lambda c: c[0])
 print("\n".join(line for line in err.splitlines() if line.startswith("stepbeat:")))
-calls, inclusive = best
+calls, inclusive, total = best
 if calls == 0:
     sys.exit("no frame counted")
 if re.search(r"voices 0\b", err):
     sys.exit("no cell sounded: the taps did not reach the grid (the card still up?)")
 print(f"window at {size}, tempo {level}: {calls} app frames counted, {inclusive / calls / 1000:.1f} k instructions "
       f"per app frame (the frame, its drawing and its hand-over to the display; main thread)")
+print(f"the main thread in all (app frames, the refreshes between them, the waits and events): "
+      f"{total / counted / 1e6:.1f} M instructions a second over {counted:.0f} s")

@@ -103,7 +103,10 @@ Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares) {
         }
         SDL_UnlockSurface(surf.get());
     }
-    Texture tex(SDL_CreateTextureFromSurface(renderer_, surf.get()));
+    // In the byte order of the window's pixels (and the text lines'): SDL then blends and
+    // copies them without turning each pixel's red and blue round.
+    Surface same(SDL_ConvertSurfaceFormat(surf.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    Texture tex(SDL_CreateTextureFromSurface(renderer_, same ? same.get() : surf.get()));
     if (tex) SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     return tex;
 }
