@@ -6,8 +6,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
+#include "platform/sdl/pixel_blend.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/text_metrics.hpp"
 
@@ -124,6 +127,50 @@ TEST_F(Screen, BadBytesAreDrawnAsTheReplacementCharacter) {
         const std::vector<Uint8> bad = pixels(c.bad), drawn = pixels(c.drawn);
         EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](Uint8 v) { return v > 128; }), 100) << "something is drawn";
         EXPECT_TRUE(bad == drawn);
+    }
+}
+
+// The canvas's own blending lays a picture's pixels as SDL's blitter does, to the bit:
+// random pixels (every alpha, clear and opaque ones among them), rows of every length
+// round the four pixels it takes at once, over a window's 32-bit pixels with and without
+// an alpha byte of their own.
+TEST(PixelBlend, LaysPicturesOverPixelsExactlyAsSdlDoes) {
+    std::mt19937 engine(7);
+    const auto rng = [&engine] { return static_cast<Uint32>(engine()); };
+    for (Uint32 to : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+        for (int w : {1, 3, 4, 5, 8, 13, 24}) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(to)) + ", " + std::to_string(w) + " wide");
+            const int h = 9;
+            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, w + 3, h, 32, to);
+            SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, w + 3, h, 32, to);
+            ASSERT_TRUE(src && sdl && own) << SDL_GetError();
+            for (int y = 0; y < h; ++y) {
+                auto* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch);
+                auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch);
+                for (int x = 0; x < w; ++x) {
+                    const Uint32 a = y == 0 ? 0 : y == 1 ? 255 : rng() & 0xff;
+                    s[x] = a << 24 | (rng() & 0xffffff);
+                }
+                for (int x = 0; x < w + 3; ++x) d[x] = rng();
+            }
+            std::memcpy(own->pixels, sdl->pixels, static_cast<size_t>(sdl->pitch) * static_cast<size_t>(h));
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{2, 0, w, h};
+            ASSERT_EQ(SDL_BlitSurface(src, nullptr, sdl, &at), 0) << SDL_GetError();
+            blend_over(static_cast<const uint32_t*>(src->pixels), src->pitch / 4,
+                       static_cast<uint32_t*>(own->pixels) + 2, own->pitch / 4, w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w + 3; ++x) {
+                    const auto at_ = [&](SDL_Surface* s_) {
+                        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s_->pixels) + y * s_->pitch)[x];
+                    };
+                    ASSERT_EQ(at_(own), at_(sdl)) << "at x " << x << ", y " << y;
+                }
+            SDL_FreeSurface(src);
+            SDL_FreeSurface(sdl);
+            SDL_FreeSurface(own);
+        }
     }
 }
 

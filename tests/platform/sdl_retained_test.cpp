@@ -576,6 +576,10 @@ void check_kept_places(SDL_Surface* shown, SDL_Renderer* renderer, bool on_windo
     EXPECT_LE(end.bytes, end.budget);
     EXPECT_EQ(c.memo_stats().hits, 0);
     EXPECT_EQ(c.memo_stats().bytes, 0u);
+    // On the window's pixels the playhead was blended by the canvas itself, in the frames
+    // (held to the canvas that draws afresh with SDL) and between them.
+    if (on_window) EXPECT_GT(b.present_stats().own_blends, loop);
+    else EXPECT_EQ(b.present_stats().own_blends, 0);
 }
 
 // A picture painted only in its left corner, a caption over its clear right side, and a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/sdl/pixel_blend.hpp"
 #include "platform/text_metrics.hpp"
 #include "platform/utf8.hpp"
 #include "platform/world.hpp"
@@ -61,7 +62,7 @@ TTF_Font* SdlCanvas::font(Font f, double size_units) {
     return fonts_.emplace(key, std::move(h)).first->second.get();
 }
 
-Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares) {
+Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares, std::vector<uint32_t>* pixels) {
     if (p.w <= 0 || p.h <= 0) return nullptr;
     Surface surf(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surf) return nullptr;
@@ -106,9 +107,26 @@ Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares) {
     // In the byte order of the window's pixels (and the text lines'): SDL then blends and
     // copies them without turning each pixel's red and blue round.
     Surface same(SDL_ConvertSurfaceFormat(surf.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (pixels && same) {
+        pixels->resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
+        SDL_LockSurface(same.get());
+        for (int y = 0; y < p.h; ++y)
+            std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(same->pixels) + static_cast<ptrdiff_t>(y) * same->pitch),
+                        p.w, pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(p.w));
+        SDL_UnlockSurface(same.get());
+    }
     Texture tex(SDL_CreateTextureFromSurface(renderer_, same ? same.get() : surf.get()));
     if (tex) SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     return tex;
+}
+
+void SdlCanvas::set_moving(const std::string& image) {
+    if (image == moving_) return;
+    if (auto old = images_.find(moving_); old != images_.end()) old->second.pixels = {};
+    moving_ = image;
+    // Its pixels, for blending it ourselves: painted again, as it was for its texture.
+    if (auto it = images_.find(moving_); it != images_.end() && it->second.tex && it->second.pixels.empty())
+        picture_texture(table_.paint(moving_, scale_), nullptr, &it->second.pixels);
 }
 
 bool SdlCanvas::set_scale(double scale) {
@@ -149,7 +167,7 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
         const Picture p = table_.paint(name, scale_);
         im.opaque = !p.rgba.empty();
         for (size_t i = 3; i < p.rgba.size() && im.opaque; i += 4) im.opaque = p.rgba[i] == 255;
-        im.tex = picture_texture(p, &im);
+        im.tex = picture_texture(p, &im, name == moving_ ? &im.pixels : nullptr);
     }
     const ImageTex& kept = images_.emplace(name, std::move(im)).first->second;
     if (kept.tex) sources_[kept.id] = Source{kept.tex.get(), &kept};
@@ -310,6 +328,7 @@ void SdlCanvas::run(const DrawCall& call, const Source* src, const PixelRect* wi
     const SDL_BlendMode blend = call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     if (!call.fill) {
         if (!src) return;
+        if (retained_ && call.blend && call.a == 255 && src->image && blend_on_window(*src->image, dst)) return;
         SDL_SetTextureBlendMode(src->tex, blend);
         SDL_SetTextureAlphaMod(src->tex, call.a);
         SDL_RenderCopyF(renderer_, src->tex, nullptr, &dst);
@@ -318,6 +337,39 @@ void SdlCanvas::run(const DrawCall& call, const Source* src, const PixelRect* wi
         SDL_SetRenderDrawColor(renderer_, call.r, call.g, call.b, call.a);
         SDL_RenderFillRectF(renderer_, &dst);
     }
+}
+
+bool SdlCanvas::blend_on_window(const ImageTex& im, const SDL_FRect& dst) {
+    // Only on the window's own pixels (not a kept layer), and only unscaled, where SDL's
+    // software renderer would blit the picture pixel for pixel: its place as it takes it,
+    // each number cut towards zero, in the viewport, within the clip it was given.
+    if (im.pixels.empty() || !on_window_ || SDL_GetRenderTarget(renderer_)) return false;
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (at.w != im.w || at.h != im.h) return false;
+    SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    if (!out || out->format->BytesPerPixel != 4 || out->format->Rmask != 0xff0000u || out->format->Gmask != 0xff00u ||
+        out->format->Bmask != 0xffu)
+        return false;
+    SDL_Rect view{}, clip{};
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Rect place{at.x + view.x, at.y + view.y, at.w, at.h};
+    const SDL_Rect bounds{0, 0, out->w, out->h};
+    SDL_Rect within = SDL_RenderIsClipEnabled(renderer_) ? SDL_Rect{clip.x + view.x, clip.y + view.y, clip.w, clip.h} : view;
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&within, &bounds, &within) || !SDL_IntersectRect(&place, &within, &shown)) return true;
+    // What the renderer has queued lands first.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+    blend_over(im.pixels.data() + static_cast<size_t>(shown.y - place.y) * static_cast<size_t>(im.w) +
+                   static_cast<size_t>(shown.x - place.x),
+               im.w,
+               reinterpret_cast<uint32_t*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(shown.y) * out->pitch) +
+                   shown.x,
+               out->pitch / 4, shown.w, shown.h);
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    ++stats_.own_blends;
+    return true;
 }
 
 const SdlCanvas::Cached* SdlCanvas::line_texture(Font f, Colour c, const std::string& line) {
@@ -565,7 +617,7 @@ bool SdlCanvas::present_between(const std::string& moved, double dx, const std::
     if (!retained_ || frame_ops_.empty()) return false;
     ops_ = frame_ops_;
     // What lies under its drawings is kept from now on, for the next refreshes.
-    moving_ = moved;
+    set_moving(moved);
     if (dx != 0)
         if (auto it = images_.find(moved); it != images_.end())
             for (DrawCall& c : ops_)

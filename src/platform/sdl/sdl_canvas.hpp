@@ -95,7 +95,9 @@ public:
     // The image whose drawings move between frames, named ahead of the first drawing
     // between them (a display as fast as the frames never has one): what lies under it is
     // kept from the next present on. Empty: none.
-    void set_moving(const std::string& image) { moving_ = image; }
+    // Its pixels are kept too: where it is drawn unscaled on the window's own pixels, the
+    // canvas blends it itself, to the bit as SDL would and several pixels at a time.
+    void set_moving(const std::string& image);
     // Places drawn afresh with a faded picture in them (SDL's slowest blending) are kept
     // as pixels, by exactly the calls that drew them, so drawing the same again is one
     // copy; on by default with the software renderer, whose pixels are cheap to read.
@@ -117,6 +119,7 @@ public:
         long long presents = 0;  // calls of present() and present_between()
         long long idle = 0;      // of them, those that showed nothing
         double pushed = 0;       // the shares of the output's pixels shown, summed
+        long long own_blends = 0;  // drawings of the moving image blended by the canvas itself
     };
     const PresentStats& present_stats() const { return stats_; }
 
@@ -148,6 +151,7 @@ private:
         // hollow halo around a card, the clear sides of a line).
         int w = 0, h = 0, tiles_x = 0, tiles_y = 0;
         std::vector<uint8_t> tiles;
+        std::vector<uint32_t> pixels;  // ARGB8888, w x h: the moving image's only
         bool reaches(const DrawCall& call, double scale, const PixelRect& r) const;
     };
     static constexpr int kTile = 16;
@@ -216,8 +220,11 @@ private:
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
-    // With `squares`, its empty squares are found too.
-    Texture picture_texture(const Picture& p, ImageTex* squares = nullptr);
+    // With `squares`, its empty squares are found too; with `pixels`, they are kept.
+    Texture picture_texture(const Picture& p, ImageTex* squares = nullptr, std::vector<uint32_t>* pixels = nullptr);
+    // A drawing of im at dst (pixels) laid on the window's pixels by blend_over(); false
+    // where SDL is to draw it.
+    bool blend_on_window(const ImageTex& im, const SDL_FRect& dst);
     const Cached* line_texture(Font f, Colour c, const std::string& line);
     void draw_line(const TextStyle& style, double x, double y, const std::string& line);
     void draw_text(const TextStyle& style, double x, double y, const std::string& text);
