@@ -1,23 +1,33 @@
-// between_frames.js: the page's drawings between the app's frames, at the display's rate
-// (what they show: src/hosts/web/page_between.hpp). The app's frame is drawn whole as ever,
-// and its calls are kept; a refresh redraws only the places where what it shows differs
-// from what the canvas shows: the playhead's old and new columns, a lit control's touch
-// box. Each place is cleared and every kept call that reaches it drawn again in order,
-// clipped to it (the playhead's shifted), the marks on top. Nothing is drawn when nothing
-// differs, so a paused rhythm costs nothing between frames.
+// between_frames.js: what the page's canvas draws of each of the app's frames, and its
+// drawings between them at the display's rate (what they show: src/hosts/web/page_between.hpp).
+// A frame's calls are kept and drawn at its end, and only where they differ from what the
+// canvas shows: the calls that came, went or changed (an image that became ready to draw
+// counts as changed), and what a drawing between frames put over the last frame. Each such
+// place is cleared and every call of the frame that reaches it drawn again in order,
+// clipped to it. A frame is drawn whole when there is no frame before it on the canvas, the
+// canvas, its clear colour or the world's place on it changed, the pictures were dropped,
+// calls left alone changed their order, or the places would cover most of it. A refresh
+// between frames redraws the same way the places where what it shows differs: the
+// playhead's old and new columns, a lit control's touch box (the playhead's calls shifted,
+// the marks on top). Nothing is drawn when nothing differs, so a paused rhythm costs
+// nothing between frames.
 //
 // window.stepbeatBetweenFrames(page, ctx) wraps the drawing calls of page.js's `page` (the
 // web backends' Module.page) to keep them, and gives page.show (sbw_show); it returns the
-// figures { refreshes, idle, drawings, pixels (redrawn, summed), marked (when a press was
-// first lit: performance.now() and the app's frame count) }.
+// figures { refreshes, idle, drawings, pixels (redrawn between frames, summed), marked (when
+// a press was first lit: performance.now() and the app's frame count), frames, whole (of
+// them, drawn whole), framePixels (redrawn in frames drawn in places, summed) } and
+// redrawWhole() (the last frame drawn whole again, for the page's checks).
 'use strict';
 
 window.stepbeatBetweenFrames = function (page, ctx) {
   const draw = { imageDraw: page.imageDraw, fillRect: page.fillRect, text: page.text };
   let frame = { clear: 'rgb(0,0,0)', world: [0, 0, 0, 0], ops: [] };
+  // The frame the canvas shows (null: none yet, or it must be drawn whole).
+  let onCanvas = null;
   // What the canvas shows over the frame: the moved picture's drawn places and the marks.
   let shown = { key: '', marks: '', moves: [], markBoxes: [] };
-  const figures = { refreshes: 0, idle: 0, drawings: 0, pixels: 0, marked: [] };
+  const figures = { refreshes: 0, idle: 0, drawings: 0, pixels: 0, marked: [], frames: 0, whole: 0, framePixels: 0 };
 
   const u = (v) => Math.round(Math.min(Math.max(v, 0), 1) * 255);
   // Where a call lands, [left, top, right, bottom] in whole pixels, as page.js puts it.
@@ -34,25 +44,25 @@ window.stepbeatBetweenFrames = function (page, ctx) {
     return [Math.floor(l), Math.floor(y - px), Math.ceil(l + w + px), Math.ceil(y + (lines.length + 1) * px * 1.5)];
   };
 
-  const frameBegin = page.frameBegin;
+  const frameBegin = page.frameBegin, frameEnd = page.frameEnd, imagesDrop = page.imagesDrop;
+  // A frame's calls are kept as they come and drawn at its end.
   page.frameBegin = function (r, g, b, x, y, w, h) {
     frame = { clear: `rgb(${u(r)},${u(g)},${u(b)})`, world: [Math.trunc(x), Math.trunc(y), Math.trunc(x + w), Math.trunc(y + h)], ops: [],
-      size: [ctx.canvas.width, ctx.canvas.height] };
-    shown = { key: '', marks: '', moves: [], markBoxes: [] };
-    return frameBegin.apply(page, arguments);
+      size: [ctx.canvas.width, ctx.canvas.height], args: Array.from(arguments) };
   };
-  page.imageDraw = function (id, x, y, w, h, alpha) {
-    frame.ops.push({ f: 'imageDraw', a: [id, x, y, w, h, alpha], id, box: placed(x, y, w, h) });
-    return draw.imageDraw.apply(page, arguments);
+  const keep = (f, a, id, box) => frame.ops.push({ f, a, id, box, key: f + '|' + a.join('|') + (id >= 0 && !page.imageReady(id) ? '|-' : '') });
+  page.imageDraw = function (id, x, y, w, h, alpha) { keep('imageDraw', [id, x, y, w, h, alpha], id, placed(x, y, w, h)); };
+  page.fillRect = function (x, y, w, h) { keep('fillRect', Array.from(arguments), -1, placed(x, y, w, h)); };
+  page.text = function (font, white, px, x, y, centre, text) { keep('text', Array.from(arguments), -1, texted(px, x, y, centre, text)); };
+  // New pictures at a new density: what the canvas shows is drawn with the old ones.
+  page.imagesDrop = function () {
+    onCanvas = null;
+    return imagesDrop.apply(page, arguments);
   };
-  page.fillRect = function (x, y, w, h) {
-    frame.ops.push({ f: 'fillRect', a: Array.from(arguments), id: -1, box: placed(x, y, w, h) });
-    return draw.fillRect.apply(page, arguments);
-  };
-  page.text = function (font, white, px, x, y, centre, text) {
-    frame.ops.push({ f: 'text', a: Array.from(arguments), id: -1, box: texted(px, x, y, centre, text) });
-    return draw.text.apply(page, arguments);
-  };
+  // A browser may drop a hidden page's canvas pixels (and say so once it has them again):
+  // the first frame after is drawn whole.
+  ctx.canvas.addEventListener('contextrestored', () => { onCanvas = null; });
+  document.addEventListener('visibilitychange', () => { onCanvas = null; });
 
   const shift = (box, dx) => [Math.trunc(box[0] + dx), box[1], Math.trunc(box[0] + dx) + (box[2] - box[0]), box[3]];
   const meets = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
@@ -100,6 +110,82 @@ window.stepbeatBetweenFrames = function (page, ctx) {
     ctx.restore();
     figures.pixels += (r - l) * (b - t);
   }
+
+  function drawWhole() {
+    frameBegin.apply(page, frame.args);
+    for (const op of frame.ops) draw[op.f].apply(page, op.a);
+    frameEnd.apply(page);
+  }
+
+  // Where the calls of `now` differ from those of `was`: the places of the calls that
+  // came, went or changed, the calls both begin and end with left alone, the rest matched
+  // one for one; null when calls left alone changed their order.
+  function differing(was, now) {
+    let head = 0;
+    while (head < was.length && head < now.length && was[head].key === now[head].key) ++head;
+    let tail = 0;
+    while (tail < was.length - head && tail < now.length - head &&
+           was[was.length - 1 - tail].key === now[now.length - 1 - tail].key) ++tail;
+    const before = was.slice(head, was.length - tail), after = now.slice(head, now.length - tail);
+    const free = new Map();
+    before.forEach((op, i) => {
+      const list = free.get(op.key);
+      if (list) list.push(i);
+      else free.set(op.key, [i]);
+    });
+    const places = [], matched = new Array(before.length).fill(false);
+    let last = -1;
+    for (const op of after) {
+      const list = free.get(op.key);
+      if (!list || !list.length) {
+        places.push(op.box);
+        continue;
+      }
+      const i = list.shift();
+      if (i < last) return null;
+      last = i;
+      matched[i] = true;
+    }
+    before.forEach((op, i) => { if (!matched[i]) places.push(op.box); });
+    return places;
+  }
+
+  page.frameEnd = function () {
+    ++figures.frames;
+    const was = onCanvas;
+    onCanvas = frame;
+    const canvas = ctx.canvas;
+    const same = was && was.clear === frame.clear && was.world.join() === frame.world.join() &&
+      was.size[0] === canvas.width && was.size[1] === canvas.height &&
+      frame.size[0] === canvas.width && frame.size[1] === canvas.height;
+    let dirty = same ? differing(was.ops, frame.ops) : null;
+    if (dirty) {
+      // What the last drawing between frames put over that frame.
+      for (const [i, p] of shown.moves) dirty.push(p, was.ops[i].box);
+      dirty.push(...shown.markBoxes);
+    }
+    shown = { key: '', marks: '', moves: [], markBoxes: [] };
+    const view = [Math.max(frame.world[0], 0), Math.max(frame.world[1], 0), Math.min(frame.world[2], canvas.width),
+      Math.min(frame.world[3], canvas.height)];
+    const places = dirty ? merged(dirty.map((d) => within(d, view))) : null;
+    const area = places ? places.reduce((n, p) => n + (p[2] - p[0]) * (p[3] - p[1]), 0) : 0;
+    if (!places || area > 0.6 * (view[2] - view[0]) * (view[3] - view[1])) {
+      ++figures.whole;
+      drawWhole();
+      return;
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const none = new Map();
+    for (const place of places) redraw(place, none, [], null);
+    figures.framePixels += area;
+    figures.pixels -= area;  // counted by redraw() as a refresh's
+  };
+
+  figures.redrawWhole = function () {
+    if (!onCanvas) return;
+    frame = onCanvas;
+    drawWhole();
+  };
 
   // Where each shifted call lands: [[index in frame.ops, its place], ...].
   function shifted(moved, dx) {

@@ -193,6 +193,8 @@
     },
     frameEnd() { ctx.restore(); },
     imagesDrop() { images = []; banding.clear(); bandedIds.clear(); },
+    // Whether a picture is in, whole, to be drawn (one still coming in bands is not).
+    imageReady(id) { return !!images[id]; },
     imageUpload(id, w, h, rgba) {
       if (w <= 0 || h <= 0) { images[id] = null; return; }
       const c = document.createElement('canvas');
@@ -718,6 +720,8 @@
     // frame after the last, for checks on a held page.
     between: () => JSON.parse(JSON.stringify(between)),
     showAt: (fraction) => Module._sb_page_show_at(fraction),
+    // The last frame drawn whole again, over what its drawing in places left (for checks).
+    redrawWhole: () => between.redrawWhole(),
     // The same, the worklet's counters as of now (a promise).
     freshStats: () => freshAudioStats(),
     audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, output: audio.kind, base: audio.base,

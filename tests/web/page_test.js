@@ -277,7 +277,61 @@ async function betweenTests(browser, server) {
   await page.evaluate(() => window.stepbeat.holdAfter(-1));
   await live.until((l) => state(l)[`r${pad.kind.slice(3)}`] === 1, `${pad.kind} on`);
   await compareHeld(page, live, 'sequencer at tempo 1 after drawings between frames');
+  await framesInPlaces(page, live);
   await context.close();
+}
+
+// The page draws each of the app's frames only where it differs from the one the canvas
+// shows: held on frames at tempo 1 and 10, with cells turned on and off between them and
+// a drawing between frames over the last, the canvas is, pixel for pixel, the frame drawn
+// whole; and most frames were drawn in places, a small share of the canvas each.
+async function framesInPlaces(page, live) {
+  const before = await page.evaluate(() => window.stepbeat.between());
+  let worst = 0, rounds = 0, where = '';
+  for (let i = 0; i < 10; ++i) {
+    const line = await live.until(() => true, 'a frame');
+    if (i === 2 || i === 6) {
+      const cell = `obj${23 + i}`, was = state(line)[`r${23 + i}`];
+      await tapMouse(page, line, cell);
+      await live.until((l) => state(l)[`r${23 + i}`] !== was, `${cell} turned`);
+    }
+    if (i === 4) {
+      for (let k = 0; k < 9; ++k) await tapMouse(page, line, 'spd_plus');
+      await live.until((l) => l.frame_rate === 55, 'tempo 10');
+    }
+    // Held once a tap's lit touch box is gone (it stays through the frame after its own).
+    const held = await page.evaluate(() => { const f = window.stepbeat.frames() + 8; window.stepbeat.holdAfter(f); return f; });
+    await page.waitForFunction((f) => window.stepbeat.frames() === f + 1, held);
+    const differ = await page.evaluate(() => {
+      const c = document.getElementById('app'), cx = c.getContext('2d');
+      window.stepbeat.showAt(0);
+      const shown = cx.getImageData(0, 0, c.width, c.height).data;
+      window.stepbeat.redrawWhole();
+      const whole = cx.getImageData(0, 0, c.width, c.height).data;
+      let n = 0, l = c.width, t = c.height, r = -1, b = -1;
+      for (let j = 0; j < shown.length; ++j) {
+        if (shown[j] === whole[j]) continue;
+        ++n;
+        const x = (j >> 2) % c.width, y = Math.floor((j >> 2) / c.width);
+        l = Math.min(l, x); t = Math.min(t, y); r = Math.max(r, x + 1); b = Math.max(b, y + 1);
+      }
+      // And a drawing between frames over it, which the next frame must take away.
+      window.stepbeat.showAt(0.5);
+      return { n, box: [l, t, r, b], frame: window.stepbeat.frames() };
+    });
+    if (differ.n > worst) where = `frame ${differ.frame}, in [${differ.box}]`;
+    worst = Math.max(worst, differ.n);
+    ++rounds;
+    await page.evaluate(() => window.stepbeat.holdAfter(-1));
+  }
+  const after = await page.evaluate(() => window.stepbeat.between());
+  const frames = after.frames - before.frames, whole = after.whole - before.whole;
+  const c = await page.evaluate(() => { const e = document.getElementById('app'); return e.width * e.height; });
+  const share = (after.framePixels - before.framePixels) / Math.max(1, frames - whole) / c;
+  check(rounds === 10 && worst === 0,
+    `a frame drawn in places is, byte for byte, the frame drawn whole, at tempo 1 and 10 (${rounds} held frames, at most ${worst} bytes differ${where ? ', ' + where : ''})`);
+  check(frames > 0 && whole < frames / 10 && share < 0.1,
+    `the frames are drawn in places (${frames - whole} of ${frames}), ${(100 * share).toFixed(1)} % of the canvas each on average`);
 }
 
 // Where a captured stream's onsets are, as bench/onsets.py finds them: the first sample
