@@ -64,8 +64,9 @@ public:
     // Over the last frame, until the next one (the page's drawings between frames): every
     // drawing of image `moved` shifted by dx world units, and `marks` (screen units) filled
     // with `colour` on top. The page redraws only the places where that differs from what
-    // the canvas shows, and nothing when nothing does; the next frame is drawn whole, as
-    // ever, so what a frame shows never depends on what was drawn between.
+    // the canvas shows, and nothing when nothing does; the next frame redraws those places
+    // too (as it redraws its own changes, between_frames.js), so what a frame shows never
+    // depends on what was drawn between.
     void show(const std::string& moved, double dx, const std::vector<Box>& marks, Rgba colour);
 
 private:
