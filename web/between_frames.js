@@ -22,7 +22,7 @@
 
 window.stepbeatBetweenFrames = function (page, ctx) {
   const draw = { imageDraw: page.imageDraw, fillRect: page.fillRect, text: page.text };
-  let frame = { clear: 'rgb(0,0,0)', world: [0, 0, 0, 0], ops: [] };
+  let frame = { clear: 'rgb(0,0,0)', world: [0, 0, 0, 0], clip: [0, 0, 0, 0], ops: [] };
   // The frame the canvas shows (null: none yet, or it must be drawn whole).
   let onCanvas = null;
   // What the canvas shows over the frame: the moved picture's drawn places and the marks.
@@ -47,8 +47,9 @@ window.stepbeatBetweenFrames = function (page, ctx) {
   const frameBegin = page.frameBegin, frameEnd = page.frameEnd, imagesDrop = page.imagesDrop;
   // A frame's calls are kept as they come and drawn at its end.
   page.frameBegin = function (r, g, b, x, y, w, h) {
-    frame = { clear: `rgb(${u(r)},${u(g)},${u(b)})`, world: [Math.trunc(x), Math.trunc(y), Math.trunc(x + w), Math.trunc(y + h)], ops: [],
-      size: [ctx.canvas.width, ctx.canvas.height], args: Array.from(arguments) };
+    // The world's place on the canvas, and the whole pixels it reaches into.
+    frame = { clear: `rgb(${u(r)},${u(g)},${u(b)})`, world: [Math.floor(x), Math.floor(y), Math.ceil(x + w), Math.ceil(y + h)],
+      clip: [x, y, w, h], ops: [], size: [ctx.canvas.width, ctx.canvas.height], args: Array.from(arguments) };
   };
   const keep = (f, a, id, box) => frame.ops.push({ f, a, id, box, key: f + '|' + a.join('|') + (id >= 0 && !page.imageReady(id) ? '|-' : '') });
   page.imageDraw = function (id, x, y, w, h, alpha) { keep('imageDraw', [id, x, y, w, h, alpha], id, placed(x, y, w, h)); };
@@ -98,6 +99,11 @@ window.stepbeatBetweenFrames = function (page, ctx) {
     ctx.globalAlpha = 1;
     ctx.fillStyle = frame.clear;
     ctx.fillRect(l, t, r - l, b - t);
+    // As a frame drawn whole: over the clear colour, within the world's place, whose edge
+    // may cut a pixel.
+    ctx.beginPath();
+    ctx.rect(...frame.clip);
+    ctx.clip();
     frame.ops.forEach((op, i) => {
       const moved = moves.get(i);
       if (!meets(moved || op.box, place)) return;

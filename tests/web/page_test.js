@@ -277,17 +277,21 @@ async function betweenTests(browser, server) {
   await page.evaluate(() => window.stepbeat.holdAfter(-1));
   await live.until((l) => state(l)[`r${pad.kind.slice(3)}`] === 1, `${pad.kind} on`);
   await compareHeld(page, live, 'sequencer at tempo 1 after drawings between frames');
-  await framesInPlaces(page, live);
+  await framesInPlaces(page, live, 9);
   await context.close();
+  // A size whose world ends part way through a row of pixels (1000 x 563: 562.5 rows).
+  const odd = await openLive(browser, server, { viewport: { width: 1000, height: 563 }, deviceScaleFactor: 1 });
+  await framesInPlaces(odd.page, odd.live, 5, '1000 x 563');
+  await odd.context.close();
 }
 
 // The page draws each of the app's frames only where it differs from the one the canvas
 // shows: held on frames at tempo 1 and 10, with cells turned on and off between them and
 // a drawing between frames over the last, the canvas is, pixel for pixel, the frame drawn
 // whole; and most frames were drawn in places, a small share of the canvas each.
-async function framesInPlaces(page, live) {
+async function framesInPlaces(page, live, faster, size = '1280 x 720') {
   const before = await page.evaluate(() => window.stepbeat.between());
-  let worst = 0, rounds = 0, where = '';
+  let worst = 0, level = 0, rounds = 0, where = '';
   for (let i = 0; i < 10; ++i) {
     const line = await live.until(() => true, 'a frame');
     if (i === 2 || i === 6) {
@@ -296,7 +300,7 @@ async function framesInPlaces(page, live) {
       await live.until((l) => state(l)[`r${23 + i}`] !== was, `${cell} turned`);
     }
     if (i === 4) {
-      for (let k = 0; k < 9; ++k) await tapMouse(page, line, 'spd_plus');
+      for (let k = 0; k < faster; ++k) await tapMouse(page, line, 'spd_plus');
       await live.until((l) => l.frame_rate === 55, 'tempo 10');
     }
     // Held once a tap's lit touch box is gone (it stays through the frame after its own).
@@ -308,19 +312,21 @@ async function framesInPlaces(page, live) {
       const shown = cx.getImageData(0, 0, c.width, c.height).data;
       window.stepbeat.redrawWhole();
       const whole = cx.getImageData(0, 0, c.width, c.height).data;
-      let n = 0, l = c.width, t = c.height, r = -1, b = -1;
+      let n = 0, most = 0, l = c.width, t = c.height, r = -1, b = -1;
       for (let j = 0; j < shown.length; ++j) {
         if (shown[j] === whole[j]) continue;
         ++n;
+        most = Math.max(most, Math.abs(shown[j] - whole[j]));
         const x = (j >> 2) % c.width, y = Math.floor((j >> 2) / c.width);
         l = Math.min(l, x); t = Math.min(t, y); r = Math.max(r, x + 1); b = Math.max(b, y + 1);
       }
       // And a drawing between frames over it, which the next frame must take away.
       window.stepbeat.showAt(0.5);
-      return { n, box: [l, t, r, b], frame: window.stepbeat.frames() };
+      return { n, most, box: [l, t, r, b], frame: window.stepbeat.frames() };
     });
-    if (differ.n > worst) where = `frame ${differ.frame}, in [${differ.box}]`;
+    if (differ.n > worst) where = `frame ${differ.frame}, in [${differ.box}], by up to ${differ.most}`;
     worst = Math.max(worst, differ.n);
+    level = Math.max(level, differ.most);
     ++rounds;
     await page.evaluate(() => window.stepbeat.holdAfter(-1));
   }
@@ -328,10 +334,13 @@ async function framesInPlaces(page, live) {
   const frames = after.frames - before.frames, whole = after.whole - before.whole;
   const c = await page.evaluate(() => { const e = document.getElementById('app'); return e.width * e.height; });
   const share = (after.framePixels - before.framePixels) / Math.max(1, frames - whole) / c;
-  check(rounds === 10 && worst === 0,
-    `a frame drawn in places is, byte for byte, the frame drawn whole, at tempo 1 and 10 (${rounds} held frames, at most ${worst} bytes differ${where ? ', ' + where : ''})`);
+  // Where pictures are drawn at another size than painted, the browser's filtering at a
+  // place's edge may round a channel of a pixel otherwise: a level or two, a few bytes.
+  const exact = size === '1280 x 720';
+  check(rounds === 10 && (exact ? worst === 0 : worst <= 64 && level <= 2),
+    `${size}: a frame drawn in places is the frame drawn whole${exact ? ', byte for byte' : ' to within two levels of a channel at a few bytes'}, before and at tempo 10 (${rounds} held frames, at most ${worst} bytes differ${where ? ', ' + where : ''})`);
   check(frames > 0 && whole < frames / 10 && share < 0.1,
-    `the frames are drawn in places (${frames - whole} of ${frames}), ${(100 * share).toFixed(1)} % of the canvas each on average`);
+    `${size}: the frames are drawn in places (${frames - whole} of ${frames}), ${(100 * share).toFixed(1)} % of the canvas each on average`);
 }
 
 // Where a captured stream's onsets are, as bench/onsets.py finds them: the first sample
