@@ -89,7 +89,7 @@ window.stepbeatBetweenFrames = function (page, ctx) {
   }
 
   // One place drawn again: cleared to the frame's colour, then every call of the frame
-  // that reaches it (a shifted one at its place in `moves`), then the marks.
+  // that reaches it (a shifted one at its place in `moves`), then the marks; its pixels.
   function redraw(place, moves, marks, colour) {
     const [l, t, r, b] = place;
     ctx.save();
@@ -114,8 +114,12 @@ window.stepbeatBetweenFrames = function (page, ctx) {
     });
     for (const m of marks) if (meets(placed(...m), place)) draw.fillRect.call(page, m[0], m[1], m[2], m[3], ...colour);
     ctx.restore();
-    figures.pixels += (r - l) * (b - t);
+    return (r - l) * (b - t);
   }
+
+  // The whole pixels of the canvas the frame's world reaches.
+  const viewOf = (f) => [Math.max(f.world[0], 0), Math.max(f.world[1], 0), Math.min(f.world[2], ctx.canvas.width),
+    Math.min(f.world[3], ctx.canvas.height)];
 
   function drawWhole() {
     frameBegin.apply(page, frame.args);
@@ -171,8 +175,7 @@ window.stepbeatBetweenFrames = function (page, ctx) {
       dirty.push(...shown.markBoxes);
     }
     shown = { key: '', marks: '', moves: [], markBoxes: [] };
-    const view = [Math.max(frame.world[0], 0), Math.max(frame.world[1], 0), Math.min(frame.world[2], canvas.width),
-      Math.min(frame.world[3], canvas.height)];
+    const view = viewOf(frame);
     const places = dirty ? merged(dirty.map((d) => within(d, view))) : null;
     const area = places ? places.reduce((n, p) => n + (p[2] - p[0]) * (p[3] - p[1]), 0) : 0;
     if (!places || area > 0.6 * (view[2] - view[0]) * (view[3] - view[1])) {
@@ -182,9 +185,7 @@ window.stepbeatBetweenFrames = function (page, ctx) {
     }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     const none = new Map();
-    for (const place of places) redraw(place, none, [], null);
-    figures.framePixels += area;
-    figures.pixels -= area;  // counted by redraw() as a refresh's
+    for (const place of places) figures.framePixels += redraw(place, none, [], null);
   };
 
   figures.redrawWhole = function () {
@@ -226,10 +227,9 @@ window.stepbeatBetweenFrames = function (page, ctx) {
       for (const i of new Set([...was.keys(), ...now.keys()])) dirty.push(was.get(i) || frame.ops[i].box, now.get(i) || frame.ops[i].box);
     }
     if (next.marks !== shown.marks) dirty.push(...(shown.markBoxes || []), ...next.markBoxes);
-    const view = [Math.max(frame.world[0], 0), Math.max(frame.world[1], 0), Math.min(frame.world[2], ctx.canvas.width),
-      Math.min(frame.world[3], ctx.canvas.height)];
+    const view = viewOf(frame);
     const moves = new Map(next.moves);
-    for (const place of merged(dirty.map((d) => within(d, view)))) redraw(place, moves, marks, [r, g, b, a]);
+    for (const place of merged(dirty.map((d) => within(d, view)))) figures.pixels += redraw(place, moves, marks, [r, g, b, a]);
     if (marks.length && !shown.marks) figures.marked.push({ at: performance.now(), frame: window.stepbeat ? window.stepbeat.frames() : null });
     if (figures.marked.length > 64) figures.marked.shift();
     ++figures.drawings;

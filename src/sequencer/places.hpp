@@ -44,9 +44,7 @@ constexpr double kCellW = 112, kCellH = 104;
 constexpr double kLaneHeight = 112;
 constexpr double kRowY[3] = {278, 278 + kLaneHeight, 278 + 2 * kLaneHeight};
 constexpr double kLabelTagW = 100, kLabelTagH = 38;  // under a track label, on a row's first cell
-// A label's lines, each shortened to the tag: a label from a file or a shared link may be
-// of any length and any number of lines.
-constexpr double kTrackLabelW = kLabelTagW - 12;
+constexpr double kTrackLabelW = kLabelTagW - 12;  // a label's lines, each shortened to it
 constexpr double kPlayheadStartX = 0;
 constexpr double kGridTop = kRowY[0] - kLaneHeight / 2, kGridBottom = kRowY[2] + kLaneHeight / 2;
 constexpr double kPlayheadY = kGridTop;  // top of the playhead line

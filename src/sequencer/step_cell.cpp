@@ -8,7 +8,6 @@
 #include "model/step_ids.hpp"
 #include "model/text.hpp"
 #include "platform/canvas.hpp"
-#include "platform/text_metrics.hpp"
 
 namespace sb {
 namespace {
@@ -100,10 +99,8 @@ int StepCell::over_layer() const { return step_of(id_) == 1 ? draw_layers::kLabe
 void StepCell::on_draw_over(Canvas& canvas) {
     // The label's top edge is 10 above the cell's y; its tag is centred on the text.
     canvas.image("label_tag", x, y + 1, 1);
-    // Two lines at most: a '#' in a label breaks it.
-    static constexpr double kWidths[] = {layout::kTrackLabelW, layout::kTrackLabelW};
     canvas.text(TextStyle{Font::f1, Colour::black, Align::centre}, x, y - 10,
-                fit_lines(Font::f1, line_breaks(g().snddb(track_of(id_)).text()), kWidths));
+                shown_track_label(g().snddb(track_of(id_)).text(), Font::f1, layout::kTrackLabelW));
 }
 
 }  // namespace sb

@@ -3,7 +3,6 @@
 #include "model/step_ids.hpp"
 #include "model/text.hpp"
 #include "platform/canvas.hpp"
-#include "platform/text_metrics.hpp"
 #include "sounds/families.hpp"
 #include "sounds/own_sound_controls.hpp"
 #include "sounds/places.hpp"
@@ -49,10 +48,8 @@ void TrackSelector::on_draw(Canvas& canvas) {
     // The selection itself, lit in the track's colour: a hidden selector alone would
     // read as a missing button.
     if (g().choice == track_) canvas.image(image + "_on", x, y, 1);
-    // Two lines at most: a '#' in a label breaks it.
-    static constexpr double kWidths[] = {layout::kSelectorLabelW, layout::kSelectorLabelW};
     canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, layout::kSelectorLabelY,
-                fit_lines(Font::f0, line_breaks(g().snddb(track_).text()), kWidths));
+                shown_track_label(g().snddb(track_).text(), Font::f0, layout::kSelectorLabelW));
 }
 
 SoundButton::SoundButton(Context& c, int row, double x, double y)

@@ -62,7 +62,7 @@ TTF_Font* SdlCanvas::font(Font f, double size_units) {
     return fonts_.emplace(key, std::move(h)).first->second.get();
 }
 
-Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares, std::vector<uint32_t>* pixels) {
+Surface SdlCanvas::picture_surface(const Picture& p, ImageTex* squares) {
     if (p.w <= 0 || p.h <= 0) return nullptr;
     Surface surf(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surf) return nullptr;
@@ -107,26 +107,35 @@ Texture SdlCanvas::picture_texture(const Picture& p, ImageTex* squares, std::vec
     // In the byte order of the window's pixels (and the text lines'): SDL then blends and
     // copies them without turning each pixel's red and blue round.
     Surface same(SDL_ConvertSurfaceFormat(surf.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (pixels && same) {
-        pixels->resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
-        SDL_LockSurface(same.get());
-        for (int y = 0; y < p.h; ++y)
-            std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(same->pixels) + static_cast<ptrdiff_t>(y) * same->pitch),
-                        p.w, pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(p.w));
-        SDL_UnlockSurface(same.get());
-    }
-    Texture tex(SDL_CreateTextureFromSurface(renderer_, same ? same.get() : surf.get()));
-    if (tex) SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-    return tex;
+    return same ? std::move(same) : std::move(surf);
 }
+
+namespace {
+
+// A surface's ARGB8888 pixels, row after row.
+std::vector<uint32_t> argb_pixels(SDL_Surface* s) {
+    std::vector<uint32_t> out;
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return out;
+    out.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch),
+                    s->w, out.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w));
+    SDL_UnlockSurface(s);
+    return out;
+}
+
+}  // namespace
 
 void SdlCanvas::set_moving(const std::string& image) {
     if (image == moving_) return;
     if (auto old = images_.find(moving_); old != images_.end()) old->second.pixels = {};
     moving_ = image;
     // Its pixels, for blending it ourselves: painted again, as it was for its texture.
-    if (auto it = images_.find(moving_); it != images_.end() && it->second.tex && it->second.pixels.empty())
-        picture_texture(table_.paint(moving_, scale_), nullptr, &it->second.pixels);
+    if (auto it = images_.find(moving_); it != images_.end() && it->second.tex && it->second.pixels.empty()) {
+        const Surface surf = picture_surface(table_.paint(moving_, scale_), nullptr);
+        it->second.pixels = argb_pixels(surf.get());
+    }
 }
 
 bool SdlCanvas::set_scale(double scale) {
@@ -167,7 +176,10 @@ const SdlCanvas::ImageTex* SdlCanvas::image_texture(const std::string& name) {
         const Picture p = table_.paint(name, scale_);
         im.opaque = !p.rgba.empty();
         for (size_t i = 3; i < p.rgba.size() && im.opaque; i += 4) im.opaque = p.rgba[i] == 255;
-        im.tex = picture_texture(p, &im, name == moving_ ? &im.pixels : nullptr);
+        const Surface surf = picture_surface(p, &im);
+        if (name == moving_) im.pixels = argb_pixels(surf.get());
+        if (surf) im.tex.reset(SDL_CreateTextureFromSurface(renderer_, surf.get()));
+        if (im.tex) SDL_SetTextureBlendMode(im.tex.get(), SDL_BLENDMODE_BLEND);
     }
     const ImageTex& kept = images_.emplace(name, std::move(im)).first->second;
     if (kept.tex) sources_[kept.id] = Source{kept.tex.get(), &kept};

@@ -220,8 +220,9 @@ private:
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
-    // With `squares`, its empty squares are found too; with `pixels`, they are kept.
-    Texture picture_texture(const Picture& p, ImageTex* squares = nullptr, std::vector<uint32_t>* pixels = nullptr);
+    // A picture's pixels with its captions drawn, in the window's byte order; with
+    // `squares`, its empty squares are found too.
+    Surface picture_surface(const Picture& p, ImageTex* squares);
     // A drawing of im at dst (pixels) laid on the window's pixels by blend_over(); false
     // where SDL is to draw it.
     bool blend_on_window(const ImageTex& im, const SDL_FRect& dst);
