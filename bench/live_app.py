@@ -71,6 +71,22 @@ def thread_seconds(pid):
     return out
 
 
+def thread_wakeups(pid):
+    """Context switches of each of the process's threads so far, by thread name: a thread
+    that sleeps and wakes again switches once a wake-up."""
+    out = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                n = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+            out[name] = out.get(name, 0) + n
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return out
+
+
 def status(pid, key):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -128,6 +144,8 @@ with tempfile.TemporaryDirectory() as tmp:
     c0, t0 = cpu_seconds(p.pid), time.monotonic()
     per0 = thread_seconds(p.pid)
     per1 = per0
+    wake0 = thread_wakeups(p.pid)
+    wake1 = wake0
     x0 = cpu_seconds(server) if server else 0
     peak, threads = 0.0, 0
     while True:
@@ -139,6 +157,7 @@ with tempfile.TemporaryDirectory() as tmp:
             threads = max(threads, status(p.pid, "Threads"))
             # A thread that has ended (the audio device's, as the app quits) keeps its last reading.
             per1 = {**per1, **thread_seconds(p.pid)}
+            wake1 = {**wake1, **thread_wakeups(p.pid)}
         except (FileNotFoundError, ProcessLookupError):
             break
         if p.poll() is not None:
@@ -155,3 +174,5 @@ print(f"{what}: CPU {100 * (c1 - c0) / (t1 - t0):.1f} % of one core "
 # The window's thread (the process's name) and the audio device's, apart.
 print("by thread: " + ", ".join(f"{name} {100 * (per1[name] - per0.get(name, 0)) / (t1 - t0):.1f} %"
                                 for name in sorted(per1, key=lambda n: -(per1[n] - per0.get(n, 0)))))
+print("wake-ups a second by thread: " + ", ".join(f"{name} {(wake1[name] - wake0.get(name, 0)) / (t1 - t0):.0f}"
+                                                  for name in sorted(wake1, key=lambda n: -(wake1[n] - wake0.get(n, 0)))))

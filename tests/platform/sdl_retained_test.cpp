@@ -571,6 +571,9 @@ void check_kept_places(SDL_Surface* shown, SDL_Renderer* renderer, bool on_windo
     const SdlCanvas::MemoStats end = b.memo_stats();
     const long long hits = end.hits - at_first_loop.hits, misses = end.misses - at_first_loop.misses;
     EXPECT_GT(hits, 3 * loop) << "the fading cells were drawn again, not copied";
+    // The kept places found were copied by the canvas itself, to the window or the layer
+    // and to the pixels under the playhead alike.
+    EXPECT_GT(b.present_stats().own_copies, hits / 2);
     EXPECT_LT(misses * 20, hits) << "after the first loop, a kept place is nearly always found";
     EXPECT_GT(end.bytes, 0u);
     EXPECT_LE(end.bytes, end.budget);

@@ -919,8 +919,7 @@ void SdlCanvas::redraw(const PixelRect& r, std::span<const DrawCall> calls, bool
         SDL_RenderGetViewport(renderer_, &view);
         key = memo_key(r, view, c, reaching_);
         if (const Memo* m = find_memo(key, r, view, c)) {
-            SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
+            copy_memo(*m, place);
             ++memo_hits_;
             return;
         }
@@ -988,8 +987,7 @@ void SdlCanvas::draw_over_kept(const PixelRect& r, std::span<const DrawCall> bel
         // The kept part covers what lies under it there: only the rest is copied.
         copy_rest(std::span<const PixelRect>(&part, 1));
         SDL_RenderSetClipRect(renderer_, &place);
-        SDL_SetTextureBlendMode(m->pixels.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, m->pixels.get(), nullptr, &place);
+        copy_memo(*m, place);
         ++memo_hits_;
         return;
     }
@@ -1072,6 +1070,55 @@ const SdlCanvas::Memo* SdlCanvas::find_memo(uint64_t key, const PixelRect& r, co
         return nullptr;
     memo_lru_.splice(memo_lru_.begin(), memo_lru_, it->second.lru);
     return &m;
+}
+
+void SdlCanvas::copy_memo(const Memo& m, const SDL_Rect& place) {
+    // Kept pixels are the software renderer's own, in the target's format: a copy row by
+    // row with the C library's memcpy, where SDL's blitter would move 8 bytes at a time.
+    // Only where all of the place lies in the viewport and the target, as SDL would copy it.
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    const SDL_Rect to{place.x + view.x, place.y + view.y, place.w, place.h};
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Surface* out = target ? nullptr : SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    int tw = 0, th = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN, kept = SDL_PIXELFORMAT_UNKNOWN;
+    if (target) SDL_QueryTexture(target, &format, nullptr, &tw, &th);
+    else if (out) tw = out->w, th = out->h, format = out->format->format;
+    SDL_QueryTexture(m.pixels.get(), &kept, nullptr, nullptr, nullptr);
+    const auto holds = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
+    };
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    void* from = nullptr;
+    int pitch = 0;
+    if ((target || out) && format == kept && SDL_BYTESPERPIXEL(format) == 4 && sx == 1 && sy == 1 &&
+        place.w == m.place.w && place.h == m.place.h && holds(SDL_Rect{0, 0, tw, th}, to) && holds(view, to) &&
+        SDL_LockTexture(m.pixels.get(), nullptr, &from, &pitch) == 0) {
+        // What the renderer has queued lands first.
+        SDL_RenderFlush(renderer_);
+        bool done = false;
+        if (target) {
+            done = SDL_UpdateTexture(target, &to, from, pitch) == 0;
+        } else {
+            if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+            const auto* src = static_cast<const Uint8*>(from);
+            auto* dst = static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(to.y) * out->pitch +
+                        static_cast<ptrdiff_t>(to.x) * 4;
+            const size_t row = static_cast<size_t>(to.w) * 4;
+            for (int y = 0; y < to.h; ++y, src += pitch, dst += out->pitch) std::memcpy(dst, src, row);
+            if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+            done = true;
+        }
+        SDL_UnlockTexture(m.pixels.get());
+        if (done) {
+            ++stats_.own_copies;
+            return;
+        }
+    }
+    SDL_SetTextureBlendMode(m.pixels.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, m.pixels.get(), nullptr, &place);
 }
 
 void SdlCanvas::keep_memo(uint64_t key, const PixelRect& r, const SDL_Rect& view, SDL_Color clear) {

@@ -120,6 +120,7 @@ public:
         long long idle = 0;      // of them, those that showed nothing
         double pushed = 0;       // the shares of the output's pixels shown, summed
         long long own_blends = 0;  // drawings of the moving image blended by the canvas itself
+        long long own_copies = 0;  // kept places copied by the canvas itself, row by row
     };
     const PresentStats& present_stats() const { return stats_; }
 
@@ -201,6 +202,8 @@ private:
         size_t bytes = 0;
         std::list<uint64_t>::iterator lru;
     };
+    // A kept place's pixels at place (in the viewport), where the clip is that place.
+    void copy_memo(const Memo& m, const SDL_Rect& place);
     size_t memo_budget() const;
     // Kept pixels are on, and a place as large as r fits among them.
     bool keepable(const PixelRect& r) const;
