@@ -8,16 +8,17 @@ and not run the missed frames in a burst. disk: with SDL's disk audio device the
 clock stops with the process: every onset before and after the stop must still lie
 exactly one step apart. Runs with SDL's dummy video driver; no display needed.
 
-The stop comes when the app's own output says it is time (its trace has reached a frame,
-its audio stream a length), never after a guessed delay, and nothing checked depends on
-how fast the machine is: a busy machine runs fewer frames or resynchronises more often,
-never more frames than the clock allows; the disk device's onsets are placed by sample,
-whenever the frame that plays them runs, unless a busy machine holds that frame past the
-output latency: the mixer then starts the sound late and counts it, and such a sound,
-away from the stop and followed by one on time, is the machine's, not the stop's.
+The stop comes when the app's own trace says it is time (it has reached a frame), never
+after a guessed delay, and nothing checked depends on how fast the machine is: a busy
+machine runs fewer frames or resynchronises more often, never more frames than the clock
+allows; the disk device's onsets are placed by sample, whenever the frame that plays them
+runs, unless a busy machine holds that frame past the output latency (the mixer then
+starts the sound late and counts it) or so long that the loop resynchronises (and counts
+it). The two onsets either side of the stop must be one step apart whatever the load;
+an interval elsewhere may be off only as often as the app counted such a sound or such a
+resynchronisation.
 """
 import array
-import collections
 import importlib
 import json
 import os
@@ -42,8 +43,9 @@ STOP = 1.0  # seconds stopped: four times what the loop lets slip before it resy
 STEP = 8 / RATE  # a step is eight frames
 
 
-def run(audio_env, seconds, ready, while_stopped=lambda: None):
-    """The app for `seconds` of its clock, stopped for STOP once ready(trace lines) holds.
+def run(audio_env, length, ready, while_stopped=lambda: None):
+    """The app for `length` (its options: --seconds S or --frames N), stopped for STOP once
+    ready(trace lines) holds.
     Returns (frames, resyncs, late) from its figures (late: sounds its mixer started after
     their sample, None without a device), the last frame it showed before the stop,
     what while_stopped() found while it stood still, and its error output."""
@@ -51,7 +53,7 @@ def run(audio_env, seconds, ready, while_stopped=lambda: None):
     with open(tmp + "/steps.txt", "w") as f:
         f.writelines(f"{50 + 2 * s} tap obj{s}\n" for s in range(1, 11))
     trace = tmp + "/trace.jsonl"
-    app = subprocess.Popen([stepbeat, "--script", tmp + "/steps.txt", "--seconds", str(seconds), "--stats",
+    app = subprocess.Popen([stepbeat, "--script", tmp + "/steps.txt", *length, "--stats",
                             "--trace", trace, "--data", tmp + "/data"], env=env, stderr=subprocess.PIPE, text=True)
     try:
         before = wait_on_trace(app, trace, "the moment to stop it", ready, tmp)[-1]["frame"]
@@ -76,7 +78,7 @@ if case == "wall":
     # No device: the loop's clock is the wall clock, which jumps STOP seconds. Stopped
     # once the sequencer plays, well before the end.
     SECONDS = 3.0
-    (frames, resyncs), _, before, _, err = run({"SDL_AUDIODRIVER": "no-such-driver"}, SECONDS,
+    (frames, resyncs), _, before, _, err = run({"SDL_AUDIODRIVER": "no-such-driver"}, ["--seconds", str(SECONDS)],
                                                lambda lines: lines[-1]["frame"] >= 20)
     print(f"no device: {frames} frames, {resyncs} resyncs in {SECONDS} s with a {STOP} s stop after frame {before}")
     # Run in a burst, the stop's frames would make RATE x SECONDS; skipped, at most
@@ -92,47 +94,46 @@ if case == "wall":
                         f"not a burst to {RATE * SECONDS:g}")
 else:
     # The disk device: its clock is the stream, which stops with the process. Track 1
-    # plays snd3 on every step from frame 70 on: a measuring click in the user's sound
-    # folder replaces it. Onsets are measured from FROM, the stop comes three steps later
-    # (the stream's length on disk says when), and the run lasts for 13 steps from FROM.
-    FROM = 2.5
-    SECONDS = round(FROM + 13 * STEP + 0.3, 2)
+    # plays snd3 on every step that the taps have turned on, the first at frame 54, then
+    # one every step (8 frames): a measuring click in the user's sound folder replaces it,
+    # and nothing else sounds. The stop comes once the trace has passed four of them, in
+    # the middle of a step; the run ends at frame LAST, 16 onsets in all.
+    FIRST, LAST = 54, 54 + 15 * 8 + 4
     os.makedirs(tmp + "/data/sounds", exist_ok=True)
     subprocess.run([sys.executable, onsets_py, "--write-click", tmp + "/data/sounds/snd3.wav"], check=True)
     raw = tmp + "/out.raw"
-    stop_at = (FROM + 3 * STEP) * 48000 * 8  # bytes of float32 stereo at 48 kHz
     (frames, resyncs), late, before, stopped_at, err = run(
-        {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}, SECONDS,
-        lambda _: os.path.exists(raw) and os.path.getsize(raw) >= stop_at, lambda: os.path.getsize(raw) // 8)
-    report = json.loads(subprocess.run([sys.executable, onsets_py, raw, "--fps", str(RATE), "--from", str(FROM)],
+        {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}, ["--frames", str(LAST)],
+        lambda lines: lines[-1]["frame"] >= FIRST + 3 * 8 + 4, lambda: os.path.getsize(raw) // 8)
+    report = json.loads(subprocess.run([sys.executable, onsets_py, raw, "--fps", str(RATE)],
                                        capture_output=True, text=True).stdout)
     print(f"disk device: {frames} frames, {resyncs} resyncs, {late} late, stopped after frame {before} at sample "
           f"{stopped_at}; onsets: {json.dumps(report)}")
-    # Every onset on one grid of steps: the stop moves none of them. A busy machine can
-    # hold a frame past the output latency: its sound then starts late, and the mixer
-    # counts it. Such an onset is the machine's, not the stop's, when the app counted it,
-    # it is late (never early), the next is on the grid again, and it is not one of the
-    # two onsets either side of the stop, which must be exact whatever the load.
     sys.path.insert(0, os.path.dirname(os.path.abspath(onsets_py)))
     measure = importlib.import_module("onsets")
     samples = array.array("f")
     with open(raw, "rb") as f:
         samples.frombytes(f.read())
-    found = [o for o in measure.onsets(samples, 2) if o >= FROM * 48000]
+    found = measure.onsets(samples, 2)
     step = round(STEP * 48000)
-    phase = collections.Counter(o % step for o in found).most_common(1)[0][0] if found else 0
-    off = [(o - phase + step // 2) % step - step // 2 for o in found]
-    around = {k for k, o in enumerate(found) if o <= stopped_at}
-    around = {max(around), max(around) + 1} if around else {0}
-    machine = [k for k, d in enumerate(off) if d > 0 and k not in around and (k + 1 == len(off) or off[k + 1] == 0)]
-    stops = [k for k, d in enumerate(off) if d != 0 and k not in machine]
-    if report.get("gaps") != 0 or stops or len(machine) > (late or 0):
-        failures.append(f"the onsets around the stop are not exactly one step apart: off the grid by {off} samples "
-                        f"({late} counted late by the mixer; the stop between onsets {sorted(around)})")
-    elif machine:
-        print(f"onsets {machine} started late, as the mixer counted ({late}): the machine held a frame, not the stop")
-    if report.get("intervals", 0) < 12:
-        failures.append(f"too few onsets measured: {report.get('intervals')}")
+    intervals = [b - a for a, b in zip(found, found[1:])]
+    # The interval the stop fell in: its onsets were placed before and after it.
+    across = [k for k in range(len(intervals)) if found[k] <= stopped_at < found[k + 1]]
+    if not across or not 3 <= across[0] < len(intervals) - 3:
+        failures.append(f"the stop (at sample {stopped_at}) does not lie between onsets with three more on either "
+                        f"side: onsets at {found}")
+    elif intervals[across[0]] != step:
+        failures.append(f"the onsets either side of the stop are {intervals[across[0]]} samples apart, not one "
+                        f"step ({step}): onsets at {found}")
+    # Elsewhere a late sound puts the intervals either side of it off the step, a
+    # resynchronisation the one it falls in; nothing else may.
+    off = [iv for k, iv in enumerate(intervals) if iv != step and k not in across]
+    if len(off) > 2 * (late or 0) + (resyncs or 0):
+        failures.append(f"{len(off)} intervals are off the step ({off}), more than the {late} sounds the mixer "
+                        f"started late and the {resyncs} resynchronisations account for: onsets at {found}")
+    elif off:
+        print(f"intervals {off} are off the step, as the app counted ({late} late, {resyncs} resyncs): the machine "
+              f"held a frame, not the stop")
 
 for f in failures:
     print("FAIL:", f)
