@@ -9,7 +9,9 @@
 //   - a write-back that the browser aborts (as it aborts one over the storage quota) is
 //     kept and written with the next one, and later saves are still written back;
 //   - with IndexedDB unavailable (site data blocked) a save says it is not kept instead of
-//     seeming to work until the next reload.
+//     seeming to work until the next reload;
+//   - what earlier builds stored (Emscripten's IDBFS writing back the whole directory, a
+//     slot file and an own sound's folder) still loads.
 'use strict';
 
 const path = require('path');
@@ -101,11 +103,32 @@ async function noStorage(browser, server) {
   await context.close();
 }
 
+async function earlierRecords(browser, server) {
+  const context = await browser.newContext();
+  const page = await open(context, server);
+  const text = '[SAVE]\n106 = from an earlier build\n1 = 1\n';
+  const err = await page.evaluate((t) => new Promise((resolve) => {
+    const FS = window.Module.FS;
+    FS.writeFile('/data/save6.ini', t);
+    FS.mkdirTree('/data/sounds');
+    FS.writeFile('/data/sounds/snd9.txt', 'kept');
+    FS.syncfs(false, (e) => resolve(e ? String(e) : null));
+  }), text);
+  check(err === null, `IDBFS writes the directory back as earlier builds did (${err})`);
+  await page.reload();
+  await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, WAIT);
+  const got = await page.evaluate(() => ({ name: window.stepbeat.check.slotName(6), text: window.stepbeat.check.storedFile('save6.ini'),
+    sound: window.stepbeat.check.storedFile('sounds/snd9.txt') }));
+  check(got.name === 'from an earlier build' && got.text === text && got.sound === 'kept',
+    `what IDBFS stored loads: slot 6 ${JSON.stringify(got.name)}, its folder's file ${JSON.stringify(got.sound)}`);
+  await context.close();
+}
+
 (async () => {
   const server = await S.serve(pageDir);
   const browser = await S.launch();
   try {
-    for (const t of [twoTabs, abortedWriteBack, noStorage]) {
+    for (const t of [twoTabs, abortedWriteBack, noStorage, earlierRecords]) {
       try {
         await t(browser, server);
       } catch (e) {
