@@ -7,7 +7,8 @@
 //   - two tabs: each save is written back alone, so a tab that was opened before another
 //     tab's save neither removes that save nor puts its own older copy over it;
 //   - a write-back that the browser aborts (as it aborts one over the storage quota) is
-//     kept and written with the next one, and later saves are still written back;
+//     said on the slot's card (NOT SAVED), kept and written with the next one, and later
+//     saves are still written back;
 //   - with IndexedDB unavailable (site data blocked) a save says it is not kept instead of
 //     seeming to work until the next reload;
 //   - what earlier builds stored (Emscripten's IDBFS writing back the whole directory, a
@@ -27,10 +28,10 @@ function check(ok, what) {
 
 const WAIT = { timeout: 20000 };
 
-async function open(context, server) {
+async function open(context, server, query = '') {
   const page = await context.newPage();
   page.on('pageerror', (e) => failures.push(`page error: ${e}`));
-  await page.goto(server.url + 'index.html');
+  await page.goto(server.url + 'index.html' + query);
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, WAIT);
   return page;
 }
@@ -63,7 +64,12 @@ async function twoTabs(browser, server) {
 
 async function abortedWriteBack(browser, server) {
   const context = await browser.newContext();
-  const page = await open(context, server);
+  const page = await open(context, server, '?trace');
+  const live = new S.LiveTrace(page);
+  const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'goto_training_o'), 'the sequencer');
+  const to = await S.aim(page, seq, 'goto_training_o');
+  await page.mouse.click(to.x, to.y);
+  await live.until((l) => l.elements.some((e) => e.kind === 'save3_o') && l.camera_x > 0, 'the saves screen');
   // The next write transaction is aborted by the browser, as one over the quota is.
   await page.evaluate(() => {
     const real = IDBDatabase.prototype.transaction;
@@ -79,6 +85,10 @@ async function abortedWriteBack(browser, server) {
   });
   const settled = await save(page, 3, 'through an abort');
   check(settled, 'an aborted write-back ends (the page is not left waiting on it for good)');
+  const said = await live.until((l) => l.texts.some((t) => t[2] === 'NOT SAVED'), 'NOT SAVED on the card').catch(() => null);
+  const why = said && said.texts.find((t) => /^browser storage/.test(t[2]));
+  check(said && why, `slot 3's card says NOT SAVED and why (${why ? JSON.stringify(why[2]) : 'nothing'})`);
+  check((await page.evaluate(() => window.stepbeat.check.unsaved())).join() === '/data/save3.ini', 'the file waits to be written back');
   check(await save(page, 4, 'after the abort'), 'a later save is written back');
   await page.reload();
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, WAIT);
