@@ -7,7 +7,7 @@
 // since another tab of the page keeps its own copy of it, and a copy made before that
 // tab's save would remove the save or put an older rhythm over it. A write-back the browser
 // fails or aborts (a full quota) is kept and written with the next one; it never holds up
-// the ones after it. Without IndexedDB (site data blocked) kept() is false and the app
+// the ones after it, and the app is told (a slot's card says NOT SAVED). Without IndexedDB (site data blocked) kept() is false and the app
 // refuses saves rather than keep them only until the next reload.
 'use strict';
 
@@ -30,18 +30,30 @@ window.stepbeatStoredFiles = function (Module, root) {
     return { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p) };
   };
 
+  // The app's note of a file the browser did not keep (sb_storage_not_kept).
+  const tell = (p, reason) => {
+    if (!Module._sb_storage_not_kept) return;
+    const texts = [p, reason].map((t) => {
+      const n = Module.lengthBytesUTF8(t) + 1, at = Module._malloc(n);
+      Module.stringToUTF8(t, at, n);
+      return at;
+    });
+    Module._sb_storage_not_kept(texts[0], texts[1]);
+    texts.forEach((at) => Module._free(at));
+  };
+
   // IDBFS's database: named after the mount point, version 21, a store with a timestamp index.
   function openDb() {
     return new Promise((resolve) => {
       let req;
-      try { req = indexedDB.open(root, 21); } catch (e) { why = 'browser storage is off'; resolve(null); return; }
+      try { req = indexedDB.open(root, 21); } catch (e) { why = 'storage is off'; resolve(null); return; }
       req.onupgradeneeded = () => {
         const d = req.result;
         const store = d.objectStoreNames.contains(STORE) ? req.transaction.objectStore(STORE) : d.createObjectStore(STORE);
         if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
       };
       req.onsuccess = () => resolve(req.result);
-      req.onerror = (e) => { e.preventDefault(); why = 'browser storage is off'; resolve(null); };
+      req.onerror = (e) => { e.preventDefault(); why = 'storage is off'; resolve(null); };
       req.onblocked = () => {};
     });
   }
@@ -90,6 +102,8 @@ window.stepbeatStoredFiles = function (Module, root) {
       if (err) {
         // Kept pending: written with the next file that is stored.
         console.error('stepbeat: ' + [...wrote.keys()].join(', ') + ' could not be kept in the browser\'s storage:', err);
+        const reason = err && err.name === 'QuotaExceededError' ? 'storage full' : 'storage failed';
+        for (const p of wrote.keys()) tell(p, reason);
         return;
       }
       // A path stored again meanwhile is written once more.
@@ -134,9 +148,8 @@ window.stepbeatStoredFiles = function (Module, root) {
       pending.set(path, (pending.get(path) || 0) + 1);
       write();
     },
-    // Whether a file stored now outlives a reload; if not, why, in short.
+    // Whether a file stored now outlives a reload.
     kept: () => db !== null,
-    why: () => why,
     // Whether a write-back is under way or waits for one.
     busy: () => writing !== null,
     // The paths that are not written back yet.

@@ -86,7 +86,7 @@ async function abortedWriteBack(browser, server) {
   const settled = await save(page, 3, 'through an abort');
   check(settled, 'an aborted write-back ends (the page is not left waiting on it for good)');
   const said = await live.until((l) => l.texts.some((t) => t[2] === 'NOT SAVED'), 'NOT SAVED on the card').catch(() => null);
-  const why = said && said.texts.find((t) => /^browser storage/.test(t[2]));
+  const why = said && said.texts.find((t) => /^storage (full|failed)$/.test(t[2]));
   check(said && why, `slot 3's card says NOT SAVED and why (${why ? JSON.stringify(why[2]) : 'nothing'})`);
   check((await page.evaluate(() => window.stepbeat.check.unsaved())).join() === '/data/save3.ini', 'the file waits to be written back');
   check(await save(page, 4, 'after the abort'), 'a later save is written back');

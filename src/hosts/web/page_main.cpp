@@ -54,6 +54,7 @@
 #include "platform/web/web_sounds.hpp"
 #include "platform/web/web_storage.hpp"
 #include "platform/web/web_js.hpp"
+#include "saves/save_slot.hpp"
 #include "saves/slot_file.hpp"
 #include "shell/art.hpp"
 #include "sounds/sound_bank.hpp"
@@ -287,7 +288,7 @@ private:
 };
 
 // Why a file stored now would not outlive a reload ("" when it would), in short for a card.
-std::string page_storage_not_kept() { return sbw_storage_kept() ? "" : "browser storage is off"; }
+std::string page_storage_not_kept() { return sbw_storage_kept() ? "" : "storage is off"; }
 
 std::string script_line(long long frame, const PointerEvent& ev) {
     switch (ev.type) {
@@ -716,6 +717,18 @@ EMSCRIPTEN_KEEPALIVE void sb_key_play_pause() {
 
 EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
     if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
+}
+
+// The page could not write the file at `path` back to IndexedDB (a full quota): it is kept
+// to be written with the next one, and a slot's card says NOT SAVED with the reason.
+EMSCRIPTEN_KEEPALIVE void sb_storage_not_kept(const char* path, const char* reason) {
+    if (!g_page || !path) return;
+    const std::string p = path, dir = std::string(kDataDir) + "/";
+    for (int n = 1; n <= kSlotCount; ++n) {
+        if (p != dir + slot_file_name(n)) continue;
+        for (Element* e : g_page->session().app().world().find_all("save" + std::to_string(n) + "_o"))
+            if (auto* slot = dynamic_cast<SaveSlot*>(e)) slot->not_kept(reason ? reason : "");
+    }
 }
 
 // The audio device runs here, a ScriptProcessor pulling blocks of `block_frames`, the
