@@ -322,8 +322,8 @@ TEST_F(Slots, AFailedSaveSaysSoOnTheCardAndTheNameGoesBackToWhatTheFileHolds) {
 TEST_F(Slots, EveryShortReasonForAFailedSaveStandsWholeOnTheCard) {
     const std::vector<std::string> reasons = {
         // FileStorage::store
-        "bad file name", "storage is read-only", "no folder to save in", "too large to save", "broken link",
-        "a folder is in its place", "not a plain file", "file is read-only", "no free file name",
+        "bad file name", "only for reading", "folder unusable", "too large to save", "broken link",
+        "a folder is there", "not a plain file", "file is read-only", "no free name",
         // its errors in short
         "disk full", "file size limit", "read-only disk", "no permission", "disk error", "folder is gone",
         // the page's IndexedDB
