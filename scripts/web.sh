@@ -82,6 +82,7 @@ test_web() {
   NODE_PATH="$deps/node_modules" timeout --kill-after=10 600 node "$STEPBEAT_ROOT/tests/web/export_test.js" "$out" \
     "$STEPBEAT_ROOT/build/stepbeat"
   NODE_PATH="$deps/node_modules" timeout --kill-after=10 600 node "$STEPBEAT_ROOT/tests/web/own_sound_test.js" "$out"
+  NODE_PATH="$deps/node_modules" timeout --kill-after=10 300 node "$STEPBEAT_ROOT/tests/web/saves_test.js" "$out"
 }
 
 measure_web() {

@@ -273,7 +273,8 @@
       if (navigator.clipboard) navigator.clipboard.writeText(url).catch(() => {});
       return 0;
     },
-    storageSync() { files.sync(); },
+    storageSync(path) { files.sync(path); },
+    storageKept() { return files.kept(); },
     displayWidth() { return Math.round(screen.width * (window.devicePixelRatio || 1)); },
     displayHeight() { return Math.round(screen.height * (window.devicePixelRatio || 1)); },
     powerSaving(on) { awake.want(!on); },
@@ -346,28 +347,9 @@
 
   // --- stored files: an IndexedDB directory ---------------------------------------------------
 
-  const files = {
-    busy: false, again: false,
-    load() {
-      const FS = Module.FS;
-      FS.mkdir('/data');
-      FS.mount(Module.IDBFS, {}, '/data');
-      return new Promise((resolve) => FS.syncfs(true, (err) => {
-        if (err) console.error('stepbeat: the stored files could not be read:', err);
-        resolve();
-      }));
-    },
-    // Written back after every save; one write at a time, the last one always follows.
-    sync() {
-      if (this.busy) { this.again = true; return; }
-      this.busy = true;
-      Module.FS.syncfs(false, (err) => {
-        if (err) console.error('stepbeat: the stored files could not be written:', err);
-        this.busy = false;
-        if (this.again) { this.again = false; this.sync(); }
-      });
-    },
-  };
+  // web/stored_files.js: each stored file written back to IndexedDB alone.
+  const files = window.stepbeatStoredFiles(Module, '/data');
+
 
   // The screen stays awake while the rhythm plays and the app asks for it (its display
   // service's power saving off), where the browser allows it. The browser lets the lock go
@@ -778,7 +760,9 @@
       saveSlot(n, name) { const p = cString(name); const ok = Module._sb_check_save_slot(n, p); Module._free(p); return ok === 1; },
       slotName: (n) => str(Module._sb_check_slot_name(n)),
       storedFile(name) { try { return Module.FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; } },
-      syncing: () => files.busy || files.again,
+      syncing: () => files.busy(),
+      unsaved: () => files.unsaved(),
+      lastFailure: () => str(Module._sb_check_last_failure()),
       // Picture `name` as painted ahead (a band at a time when large) against the same
       // painted whole: { w, h, banded, differ (bytes of the canvases' pixels) }, or null.
       paintedAhead(name) {

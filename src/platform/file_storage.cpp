@@ -376,8 +376,8 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
         return false;
     };
     if (!valid_name(name)) return fail("not a bare file name", "bad file name");
-    if (mode_ == Mode::read_only) return fail("the storage is only read", "storage is read-only");
-    if (!usable_) return fail("the directory cannot be used", "no folder to save in");
+    if (mode_ == Mode::read_only) return fail("the storage is only read", "only for reading");
+    if (!usable_) return fail("the directory cannot be used", "folder unusable");
     if (data.size() > kMaxFileBytes)
         return fail("it would be " + std::to_string(data.size()) + " bytes, more than the " +
                         std::to_string(kMaxFileBytes) + " that can be read back",
@@ -398,7 +398,7 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
                 return fail(error_text(err), short_error(err));
             }
         }
-        if (S_ISDIR(st.st_mode)) return fail("it is a directory", "a folder is in its place");
+        if (S_ISDIR(st.st_mode)) return fail("it is a directory", "a folder is there");
         if (!S_ISREG(st.st_mode)) return fail("it is not a regular file", "not a plain file");
         // No write permission at all means the user chose to keep the file, even from root.
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
@@ -423,7 +423,7 @@ bool FileStorage::store(const std::string& name, const std::string& data) {
             return fail("cannot create a file in " + target_dir + ": " + error_text(err), short_error(err));
         }
     }
-    if (fd < 0) return fail("no free temporary name in " + target_dir, "no free file name");
+    if (fd < 0) return fail("no free temporary name in " + target_dir, "no free name");
     // Held until the rename, so that a starting instance leaves this file alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
     if (replacing) {

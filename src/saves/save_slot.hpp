@@ -28,6 +28,9 @@
 // the file holds, and the card shows that file.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "model/context.hpp"
 #include "saves/screen.hpp"
 #include "saves/places.hpp"
@@ -71,6 +74,10 @@ public:
 
     enum class Note { none, loaded, nothing_to_load, not_saved };
     Note note() const { return note_; }
+    // A host that keeps the file somewhere else after the save (the page's IndexedDB) says
+    // so when that failed: the card says NOT SAVED with the reason, as for a save that
+    // could not be written.
+    void not_kept(std::string reason) { show_note(Note::not_saved, kFailedFrames, std::move(reason)); }
 
 private:
     bool has_file();

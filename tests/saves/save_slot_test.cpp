@@ -317,6 +317,26 @@ TEST_F(Slots, AFailedSaveSaysSoOnTheCardAndTheNameGoesBackToWhatTheFileHolds) {
     EXPECT_EQ(note_line(7, 1), "");
 }
 
+// Each reason a store gives in short (the file storage's, the page's) stands whole on the
+// card under NOT SAVED; the host that keeps the file elsewhere (the page) says so there too.
+TEST_F(Slots, EveryShortReasonForAFailedSaveStandsWholeOnTheCard) {
+    const std::vector<std::string> reasons = {
+        // FileStorage::store
+        "bad file name", "only for reading", "folder unusable", "too large to save", "broken link",
+        "a folder is there", "not a plain file", "file is read-only", "no free name",
+        // its errors in short
+        "disk full", "file size limit", "read-only disk", "no permission", "disk error", "folder is gone",
+        // the page's IndexedDB
+        "storage full", "storage failed", "storage is off"};
+    start();
+    for (const std::string& why : reasons) {
+        slot(4).not_kept(why);
+        h.step();
+        EXPECT_EQ(note_line(4, 0), "NOT SAVED");
+        EXPECT_EQ(note_line(4, 1), why);
+    }
+}
+
 // A tap that loads says so on the card, which flashes, for a few frames; a tap on an
 // empty slot changes nothing and says that there was nothing to load.
 TEST_F(Slots, ATapSaysOnTheCardWhetherItLoaded) {

@@ -54,6 +54,7 @@
 #include "platform/web/web_sounds.hpp"
 #include "platform/web/web_storage.hpp"
 #include "platform/web/web_js.hpp"
+#include "saves/save_slot.hpp"
 #include "saves/slot_file.hpp"
 #include "shell/art.hpp"
 #include "sounds/sound_bank.hpp"
@@ -82,14 +83,17 @@ constexpr const char* kUserSoundsDir = "/data/sounds";
 // picks comes back decoded by the browser (sb_own_sound_file) and is checked by the sound
 // folder's rules (load_own_sound), kept in the data directory under the sound's name
 // (written whole, then renamed) and handed to the mixer; the data directory is written
-// back to IndexedDB as after a save. A restore removes the file and has the page fetch
-// the built-in sound again. A file that is refused changes nothing.
+// back to IndexedDB as after a save (each file written or removed, by its path). A restore
+// removes the file and has the page fetch the built-in sound again. A file that is
+// refused changes nothing.
 class PageOwnSounds final : public OwnSounds {
 public:
     // `replaced`: told of each new sound before the mixer takes it (the page's worklet,
     // when it is the output, plays from its own mixer).
     using Replaced = std::function<void(int asset, const std::vector<float>& samples)>;
-    PageOwnSounds(Mixer& mixer, std::function<void()> stored, Replaced replaced)
+    // `stored`: told the path of each file kept or removed.
+    using Stored = std::function<void(const std::string& path)>;
+    PageOwnSounds(Mixer& mixer, Stored stored, Replaced replaced)
         : mixer_(mixer), stored_(std::move(stored)), replaced_(std::move(replaced)) {}
     std::string request(int asset) override {
         if (asset < 0 || asset >= kSoundCount) return "no sound to replace";
@@ -101,10 +105,11 @@ public:
         if (asset < 0 || asset >= kSoundCount) return;
         const std::string name(asset_name(asset));
         std::error_code ec;
-        bool removed = false;
+        std::vector<std::string> removed;
         for (const auto& e : std::filesystem::directory_iterator(kUserSoundsDir, ec))
-            if (e.path().stem() == name) removed = std::filesystem::remove(e.path(), ec) || removed;
-        if (removed && stored_) stored_();
+            if (e.path().stem() == name) removed.push_back(e.path().string());
+        for (const std::string& p : removed)
+            if (std::filesystem::remove(p, ec) && stored_) stored_(p);
         sbw_own_sound_builtin(asset);
     }
     bool poll(OwnSoundOutcome& out) override {
@@ -148,9 +153,12 @@ public:
             return refuse(asset, file, "it could not be kept in the page's storage");
         }
         // Only the file just kept is the sound's.
+        std::vector<std::string> others;
         for (const auto& e : std::filesystem::directory_iterator(kUserSoundsDir, ec))
-            if (e.path().stem() == name && e.path().string() != final_path) std::filesystem::remove(e.path(), ec);
-        if (stored_) stored_();
+            if (e.path().stem() == name && e.path().string() != final_path) others.push_back(e.path().string());
+        for (const std::string& p : others)
+            if (std::filesystem::remove(p, ec) && stored_) stored_(p);
+        if (stored_) stored_(final_path);
         swap(asset, std::move(samples));
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::own, file, {}});
     }
@@ -187,7 +195,7 @@ private:
     }
 
     Mixer& mixer_;
-    std::function<void()> stored_;
+    Stored stored_;
     Replaced replaced_;
     int asked_ = -1;
     std::deque<OwnSoundOutcome> outcomes_;
@@ -279,6 +287,9 @@ private:
     BeatExports inner_;
 };
 
+// Why a file stored now would not outlive a reload ("" when it would), in short for a card.
+std::string page_storage_not_kept() { return sbw_storage_kept() ? "" : "storage is off"; }
+
 std::string script_line(long long frame, const PointerEvent& ev) {
     switch (ev.type) {
         case PointerEvent::Type::press:
@@ -294,12 +305,14 @@ class Page {
 public:
     Page()
         : files_(kDataDir, std::cerr),
-          storage_(files_, [] { sbw_storage_sync(); }),
+          storage_(
+              files_, [](const std::string& name) { sbw_storage_sync((std::string(kDataDir) + "/" + name).c_str()); },
+              [] { return page_storage_not_kept(); }),
           canvas_(app_images(), art_bands()),
           recording_(canvas_),
           tapped_(&audio_),
           answered_(prompt_),
-          own_sounds_(audio_.mixer(), [] { sbw_storage_sync(); },
+          own_sounds_(audio_.mixer(), [](const std::string& path) { sbw_storage_sync(path.c_str()); },
                       [this](int asset, const std::vector<float>& samples) { sound_replaced(asset, samples); }),
           services_{tapped_, storage_, answered_, links_, ads_, display_, &exports_, &own_sounds_},
           session_(services_, Script{}, "", [this](bool ok, const std::string& text) {
@@ -706,6 +719,18 @@ EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
     if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
 }
 
+// The page could not write the file at `path` back to IndexedDB (a full quota): it is kept
+// to be written with the next one, and a slot's card says NOT SAVED with the reason.
+EMSCRIPTEN_KEEPALIVE void sb_storage_not_kept(const char* path, const char* reason) {
+    if (!g_page || !path) return;
+    const std::string p = path, dir = std::string(kDataDir) + "/";
+    for (int n = 1; n <= kSlotCount; ++n) {
+        if (p != dir + slot_file_name(n)) continue;
+        for (Element* e : g_page->session().app().world().find_all("save" + std::to_string(n) + "_o"))
+            if (auto* slot = dynamic_cast<SaveSlot*>(e)) slot->not_kept(reason ? reason : "");
+    }
+}
+
 // The audio device runs here, a ScriptProcessor pulling blocks of `block_frames`, the
 // first made `ahead` samples before it plays. A frame's sounds start beyond what WebAudio
 // may have rendered when the frame runs: a ScriptProcessor keeps up to three more blocks
@@ -845,6 +870,11 @@ EMSCRIPTEN_KEEPALIVE int sb_check_save_slot(int n, const char* name) {
     if (!f) return 0;
     f->set(app.state(), Value(std::string(name)));
     return write_slot_file(app.context(), n) ? 1 : 0;
+}
+
+// Why the latest save failed, in short ("" when it did not).
+EMSCRIPTEN_KEEPALIVE const char* sb_check_last_failure() {
+    return hand_out(g_page ? g_page->storage().last_failure() : "");
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sb_check_slot_name(int n) {

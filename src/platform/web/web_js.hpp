@@ -33,7 +33,10 @@ void sbw_prompt_open(int id, const char* question, const char* answer);
 void sbw_link_open(const char* url);
 // 1: handed to the share sheet; 0: put on the clipboard.
 int sbw_link_share(const char* url);
-void sbw_storage_sync();
+// The file at `path` (in the data directory) was stored or removed: the page writes it back.
+void sbw_storage_sync(const char* path);
+// 1 when the page can keep files across a reload (IndexedDB), 0 when it cannot.
+int sbw_storage_kept();
 // The files of an export (paths in the page's memory), offered to the user: 1 to the
 // share sheet, 0 as downloads; the page removes them once taken.
 int sbw_export_offer(const char* wav, const char* mid);

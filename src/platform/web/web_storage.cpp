@@ -1,12 +1,13 @@
 #include "platform/web/web_storage.hpp"
 
-namespace sb::web {
-namespace {
+#include <iostream>
 
-class SyncedFile final : public IniFile {
+namespace sb::web {
+
+class SyncedStorage::File final : public IniFile {
 public:
-    SyncedFile(std::unique_ptr<IniFile> inner, const std::function<void()>& stored)
-        : inner_(std::move(inner)), stored_(stored) {}
+    File(SyncedStorage& storage, std::unique_ptr<IniFile> inner, std::string name)
+        : storage_(storage), inner_(std::move(inner)), name_(std::move(name)) {}
     Value read_number(const std::string& s, const std::string& k, double def) override {
         return inner_->read_number(s, k, def);
     }
@@ -22,25 +23,36 @@ public:
         written_ = true;
     }
     bool close() override {
-        const bool ok = inner_->close();
-        if (ok && written_ && stored_) stored_();
+        if (!written_) return inner_->close();
         written_ = false;
-        return ok;
+        return storage_.store(*inner_, name_);
     }
 
 private:
+    SyncedStorage& storage_;
     std::unique_ptr<IniFile> inner_;
-    const std::function<void()>& stored_;
+    std::string name_;
     bool written_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<IniFile> SyncedStorage::wrap(std::unique_ptr<IniFile> f) {
-    return std::make_unique<SyncedFile>(std::move(f), stored_);
+bool SyncedStorage::store(IniFile& inner, const std::string& name) {
+    refused_.clear();
+    if (const std::string why = not_kept_ ? not_kept_() : std::string(); !why.empty()) {
+        // The same line a failed store says on the desktop.
+        std::cerr << "stepbeat: " << name << " not saved: " << why << "; the stored file is left as it was\n";
+        refused_ = why;
+        return false;
+    }
+    const bool ok = inner.close();
+    if (ok && stored_) stored_(name);
+    return ok;
 }
 
-std::unique_ptr<IniFile> SyncedStorage::open(const std::string& name) { return wrap(inner_.open(name)); }
-std::unique_ptr<IniFile> SyncedStorage::create(const std::string& name) { return wrap(inner_.create(name)); }
+std::unique_ptr<IniFile> SyncedStorage::wrap(std::unique_ptr<IniFile> f, const std::string& name) {
+    return std::make_unique<File>(*this, std::move(f), name);
+}
+
+std::unique_ptr<IniFile> SyncedStorage::open(const std::string& name) { return wrap(inner_.open(name), name); }
+std::unique_ptr<IniFile> SyncedStorage::create(const std::string& name) { return wrap(inner_.create(name), name); }
 
 }  // namespace sb::web

@@ -1,0 +1,158 @@
+// stored_files.js: the page's data directory (/data: the slot files, the own sounds) kept in
+// IndexedDB, in the records Emscripten's IDBFS reads and writes ({timestamp, mode,
+// contents} under the file's path), so that what earlier builds stored still loads.
+//
+// At start the stored records become the in-memory directory, as IDBFS does. After that,
+// each file the app stores (or removes) is written back alone: never the whole directory,
+// since another tab of the page keeps its own copy of it, and a copy made before that
+// tab's save would remove the save or put an older rhythm over it. A write-back the browser
+// fails or aborts (a full quota) is kept and written with the next one; it never holds up
+// the ones after it, and the app is told (a slot's card says NOT SAVED). Without IndexedDB (site data blocked) kept() is false and the app
+// refuses saves rather than keep them only until the next reload.
+'use strict';
+
+window.stepbeatStoredFiles = function (Module, root) {
+  const STORE = 'FILE_DATA';
+  let db = null;
+  let why = 'the browser keeps no files for this page';
+  const pending = new Map();  // path -> times asked, while not written back
+  let writing = null;          // the paths of the write under way, with the times asked
+  const parentsOf = (p) => {
+    const out = [];
+    for (let at = p.lastIndexOf('/'); at > root.length; at = p.lastIndexOf('/', at - 1)) out.unshift(p.slice(0, at));
+    return out;
+  };
+  const record = (p) => {
+    const FS = Module.FS;
+    let st;
+    try { st = FS.stat(p); } catch (e) { return null; }
+    if (FS.isDir(st.mode)) return { timestamp: st.mtime, mode: st.mode };
+    return { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p) };
+  };
+
+  // The app's note of a file the browser did not keep (sb_storage_not_kept).
+  const tell = (p, reason) => {
+    if (!Module._sb_storage_not_kept) return;
+    const texts = [p, reason].map((t) => {
+      const n = Module.lengthBytesUTF8(t) + 1, at = Module._malloc(n);
+      Module.stringToUTF8(t, at, n);
+      return at;
+    });
+    Module._sb_storage_not_kept(texts[0], texts[1]);
+    texts.forEach((at) => Module._free(at));
+  };
+
+  // IDBFS's database: named after the mount point, version 21, a store with a timestamp index.
+  function openDb() {
+    return new Promise((resolve) => {
+      let req;
+      try { req = indexedDB.open(root, 21); } catch (e) { why = 'storage is off'; resolve(null); return; }
+      req.onupgradeneeded = () => {
+        const d = req.result;
+        const store = d.objectStoreNames.contains(STORE) ? req.transaction.objectStore(STORE) : d.createObjectStore(STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = (e) => { e.preventDefault(); why = 'storage is off'; resolve(null); };
+      req.onblocked = () => {};
+    });
+  }
+
+  // Every stored record into the in-memory directory, folders before what they hold.
+  function readAll(d) {
+    return new Promise((resolve) => {
+      const found = new Map();
+      let tx;
+      try { tx = d.transaction([STORE], 'readonly'); } catch (e) { resolve(e); return; }
+      const cursor = tx.objectStore(STORE).openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) return;
+        found.set(String(c.key), c.value);
+        c.continue();
+      };
+      tx.onabort = () => resolve(tx.error || new Error('reading was aborted'));
+      tx.oncomplete = () => {
+        const FS = Module.FS;
+        for (const p of [...found.keys()].sort()) {
+          const e = found.get(p);
+          if (!p.startsWith(root + '/') || !e) continue;
+          try {
+            if (FS.isDir(e.mode)) FS.mkdirTree(p, e.mode);
+            else if (FS.isFile(e.mode)) FS.writeFile(p, e.contents);
+            else continue;
+            FS.chmod(p, e.mode);
+            FS.utime(p, e.timestamp, e.timestamp);
+          } catch (err) {
+            console.error('stepbeat: a stored file could not be read back: ' + p, err);
+          }
+        }
+        resolve(null);
+      };
+    });
+  }
+
+  function write() {
+    if (writing || !db || pending.size === 0) return;
+    writing = new Map(pending);
+    let tx;
+    const done = (err) => {
+      const wrote = writing;
+      writing = null;
+      if (err) {
+        // Kept pending: written with the next file that is stored.
+        console.error('stepbeat: ' + [...wrote.keys()].join(', ') + ' could not be kept in the browser\'s storage:', err);
+        const reason = err && err.name === 'QuotaExceededError' ? 'storage full' : 'storage failed';
+        for (const p of wrote.keys()) tell(p, reason);
+        return;
+      }
+      // A path stored again meanwhile is written once more.
+      for (const [p, n] of wrote) if (pending.get(p) === n) pending.delete(p);
+      write();
+    };
+    try {
+      tx = db.transaction([STORE], 'readwrite');
+      const store = tx.objectStore(STORE);
+      const dirs = new Set();
+      for (const p of writing.keys()) {
+        const r = record(p);
+        if (!r) { store.delete(p); continue; }
+        for (const d of parentsOf(p)) dirs.add(d);
+        store.put(r, p);
+      }
+      for (const d of dirs) {
+        const r = record(d);
+        if (r) store.put(r, d);
+      }
+    } catch (e) {
+      if (tx) try { tx.abort(); } catch (e2) { /* already over */ }
+      done(e);
+      return;
+    }
+    tx.oncomplete = () => done(null);
+    tx.onabort = () => done(tx.error || new Error('the write was aborted'));
+  }
+
+  return {
+    async load() {
+      const FS = Module.FS;
+      FS.mkdir(root);
+      FS.mount(Module.IDBFS, {}, root);
+      db = typeof indexedDB === 'undefined' ? null : await openDb();
+      if (!db) { console.error('stepbeat: the stored files could not be read: ' + why); return; }
+      const err = await readAll(db);
+      if (err) console.error('stepbeat: the stored files could not be read:', err);
+    },
+    // The file at `path` (under the root) was stored or removed.
+    sync(path) {
+      pending.set(path, (pending.get(path) || 0) + 1);
+      write();
+    },
+    // Whether a file stored now outlives a reload.
+    kept: () => db !== null,
+    // Whether a write-back is under way or waits for one.
+    busy: () => writing !== null,
+    // The paths that are not written back yet.
+    unsaved: () => [...pending.keys()],
+  };
+};
