@@ -220,6 +220,7 @@ private:
     const Source* source(uint64_t content) const;
     // The calls that cover the whole window, over all of the output's pixels.
     void cover_output(std::span<const DrawCall> calls);
+    void size_layer();
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
