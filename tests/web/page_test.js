@@ -578,6 +578,21 @@ async function phoneTests(browser, server) {
     const full = await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 })
       .then(() => true, () => false);
     check(full, 'the first touch asked for the whole screen');
+    // The name prompt on a phone held upright: its question, field and buttons stand
+    // inside its form, and the form on the screen.
+    await page.evaluate(() => window.stepbeat.check.prompt("What's your rhythm name?", ''));
+    await page.waitForSelector('#prompt:not([hidden])');
+    const fit = await page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const form = box(document.getElementById('prompt-form'));
+      const out = [...document.querySelectorAll('#prompt-form label, #prompt-form input, #prompt-form button')]
+        .filter((e) => { const b = box(e); return b.left < form.left || b.right > form.right || b.top < form.top || b.bottom > form.bottom; })
+        .map((e) => `${e.id || e.textContent} ${Math.round(box(e).left)}..${Math.round(box(e).right)}`);
+      return { out, form: [form.left, form.right].map(Math.round), onScreen: form.left >= 0 && form.right <= innerWidth };
+    });
+    check(fit.onScreen && fit.out.length === 0,
+      `in portrait the name prompt's parts stand inside its form (${fit.form[0]}..${fit.form[1]} px)` +
+      (fit.out.length ? `: ${fit.out.join(', ')} stand out` : ''));
     await context.close();
     // In landscape, no card.
     const wide = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
