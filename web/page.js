@@ -353,7 +353,10 @@
       FS.mkdir('/data');
       FS.mount(Module.IDBFS, {}, '/data');
       return new Promise((resolve) => FS.syncfs(true, (err) => {
-        if (err) console.error('stepbeat: the stored files could not be read:', err);
+        if (err) {
+          console.error('stepbeat: the stored files could not be read:', err);
+          window.stepbeatNotice.show('This browser keeps no files for this page: saves last only until it is closed.');
+        }
         resolve();
       }));
     },
@@ -362,7 +365,10 @@
       if (this.busy) { this.again = true; return; }
       this.busy = true;
       Module.FS.syncfs(false, (err) => {
-        if (err) console.error('stepbeat: the stored files could not be written:', err);
+        if (err) {
+          console.error('stepbeat: the stored files could not be written:', err);
+          window.stepbeatNotice.show('Not kept: the browser refused to store the save; it lasts only until the page is closed.');
+        }
         this.busy = false;
         if (this.again) { this.again = false; this.sync(); }
       });

@@ -603,6 +603,39 @@ async function phoneTests(browser, server) {
     await wide.close();
   }
 
+  // Storage blocked (a browser that keeps no files for the page: IndexedDB refused): the
+  // app plays, and a notice says that saves will not last, over the bottom band between
+  // the corner buttons, taking no tap.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    await context.addInitScript(() => Object.defineProperty(window, 'indexedDB',
+      { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } }));
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer, storage blocked');
+    const edges = async (kind) => {
+      const [l, t, r, b] = seq.elements.find((e) => e.kind === kind).box;
+      const at = async (x, y) => S.aim(page, { ...seq, elements: [{ kind, box: [x, y, x, y] }] }, kind);
+      const [a, z] = [await at(l, t), await at(r, b)];
+      return [a.x, a.y, z.x, z.y];
+    };
+    const left = await edges('goto_training_o'), right = await edges('go_to_snd_room');
+    const note = await page.evaluate(() => {
+      const n = document.getElementById('notice');
+      if (!n) return { shown: false, text: '', box: [], taps: false, status: null };
+      const b = n.getBoundingClientRect();
+      return { shown: !n.hidden && b.width > 0, text: n.textContent, box: [b.left, b.top, b.right, b.bottom],
+        taps: getComputedStyle(n).pointerEvents !== 'none', status: n.getAttribute('role') };
+    });
+    check(note.shown && /saves last only until/.test(note.text) && note.status === 'status' && !note.taps &&
+      note.box[0] >= left[2] && note.box[2] <= right[0] && note.box[3] <= 360,
+      `storage blocked, a notice says saves will not last, between the corner buttons ` +
+      `(${note.box.map(Math.round)} between ${Math.round(left[2])} and ${Math.round(right[0])}): ${JSON.stringify(note.text)}`);
+    await context.close();
+  }
+
   // The screen is kept awake while the rhythm plays, and let go while it is paused (the
   // browser's lock stood in for, to see what the page asks of it).
   {
