@@ -113,7 +113,12 @@ Window open_window(const WindowOptions& opt) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (mobile()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return Window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    Window window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    // Below the canvas's smallest scale a window would show only the middle of a screen.
+    if (window && !mobile())
+        SDL_SetWindowMinimumSize(window.get(), static_cast<int>(kScreenW * SdlCanvas::kMinScale),
+                                 static_cast<int>(kScreenH * SdlCanvas::kMinScale));
+    return window;
 }
 
 // No vsync: the loop paces itself, and a blocking present would fight the clock.

@@ -139,7 +139,7 @@ void SdlCanvas::set_moving(const std::string& image) {
 }
 
 bool SdlCanvas::set_scale(double scale) {
-    scale = std::max(scale, 0.25);
+    scale = std::max(scale, kMinScale);
     if (std::fabs(scale - scale_) < 1e-6) return error_.empty();
     scale_ = scale;
     error_.clear();

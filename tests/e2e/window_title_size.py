@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""A window that cannot sound says so where a user sees it: started from a desktop's menu,
-no one reads its one line on stderr. With an audio driver that cannot open, the window's
-title is "stepbeat (no sound: no audio device)"; with one that opens, "stepbeat".
+"""What the window tells the window manager: its title, and the smallest size it can be
+made. A window that cannot sound says so where a user sees it (started from a desktop's
+menu, no one reads its one line on stderr): with an audio driver that cannot open, the
+title is "stepbeat (no sound: no audio device)"; with one that opens, "stepbeat". And it
+cannot be made smaller than the canvas's smallest scale draws it whole (320 x 180; a
+smaller window showed a piece of the middle of a screen).
 
-usage: window_no_sound.py STEPBEAT   (run inside an X display: see the CMake test)
-Needs xdotool.
+usage: window_title_size.py STEPBEAT   (run inside an X display: see the CMake test)
+Needs xdotool and xprop.
 """
 import os
 import subprocess
@@ -15,12 +18,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_support import evidence_dir, keep_or_remove, wait_on_trace  # noqa: E402
 
 stepbeat = os.path.abspath(sys.argv[1])
-tmp = evidence_dir("window_no_sound")
+tmp = evidence_dir("window_title_size")
 failures = []
 
 
 def title(driver, name):
-    """The window's title with SDL_AUDIODRIVER=driver, read once its first frame is drawn."""
+    """The window's title and its size hints with SDL_AUDIODRIVER=driver, read once its
+    first frame is drawn."""
     env = dict(os.environ, SDL_AUDIODRIVER=driver, SDL_RENDER_DRIVER="software", XDG_DATA_HOME=f"{tmp}/xdg-{name}")
     os.makedirs(env["XDG_DATA_HOME"])
     asan = os.environ.get("STEPBEAT_WINDOW_ASAN_OPTIONS")
@@ -38,9 +42,11 @@ def title(driver, name):
             if found:
                 got = subprocess.run(["xdotool", "getwindowname", found[0]], capture_output=True, text=True, env=env,
                                      check=True, timeout=30).stdout.strip()
+                hints = subprocess.run(["xprop", "-id", found[0], "WM_NORMAL_HINTS"], capture_output=True, text=True,
+                                       env=env, check=True, timeout=30).stdout
                 subprocess.run(["xdotool", "key", "--window", found[0], "ctrl+q"], env=env, timeout=30)
                 app.wait(timeout=60)
-                return got, app.stdout.read()
+                return got, hints, app.stdout.read()
             seen = wait_on_trace(app, trace, f"a frame after {seen}", lambda lines: lines[-1]["frame"] > seen, tmp,
                                  max(deadline - time.time(), 0.1))[-1]["frame"]
         raise SystemExit(f"FAIL: no window named stepbeat... in {env.get('DISPLAY')} (evidence in {tmp})")
@@ -51,11 +57,14 @@ def title(driver, name):
 
 for driver, name, want in [("stepbeat-no-such-driver", "silent", "stepbeat (no sound: no audio device)"),
                            ("dummy", "sounding", "stepbeat")]:
-    got, output = title(driver, name)
+    got, hints, output = title(driver, name)
     ok = got == want
     print(f"{'ok  ' if ok else 'FAIL'} SDL_AUDIODRIVER={driver}: the window's title is {got!r}")
     if not ok:
         failures.append(f"with SDL_AUDIODRIVER={driver} the title is {got!r}, not {want!r} (the app said: {output.strip()})")
+    smallest = "program specified minimum size: 320 by 180"
+    if smallest not in hints:
+        failures.append(f"the window's size hints hold no {smallest!r}: {hints.strip()}")
 for f in failures:
     print("FAIL:", f)
 keep_or_remove(tmp, failures)
