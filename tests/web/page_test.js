@@ -603,6 +603,49 @@ async function phoneTests(browser, server) {
     await wide.close();
   }
 
+  // The page's own splash and the app's start-up screen that replaces it draw the name,
+  // its line and the emblem on the same rows: nothing jumps at the hand-over. The app is
+  // held back a moment so that the page's splash is taken alone.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    const page = await context.newPage();
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route(/stepbeat\.[0-9a-f]+\.js$/, async (route) => { await held; await route.continue(); });
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => document.fonts.status === 'loaded' && !document.getElementById('splash').hidden);
+    // Rows with light pixels in the middle of the screen: the name, its line, the emblem.
+    const rows = (png) => {
+      const { width, height, rgba } = S.readPng(png);
+      const out = [];
+      for (let y = 0; y < height; ++y) {
+        let light = false;
+        for (let x = Math.floor(width * 0.3); x < width * 0.7 && !light; ++x) {
+          const i = (y * width + x) * 4;
+          light = rgba[i] + rgba[i + 1] + rgba[i + 2] > 3 * 150;
+        }
+        if (light && (!out.length || out[out.length - 1][1] !== y - 1)) out.push([y, y]);
+        else if (light) out[out.length - 1][1] = y;
+      }
+      return out;
+    };
+    const before = rows(await page.screenshot());
+    release();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    await live.until((l) => l.frame >= 5, 'the start-up screen');
+    const f = await page.evaluate(() => { const f = window.stepbeat.frames() + 1; window.stepbeat.holdAfter(f); return f; });
+    await page.waitForFunction((n) => window.stepbeat.frames() === n + 1, f);
+    const after = rows(await page.screenshot());
+    await page.evaluate(() => window.stepbeat.holdAfter(-1));
+    // The page's splash has a line of its own under the emblem ("loading…").
+    const same = after.length >= 3 && after.every((r, i) => before[i] && Math.abs(before[i][0] - r[0]) <= 3 * 2 &&
+      Math.abs(before[i][1] - r[1]) <= 3 * 2);
+    check(same, `the page's splash stands where the app's start-up screen draws (rows ${JSON.stringify(before.slice(0, 4))}, ` +
+      `the app's ${JSON.stringify(after.slice(0, 4))})`);
+    await context.close();
+  }
+
   // Storage blocked (a browser that keeps no files for the page: IndexedDB refused): the
   // app plays, and a notice says that saves will not last, over the bottom band between
   // the corner buttons, taking no tap.
