@@ -23,7 +23,7 @@ import sys
 
 import brotli
 
-HASHED = ['page.js', 'between_frames.js', 'own_sounds.js', 'stored_files.js', 'export.js', 'stepbeat.js', 'stepbeat.wasm', 'sounds_worker.js', 'soundgen.js', 'soundgen.wasm',
+HASHED = ['page.js', 'between_frames.js', 'own_sounds.js', 'stored_files.js', 'export.js', 'notice.js', 'stepbeat.js', 'stepbeat.wasm', 'sounds_worker.js', 'soundgen.js', 'soundgen.wasm',
           'mixer_worklet.js', 'mixer.wasm',
           'fonts/DejaVuSans.woff2', 'fonts/DejaVuSans-Bold.woff2', 'fonts/DejaVuSansMono.woff2',
           'icon-192.png', 'icon-512.png', 'icon-maskable-512.png']
@@ -32,7 +32,7 @@ TEMPLATED = ['manifest.webmanifest', 'index.html', 'sw.js']
 COMPRESSED = ('.html', '.js', '.wasm', '.webmanifest', '.json', '.svg', '.css')
 KEEP = ('node',)
 # The scripts index.html loads, as written (Emscripten's own output is minified already).
-MINIFIED = ('page.js', 'between_frames.js', 'own_sounds.js', 'stored_files.js', 'export.js')
+MINIFIED = ('page.js', 'between_frames.js', 'own_sounds.js', 'stored_files.js', 'export.js', 'notice.js')
 
 
 def minified(name, data, terser):

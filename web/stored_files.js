@@ -139,7 +139,11 @@ window.stepbeatStoredFiles = function (Module, root) {
       FS.mkdir(root);
       FS.mount(Module.IDBFS, {}, root);
       db = typeof indexedDB === 'undefined' ? null : await openDb();
-      if (!db) { console.error('stepbeat: the stored files could not be read: ' + why); return; }
+      if (!db) {
+        console.error('stepbeat: the stored files could not be read: ' + why);
+        if (window.stepbeatNotice) window.stepbeatNotice.show('This browser keeps no files for this page: rhythms cannot be saved here.');
+        return;
+      }
       const err = await readAll(db);
       if (err) console.error('stepbeat: the stored files could not be read:', err);
     },

@@ -22,6 +22,16 @@ long long frames_for(const GlobalState& g, double seconds) {
     return std::max(1LL, std::llround(seconds * frame_rate_in_range(g.frame_rate)));
 }
 
+// A bad link's reason as its line under the grid has room for it: whole, else the words
+// before its parenthesis, which say what is wrong on their own (a reason cut part way
+// through a clause, "it may be cut short or…", says nothing), else shortened.
+std::string reason_line(const std::string& why) {
+    if (text_width(Font::small, why) <= layout::kNoticeW) return why;
+    if (const size_t paren = why.find(" ("); paren != std::string::npos)
+        return fit_line(Font::small, why.substr(0, paren), layout::kNoticeW);
+    return fit_line(Font::small, why, layout::kNoticeW);
+}
+
 constexpr double kSaidSeconds = 3;
 constexpr double kFaultSeconds = 5;
 constexpr double kExportSaidSeconds = 5;
@@ -154,7 +164,7 @@ void OpenedBeat::on_timer(int i) {
             if (!ok) {
                 // Two lines at a readable size: the second, the reason, as wide as the
                 // hint line between the buttons under the grid.
-                fault_ = "This link's rhythm cannot be opened: \n" + fit_line(Font::small, why, layout::kNoticeW);
+                fault_ = "This link's rhythm cannot be opened: \n" + reason_line(why);
                 set_timer(0, frames_for(g(), kFaultSeconds));
                 return;
             }

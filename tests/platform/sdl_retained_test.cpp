@@ -10,6 +10,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -371,6 +372,13 @@ std::string differs(SDL_Surface* a, SDL_Surface* b) {
     return "";
 }
 
+// A pixel's colour, its fourth byte (alpha or padding) left out.
+Uint32 rgb_at(SDL_Surface* s, int x, int y) {
+    Uint32 v = 0;
+    std::memcpy(&v, static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4, 4);
+    return v & (s->format->Rmask | s->format->Gmask | s->format->Bmask);
+}
+
 // The prompt and the advertisement card are drawn by the window over the app's frame:
 // the app's own frames on the saves screen with the card up and closed, a slot held
 // until the prompt opens, a name typed letter by letter with the caret blinking, Enter,
@@ -463,6 +471,13 @@ void check_overlays(SDL_Surface* shown, SDL_Renderer* renderer, bool on_window) 
         const std::string why = differs(direct.surface, shown);
         ASSERT_EQ(why, "") << "frame " << f << (prompt.active() ? " (the prompt open)" : "")
                            << (ads.card_up() ? " (the card up)" : "");
+        // The card's backdrop is the whole window's, its letterbox bars' too: the window's
+        // corner wears the colour of the world's corner under it.
+        if (ads.card_up()) {
+            const int ox = (shown->w - static_cast<int>(std::lround(1280 * scale))) / 2;
+            const int oy = (shown->h - static_cast<int>(std::lround(720 * scale))) / 2;
+            ASSERT_EQ(rgb_at(shown, 0, 0), rgb_at(shown, ox + 4, oy + 4)) << "frame " << f << " (the card up)";
+        }
         // The playhead carried on under the card, as the refreshes between frames show it;
         // the pixels under it kept from then on.
         const BetweenFrames between = between_frames(app, 0.5);
@@ -512,6 +527,59 @@ TEST(RetainedCanvas, ShowsThePromptAndTheCardAsDrawingAfreshDoesAtTwoSizes) {
     TTF_Quit();
 }
 
+
+// A window made larger, smaller and of other shapes while the loop plays: from the first
+// frame at a new size on, the retained window shows what drawing that frame afresh at
+// that size shows, letterboxed in the window's middle (it once drew at the new scale in
+// the first size's place: off to the top left, over pieces of the last frame). Sizes whose
+// world is whole pixels: where it ends part way through one, the software renderer's own
+// letterbox and the canvas's round its last row apart.
+TEST(RetainedCanvas, AWindowOfANewSizeShowsWhatDrawingAfreshShowsThere) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        WindowTarget window(1280, 720);
+        ASSERT_NE(window.renderer, nullptr) << SDL_GetError();
+        SdlCanvas b(window.renderer, STEPBEAT_FONT_DIR, app_images());
+        b.set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(b.set_scale(1.0)) << b.error();
+        b.set_retained(true);
+        HeadlessApp session;
+        App& app = session.app;
+        long long f = 0;
+        for (; f < 56; ++f) {
+            if (f == 52) {
+                ASSERT_TRUE(tap(app, "obj1"));
+            }
+            app.frame(b);
+            b.present();
+        }
+        for (const auto& [w, h] : std::vector<std::pair<int, int>>{{800, 600}, {480, 320}, {1920, 1080}, {1024, 900}, {1280, 720}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            SDL_SetWindowSize(window.window, w, h);
+            SDL_PumpEvents();
+            const double scale = std::min(w / 1280.0, h / 720.0);
+            ASSERT_TRUE(b.set_scale(scale)) << b.error();
+            SDL_Surface* shown = window.surface();
+            ASSERT_NE(shown, nullptr) << SDL_GetError();
+            ASSERT_EQ(shown->w, w);
+            Target direct(shown->format->format, w, h);
+            ASSERT_NE(direct.renderer, nullptr) << SDL_GetError();
+            SdlCanvas a(direct.renderer, STEPBEAT_FONT_DIR, app_images());
+            a.set_clear_colour(Rgba{0.1f, 0.2f, 0.3f, 1});
+            ASSERT_TRUE(a.set_scale(scale)) << a.error();
+            Both both(a, b);
+            for (const long long end = f + 6; f < end; ++f) {
+                app.frame(both);
+                a.present();
+                b.present();
+                SDL_RenderFlush(direct.renderer);
+                SDL_RenderFlush(window.renderer);
+                ASSERT_EQ(differs(direct.surface, shown), "") << "frame " << f;
+            }
+        }
+    }
+    TTF_Quit();
+}
 
 // A full pattern played loop after loop, what lies under the playhead kept from its first
 // frame (as the window does): the places kept as pixels and copied when drawn again show,

@@ -8,6 +8,7 @@
 
 #include "saves/places.hpp"
 #include "model/step_ids.hpp"
+#include "platform/text_metrics.hpp"
 #include "saves/beat_code.hpp"
 #include "saves/slot_file.hpp"
 #include "support/harness.hpp"
@@ -204,6 +205,34 @@ TEST(OpenLink, ABadLinkSaysWhyAndChangesNothing) {
         const std::string said = h.text_at(layout::kHint.cx(), layout::kNoticeY);
         EXPECT_EQ(said.rfind("This link's rhythm cannot be opened: ", 0), 0u) << said;
     }
+}
+
+// Every kind of bad link: the reason's line under the grid fits its place and is never cut
+// part way through a clause; a reason too long for it loses its parenthesis, whole.
+TEST(OpenLink, TheReasonUnderTheGridIsWholeOrLosesOnlyItsParenthesis) {
+    Harness fresh;
+    fresh.to_main();
+    std::string mistyped = encode_beat(fresh.state(), fresh.world());
+    mistyped.back() = mistyped.back() == 'A' ? 'B' : 'A';
+    const std::vector<std::string> bad{"???", "AAAA", "AQ8X", "fwAAAAAAAAAAAAAA", mistyped};
+    std::set<std::string> reasons;
+    for (const std::string& code : bad) {
+        BeatCode decoded;
+        std::string why;
+        ASSERT_FALSE(decode_beat(code, decoded, why)) << code;
+        reasons.insert(why);
+        Harness h;
+        h.app->history().opened = code;
+        h.to_main();
+        h.step(4);
+        const std::string said = h.text_at(layout::kHint.cx(), layout::kNoticeY);
+        const size_t nl = said.find('\n');
+        ASSERT_NE(nl, std::string::npos) << said;
+        const std::string line = said.substr(nl + 1);
+        EXPECT_LE(text_width(Font::small, line), layout::kNoticeW) << line;
+        EXPECT_TRUE(line == why || line == why.substr(0, why.find(" ("))) << code << ": \"" << line << "\" for \"" << why << "\"";
+    }
+    EXPECT_EQ(reasons.size(), bad.size()) << "each code is a reason of its own";
 }
 
 }  // namespace

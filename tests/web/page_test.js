@@ -578,6 +578,21 @@ async function phoneTests(browser, server) {
     const full = await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 })
       .then(() => true, () => false);
     check(full, 'the first touch asked for the whole screen');
+    // The name prompt on a phone held upright: its question, field and buttons stand
+    // inside its form, and the form on the screen.
+    await page.evaluate(() => window.stepbeat.check.prompt("What's your rhythm name?", ''));
+    await page.waitForSelector('#prompt:not([hidden])');
+    const fit = await page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const form = box(document.getElementById('prompt-form'));
+      const out = [...document.querySelectorAll('#prompt-form label, #prompt-form input, #prompt-form button')]
+        .filter((e) => { const b = box(e); return b.left < form.left || b.right > form.right || b.top < form.top || b.bottom > form.bottom; })
+        .map((e) => `${e.id || e.textContent} ${Math.round(box(e).left)}..${Math.round(box(e).right)}`);
+      return { out, form: [form.left, form.right].map(Math.round), onScreen: form.left >= 0 && form.right <= innerWidth };
+    });
+    check(fit.onScreen && fit.out.length === 0,
+      `in portrait the name prompt's parts stand inside its form (${fit.form[0]}..${fit.form[1]} px)` +
+      (fit.out.length ? `: ${fit.out.join(', ')} stand out` : ''));
     await context.close();
     // In landscape, no card.
     const wide = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
@@ -586,6 +601,82 @@ async function phoneTests(browser, server) {
     await p2.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
     check(await p2.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none'), 'in landscape, no card');
     await wide.close();
+  }
+
+  // The page's own splash and the app's start-up screen that replaces it draw the name,
+  // its line and the emblem on the same rows: nothing jumps at the hand-over. The app is
+  // held back a moment so that the page's splash is taken alone.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    const page = await context.newPage();
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route(/stepbeat\.[0-9a-f]+\.js$/, async (route) => { await held; await route.continue(); });
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => document.fonts.status === 'loaded' && !document.getElementById('splash').hidden);
+    // Rows with light pixels in the middle of the screen: the name, its line, the emblem.
+    const rows = (png) => {
+      const { width, height, rgba } = S.readPng(png);
+      const out = [];
+      for (let y = 0; y < height; ++y) {
+        let light = false;
+        for (let x = Math.floor(width * 0.3); x < width * 0.7 && !light; ++x) {
+          const i = (y * width + x) * 4;
+          light = rgba[i] + rgba[i + 1] + rgba[i + 2] > 3 * 150;
+        }
+        if (light && (!out.length || out[out.length - 1][1] !== y - 1)) out.push([y, y]);
+        else if (light) out[out.length - 1][1] = y;
+      }
+      return out;
+    };
+    const before = rows(await page.screenshot());
+    release();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    await live.until((l) => l.frame >= 5, 'the start-up screen');
+    const f = await page.evaluate(() => { const f = window.stepbeat.frames() + 1; window.stepbeat.holdAfter(f); return f; });
+    await page.waitForFunction((n) => window.stepbeat.frames() === n + 1, f);
+    const after = rows(await page.screenshot());
+    await page.evaluate(() => window.stepbeat.holdAfter(-1));
+    // The page's splash has a line of its own under the emblem ("loading…").
+    const same = after.length >= 3 && after.every((r, i) => before[i] && Math.abs(before[i][0] - r[0]) <= 3 * 2 &&
+      Math.abs(before[i][1] - r[1]) <= 3 * 2);
+    check(same, `the page's splash stands where the app's start-up screen draws (rows ${JSON.stringify(before.slice(0, 4))}, ` +
+      `the app's ${JSON.stringify(after.slice(0, 4))})`);
+    await context.close();
+  }
+
+  // Storage blocked (a browser that keeps no files for the page: IndexedDB refused): the
+  // app plays, and a notice says that rhythms cannot be saved, over the bottom band
+  // between the corner buttons, taking no tap.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    await context.addInitScript(() => Object.defineProperty(window, 'indexedDB',
+      { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } }));
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer, storage blocked');
+    const edges = async (kind) => {
+      const [l, t, r, b] = seq.elements.find((e) => e.kind === kind).box;
+      const at = async (x, y) => S.aim(page, { ...seq, elements: [{ kind, box: [x, y, x, y] }] }, kind);
+      const [a, z] = [await at(l, t), await at(r, b)];
+      return [a.x, a.y, z.x, z.y];
+    };
+    const left = await edges('goto_training_o'), right = await edges('go_to_snd_room');
+    const note = await page.evaluate(() => {
+      const n = document.getElementById('notice');
+      if (!n) return { shown: false, text: '', box: [], taps: false, status: null };
+      const b = n.getBoundingClientRect();
+      return { shown: !n.hidden && b.width > 0, text: n.textContent, box: [b.left, b.top, b.right, b.bottom],
+        taps: getComputedStyle(n).pointerEvents !== 'none', status: n.getAttribute('role') };
+    });
+    check(note.shown && /cannot be saved/.test(note.text) && note.status === 'status' && !note.taps &&
+      note.box[0] >= left[2] && note.box[2] <= right[0] && note.box[3] <= 360,
+      `storage blocked, a notice says rhythms cannot be saved, between the corner buttons ` +
+      `(${note.box.map(Math.round)} between ${Math.round(left[2])} and ${Math.round(right[0])}): ${JSON.stringify(note.text)}`);
+    await context.close();
   }
 
   // The screen is kept awake while the rhythm plays, and let go while it is paused (the

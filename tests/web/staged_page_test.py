@@ -88,7 +88,7 @@ for name in ('index.html', 'manifest.webmanifest', 'sw.js'):
     for ref in set(re.findall(r'[\w/-]+\.[0-9a-f]{10}\.[a-z0-9]+', text)):
         if not os.path.isfile(os.path.join(page, ref)):
             absent.append(f'{name}: {ref}')
-    if '@' in re.sub(r'@media|@font-face', '', text):
+    if '@' in re.sub(r'@media|@font-face|@supports', '', text):
         absent.append(f'{name}: a name left unfilled')
 check(not absent, 'index.html, the manifest and sw.js name only files that are there' + (f' ({absent})' if absent else ''))
 

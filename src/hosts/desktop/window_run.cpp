@@ -113,7 +113,12 @@ Window open_window(const WindowOptions& opt) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (mobile()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return Window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    Window window(SDL_CreateWindow("stepbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    // Below the canvas's smallest scale a window would show only the middle of a screen.
+    if (window && !mobile())
+        SDL_SetWindowMinimumSize(window.get(), static_cast<int>(kScreenW * SdlCanvas::kMinScale),
+                                 static_cast<int>(kScreenH * SdlCanvas::kMinScale));
+    return window;
 }
 
 // No vsync: the loop paces itself, and a blocking present would fight the clock.
@@ -136,19 +141,23 @@ Renderer open_renderer(SDL_Window* window) {
 
 // The sounds are loaded once, at the device's rate; a user's own sample in
 // <data>/sounds replaces the built-in one of the same name. Without a device, or
-// without the bank, the app plays silently.
-void start_audio(SdlAudio& audio, SoundDecoder& decoder, const std::string& data_dir, std::ostream& err) {
+// without the bank, the app plays silently, and says why: empty when it sounds.
+std::string start_audio(SdlAudio& audio, SoundDecoder& decoder, const std::string& data_dir, std::ostream& err) {
     if (!audio.open()) {
         err << "stepbeat: no audio device (" << audio.error() << "); playing silently\n";
-        return;
+        return "no audio device";
     }
     make_sound_places(audio.mixer());
     SoundBank bank;
-    if (load_sound_bank(decoder, assets_dir() + "/sounds", data_dir + "/sounds", audio.sample_rate(), bank, err))
+    std::string silent;
+    if (load_sound_bank(decoder, assets_dir() + "/sounds", data_dir + "/sounds", audio.sample_rate(), bank, err)) {
         sounds_into_mixer(bank, audio.mixer());
-    else
+    } else {
         err << "stepbeat: the sound bank could not be loaded; playing silently\n";
+        silent = "its sounds could not be loaded";
+    }
     audio.start();
+    return silent;
 }
 
 // The data directory, and in it the folder for the user's own samples, there from the
@@ -252,7 +261,10 @@ int run_app(const WindowOptions& opt, const Script& script, const std::string& v
             SDL_Renderer* renderer, SdlCanvas& canvas, std::ostream& err) {
     Backends b(opt, renderer, err);
     prepare_data_dir(b.storage, err);
-    start_audio(b.audio, b.decoder, b.storage.dir(), err);
+    // Started from a desktop's menu, no one reads stderr: a silent window says so where
+    // it can be seen.
+    if (const std::string silent = start_audio(b.audio, b.decoder, b.storage.dir(), err); !silent.empty())
+        SDL_SetWindowTitle(window, ("stepbeat (no sound: " + silent + ")").c_str());
     std::unique_ptr<std::ofstream> trace;
     if (!opt.trace.empty()) {
         trace = std::make_unique<std::ofstream>(opt.trace, std::ios::binary | std::ios::trunc);

@@ -111,7 +111,8 @@ void StandInAds::draw(SdlCanvas& canvas) {
     canvas.screen_space();
     if (banner_) canvas.image("ad_banner", bx_, by_, 1);
     if (card_up_) {
-        canvas.image("ad_card_bg", 0, 0, 1);
+        // A full-screen advertisement: its backdrop covers the letterbox bars as well.
+        canvas.cover_window("ad_card_bg");
         canvas.image("ad_card", kCardX, kCardY, 1);
     }
 }

@@ -139,7 +139,7 @@ void SdlCanvas::set_moving(const std::string& image) {
 }
 
 bool SdlCanvas::set_scale(double scale) {
-    scale = std::max(scale, 0.25);
+    scale = std::max(scale, kMinScale);
     if (std::fabs(scale - scale_) < 1e-6) return error_.empty();
     scale_ = scale;
     error_.clear();
@@ -154,6 +154,9 @@ bool SdlCanvas::set_scale(double scale) {
     recent_texts_.clear();
     warm_next_ = 0;
     layer_.reset();
+    // The window's own pixels are the layer and are never made again: its place in them
+    // follows the new scale here.
+    size_layer();
     layer_valid_ = false;
     under_.reset();
     under_valid_ = false;
@@ -577,9 +580,13 @@ void SdlCanvas::set_retained(bool on) {
     drop_memos();
 }
 
-bool SdlCanvas::make_layer() {
+void SdlCanvas::size_layer() {
     layer_w_ = static_cast<int>(std::lround(kScreenW * scale_));
     layer_h_ = static_cast<int>(std::lround(kScreenH * scale_));
+}
+
+bool SdlCanvas::make_layer() {
+    size_layer();
     layer_valid_ = false;
     // SDL's software renderer draws a window straight on the window's own pixels, which
     // stay from one present to the next: those are the layer, and need no copy.

@@ -54,8 +54,10 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Pixels per world unit. Drops the painted images and reopens the fonts when it
-    // changes. False (with error()) when a font cannot be opened.
+    // The fewest pixels per world unit it draws at: a smaller window shows a part of it.
+    static constexpr double kMinScale = 0.25;
+    // Pixels per world unit (kMinScale at least). Drops the painted images and reopens the
+    // fonts when it changes. False (with error()) when a font cannot be opened.
     bool set_scale(double scale);
     double scale() const { return scale_; }
     // Paints one image that is known but not painted yet; false when none is left.
@@ -220,6 +222,7 @@ private:
     const Source* source(uint64_t content) const;
     // The calls that cover the whole window, over all of the output's pixels.
     void cover_output(std::span<const DrawCall> calls);
+    void size_layer();
     bool make_layer();
     const ImageTex* image_texture(const std::string& name);
     TTF_Font* font(Font f, double size_units);
