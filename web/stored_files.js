@@ -138,7 +138,10 @@ window.stepbeatStoredFiles = function (Module, root) {
       const FS = Module.FS;
       FS.mkdir(root);
       FS.mount(Module.IDBFS, {}, root);
-      db = typeof indexedDB === 'undefined' ? null : await openDb();
+      // A browser that blocks the site's storage may throw on the very name.
+      let have = false;
+      try { have = typeof indexedDB !== 'undefined' && indexedDB !== null; } catch (e) { why = 'storage is off'; }
+      db = have ? await openDb() : null;
       if (!db) {
         console.error('stepbeat: the stored files could not be read: ' + why);
         if (window.stepbeatNotice) window.stepbeatNotice.show('This browser keeps no files for this page: rhythms cannot be saved here.');
