@@ -631,7 +631,10 @@
     e.preventDefault();
     startAudio();
     firstTouch(e);
-    if (!e.isPrimary || e.button !== 0 || pointer !== null) return;
+    // One pointer: the first finger down while none is held, as SDL makes the mouse of
+    // its fingers; not only the browser's primary one, which stays unset until every
+    // finger is up, so that a finger resting on the glass would stop every tap.
+    if (e.button !== 0 || pointer !== null) return;
     pointer = e.pointerId;
     canvas.setPointerCapture(e.pointerId);
     const [x, y] = devicePoint(e);

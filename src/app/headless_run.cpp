@@ -1,5 +1,6 @@
 #include "app/headless_run.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -37,7 +38,12 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
 
     run.session().app().history().opened = opt.open;
     run.start();
-    for (long long f = 0; f < frames; ++f) {
+    // The app takes one button change a frame: events that queued up behind one another
+    // (taps in successive frames) are taken after the script's last frame, and a run to
+    // the script's end goes on until the last of them is taken, and one frame more.
+    const bool to_script_end = opt.frames < 0 && !opt.script.empty();
+    long long end = frames;
+    for (long long f = 0; f < end; ++f) {
         if (!run.frame(canvas, out)) {
             err << "stepbeat: " << run.session().error() << "\n";
             return 1;
@@ -51,6 +57,7 @@ int run_headless(const HeadlessOptions& opt, Storage& storage, Painter* painter,
                 return 1;
             }
         }
+        if (to_script_end && run.app().engine().input_pending()) end = std::max(end, f + 3);
     }
     if (trace) {
         trace->flush();

@@ -178,16 +178,16 @@ bool Engine::test_moved() {
 //   release  - the button went up this frame: every element under it
 void Engine::run_input() {
     bool pressed = false, released = false;
-    while (!pending_.empty()) {
+    // Once the change is taken, a move waits too: a finger that slides on within one frame
+    // pressed where it went down, and a release is where the pointer was.
+    while (!pending_.empty() && !pressed && !released) {
         const PointerEvent ev = pending_.front();
+        pending_.pop_front();
         if (ev.type == PointerEvent::Type::move) {
             px_ = ev.x;
             py_ = ev.y;
-            pending_.pop_front();
             continue;
         }
-        if (pressed || released) break;
-        pending_.pop_front();
         if (ev.type == PointerEvent::Type::press) {
             px_ = ev.x;
             py_ = ev.y;

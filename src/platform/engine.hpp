@@ -36,8 +36,9 @@ public:
     void start(const std::string& first_world);
 
     // Pointer events wait here for the next frames' input phases. A frame takes at
-    // most one button change (press or release); a later one waits for the next
-    // frame, so a press and a release that arrive together are both seen.
+    // most one button change (press or release); what comes after it (a move, the next
+    // change) waits for the next frame, so a press and a release that arrive together
+    // are both seen, and a press is taken where it went down.
     void queue(const PointerEvent& ev) { pending_.push_back(ev); }
     bool input_pending() const { return !pending_.empty(); }
     // Where the first press waiting for a frame went down, screen coordinates; false

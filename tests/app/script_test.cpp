@@ -169,6 +169,23 @@ TEST_F(Run, RunsUntilOneFrameAfterTheLastEventAndTracesEveryFrame) {
     EXPECT_NE(l[48].find("\"world\": \"room0\""), std::string::npos);
 }
 
+// The app takes one button change a frame: four taps in four frames are taken in eight,
+// and the run goes on until the last of them is, instead of ending with taps untaken.
+// With --frames the run is as long as it says.
+TEST_F(Run, RunsUntilTheAppHasTakenEveryEventAScriptGaveIt) {
+    const std::string four = "52 tap obj1\n53 tap obj2\n54 tap obj3\n55 tap obj4\n";
+    std::string err;
+    ASSERT_EQ(run(four, -1, err), 0) << err;
+    auto l = lines();
+    ASSERT_EQ(l.size(), 61u);  // presses at 52, 54, 56, 58; the last release at 59, one frame after it
+    for (const char* on : {"\"r1\": 1", "\"r2\": 1", "\"r3\": 1", "\"r4\": 1"})
+        EXPECT_NE(l.back().find(on), std::string::npos) << on;
+    ASSERT_EQ(run(four, 57, err), 0) << err;
+    l = lines();
+    ASSERT_EQ(l.size(), 57u);
+    EXPECT_NE(l.back().find("\"r4\": 0"), std::string::npos);
+}
+
 TEST(CommandLine, ParsesTheContractAndRejectsTheRest) {
     CommandLine cl;
     std::string err;

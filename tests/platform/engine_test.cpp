@@ -247,6 +247,48 @@ TEST(Engine, APressAndReleaseQueuedTogetherAreBothSeenInSuccessiveFrames) {
     EXPECT_TRUE(r.logged("a.release@3"));
 }
 
+
+// A finger that lands on a and slides on within one frame (100 ms at tempo 1) pressed a:
+// the press is where it went down, and the slide comes in the next frame. So too for a
+// press that waits behind a release, and for a release: a move after it is the next
+// frame's, and never moves where the release happened.
+TEST(Engine, AMoveQueuedAfterAButtonChangeWaitsForTheNextFrame) {
+    using T = PointerEvent::Type;
+    struct Case {
+        const char* what;
+        std::vector<PointerEvent> queued;
+        std::vector<Log> frames;  // what each frame logs, in order (updates and draws left out)
+    };
+    const std::vector<Case> cases = {
+        {"press on a, slide to b",
+         {{T::press, 50, 50}, {T::move, 250, 50}, {T::release, 0, 0}},
+         {{"a.press@0", "a.hold@0"}, {"a.leave@1", "b.release@1"}}},
+        {"a tap's release, then a press on a and a slide to b",
+         {{T::press, 250, 50}, {T::release, 0, 0}, {T::press, 50, 50}, {T::move, 250, 50}},
+         {{"b.press@0", "b.hold@0"}, {"b.release@1"}, {"b.leave@2", "a.press@2", "a.hold@2"}, {"a.leave@3", "b.hold@3"}}},
+        {"a release on a, then a move to b",
+         {{T::press, 50, 50}, {T::release, 0, 0}, {T::move, 250, 50}},
+         {{"a.press@0", "a.hold@0"}, {"a.release@1"}, {"a.leave@2"}}},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.world.define("w", {0}, [&](World& w) {
+            r.probe(w, "a", 0, 0);
+            r.probe(w, "b", 200, 0);
+        });
+        r.engine.start("w");
+        for (const PointerEvent& ev : c.queued) r.engine.queue(ev);
+        for (size_t f = 0; f < c.frames.size(); ++f) {
+            r.log.clear();
+            r.step();
+            Log input;
+            for (const std::string& s : r.log)
+                if (s.find(".update@") == std::string::npos && s.find(".draw@") == std::string::npos) input.push_back(s);
+            EXPECT_EQ(input, c.frames[f]) << c.what << ", frame " << f;
+        }
+        EXPECT_FALSE(r.engine.input_pending()) << c.what;
+    }
+}
 TEST(Engine, TheTouchAreaIsTheImageRectangleAtTheElementsPosition) {
     Rig r;
     Probe* a = nullptr;

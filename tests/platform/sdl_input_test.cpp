@@ -326,6 +326,29 @@ TEST(SdlInput, FingerEventsArePassedOverTheFingerActsThroughTheMouseEventsSdlMak
               on(as_touch(up(150, 157)), {"a.release@150,157"})}});
 }
 
+// The events of one frame's wait, all taken before the frame runs (at tempo 1 a frame
+// waits 100 ms, as long as a quick tap with a slide, or two taps).
+TEST(SdlInput, AFingerThatSlidesOnWithinOneFramePressedWhereItLanded) {
+    const std::vector<std::pair<const char*, std::vector<SDL_Event>>> cases = {
+        {"down on a, slid to b, lifted", {down(150, 120), motion(250, 120), motion(350, 130), up(350, 130)}},
+        {"a tap on b, then down on a and slid to b", {down(350, 130), up(350, 130), down(150, 120), motion(350, 130)}},
+    };
+    const std::vector<Log> want = {
+        {"a.press@150,120", "a.hold@150,120", "a.leave@350,130", "b.release@350,130"},
+        {"b.press@350,130", "b.hold@350,130", "b.release@350,130", "b.leave@150,120", "a.press@150,120",
+         "a.hold@150,120", "a.leave@350,130", "b.hold@350,130"},
+    };
+    for (auto source : {as_mouse, as_touch})
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(source == as_mouse ? "mouse" : "finger");
+            Rig r;
+            for (const SDL_Event& ev : cases[i].second) EXPECT_EQ(r.input.handle(source(ev)), Outcome::none);
+            while (r.engine.input_pending()) r.frame();
+            std::erase_if(r.log, [](const std::string& s) { return s[0] == '-'; });
+            EXPECT_EQ(r.log, want[i]) << cases[i].first;
+        }
+}
+
 TEST(SdlInput, LosingFocusWithTheButtonDownEndsTheGestureOffEveryControl) {
     const std::vector<Scenario> scenarios = {
         {"focus lost while a is held: a is left, never released; the late button-up is nobody's",

@@ -15,10 +15,11 @@ SDL_Event text(const char* t) {
     return ev;
 }
 
-SDL_Event key(SDL_Keycode k) {
+SDL_Event key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
     SDL_Event ev{};
     ev.type = SDL_KEYDOWN;
     ev.key.keysym.sym = k;
+    ev.key.keysym.mod = mod;
     return ev;
 }
 
@@ -79,6 +80,43 @@ TEST(SdlPrompt, ANewPromptReplacesTheOpenOneWhichIsCancelled) {
     ASSERT_TRUE(p.poll(r));
     EXPECT_EQ(r.id, second);
     EXPECT_TRUE(r.ok);
+}
+
+// Ctrl+V pastes what the clipboard holds (SDL's own, on the dummy video driver). The
+// Ctrl that counts is the one the key's own event carries: SDL's present state may
+// already be past it when a frame takes its events (Ctrl let go by then, or pressed
+// again after a plain v). A one-line field takes a copied line without its line break,
+// and a text of several lines, or with tabs and other control characters, as one line.
+TEST(SdlPrompt, CtrlVPastesTheClipboardAsOneLineWhateverTheKeyboardIsDoingNow) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct Case {
+        const char* what;
+        const char* clipboard;
+        Uint16 event_mod, mod_now;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Ctrl+V, Ctrl let go before the frame took it", "Night", KMOD_LCTRL, KMOD_NONE, "beat Night"},
+        {"a plain v, Ctrl pressed since", "Night", KMOD_NONE, KMOD_RCTRL, "beat "},
+        {"a copied line", "Night #1\n", KMOD_LCTRL, KMOD_LCTRL, "beat Night #1"},
+        {"lines with Windows line ends", "one\r\ntwo\r\n\r\n", KMOD_RCTRL, KMOD_NONE, "beat one two"},
+        {"tabs and other controls", "a\tb\x01" "c\x7f", KMOD_LCTRL, KMOD_LCTRL, "beat a b c"},
+        {"nothing but line breaks", "\n\n", KMOD_LCTRL, KMOD_LCTRL, "beat "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SDL_SetClipboardText(c.clipboard), 0) << SDL_GetError();
+        SdlPrompt p;
+        p.open("Q", "beat ");
+        SDL_SetModState(static_cast<SDL_Keymod>(c.mod_now));
+        EXPECT_TRUE(p.handle(key(SDLK_v, c.event_mod)));
+        SDL_SetModState(KMOD_NONE);
+        p.handle(key(SDLK_RETURN));
+        PromptResult r;
+        ASSERT_TRUE(p.poll(r));
+        EXPECT_EQ(r.text, c.name) << c.what;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

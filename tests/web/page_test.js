@@ -9,6 +9,9 @@
 //     what it was fed, frame by frame), and its canvas is the desktop's screenshot of that
 //     frame within a small tolerance; the same on the sound screen, at devicePixelRatio 2
 //     and letterboxed on a small phone's 800 x 360;
+//   - fingers: one pointer as on the desktop: a second finger while the first holds
+//     reaches nothing, the next finger after the first is lifted is the pointer while
+//     another rests, a cancelled touch lifts off every control;
 //   - sound: none before the first tap, then the mixer at 48 kHz in the audio worklet; at
 //     tempo levels 1, 5 and 10 (10, 30 and 55 fps on a 60 Hz display), and on the
 //     ScriptProcessor fallback at 10, the frames' onsets lie one step apart within 1 sample,
@@ -176,6 +179,48 @@ async function liveTests(browser, server) {
     if (size === '2560x1440') await paintedAheadTests(o.page);
     await o.context.close();
   }
+}
+
+// Fingers, as a phone's touch screen gives them (Chromium's own touch events through the
+// DevTools protocol): one pointer, as on the desktop, where SDL makes the mouse of the
+// first finger down while none is tracked. A second finger while the first holds reaches
+// nothing; once the first is lifted, the next finger down is the pointer even while the
+// second still rests (drumming with two fingers, a thumb on the glass). A touch the browser
+// cancels lifts its finger off every control (a hold on HOLD TO RESET starts over). Waits
+// are on the page's own frames; the desktop's headless run of the input the page recorded
+// gives the same trace.
+async function fingerTests(browser, server) {
+  const { context, page, live, seq } = await openLive(browser, server,
+    { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, hasTouch: true });
+  const cdp = await context.newCDPSession(page);
+  // touchStart puts the fingers given down, touchEnd lifts those given; touchCancel
+  // cancels every finger down.
+  const touch = (type, fingers) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: fingers });
+  const finger = async (kind, id) => ({ ...(await S.aim(page, seq, kind)), id });
+  const frames = async (n) => { const f = (await live.poll()).frame; return live.until((l) => l.frame >= f + n, `${n} frames`); };
+  const [one, two, three, reset] = await Promise.all([finger('obj1', 1), finger('obj3', 2), finger('obj5', 3), finger('hold_to_reset', 4)]);
+  await touch('touchStart', [one]);
+  await live.until((l) => state(l).r1 === 1, 'pad 1 on by the first finger');
+  await touch('touchStart', [two]);
+  await frames(3);
+  await touch('touchEnd', [one]);
+  await frames(3);
+  await touch('touchStart', [three]);
+  await touch('touchEnd', [three]);
+  let l = await frames(4);
+  check(state(l).r1 === 1 && state(l).r3 === 0 && state(l).r5 === 1,
+    `a second finger reaches nothing while the first holds; once the first is lifted, a third finger's tap ` +
+    `reaches pad 5 while the second still rests (pads 1, 3, 5: ${state(l).r1}, ${state(l).r3}, ${state(l).r5})`);
+  await touch('touchEnd', [two]);
+  await touch('touchStart', [reset]);
+  await live.until((x) => x.elements.some((e) => e.kind === 'hold_to_reset' && e.vars.reset < 45), 'hold to reset held');
+  await touch('touchCancel', []);
+  l = await frames(2);
+  const held = l.elements.find((e) => e.kind === 'hold_to_reset');
+  check(held.vars.reset === 50 && state(l).r1 === 1 && state(l).r5 === 1,
+    `a cancelled touch on HOLD TO RESET starts its count over and clears nothing (reset ${held.vars.reset})`);
+  await compareHeld(page, live, 'fingers');
+  await context.close();
 }
 
 // The large pictures are painted ahead a band of rows at a time, between frames: each is,
@@ -960,8 +1005,9 @@ async function serviceTests(browser, server) {
   const browser = await S.launch();
   try {
     // STEPBEAT_PAGE_TESTS=scripted,sound (say) runs those parts alone.
-    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,between,sound,stalls,scripted,services,phone').split(',');
+    const only = (process.env.STEPBEAT_PAGE_TESTS || 'live,fingers,between,sound,stalls,scripted,services,phone').split(',');
     if (only.includes('live')) await liveTests(browser, server);
+    if (only.includes('fingers')) await fingerTests(browser, server);
     if (only.includes('between')) await betweenTests(browser, server);
     if (only.includes('sound')) await onsetTests(browser, server);
     if (only.includes('stalls')) await stallTests(browser, server);

@@ -16,6 +16,22 @@ bool inside(double px, double py, double x, double y, double w, double h) {
 
 }  // namespace
 
+std::string one_line(const std::string& pasted) {
+    std::string out;
+    bool gap = false;
+    for (const char ch : pasted) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += ch;
+    }
+    return out;
+}
+
 void pop_utf8(std::string& s) {
     while (!s.empty()) {
         const auto c = static_cast<unsigned char>(s.back());
@@ -69,9 +85,11 @@ bool SdlPrompt::handle(const SDL_Event& ev) {
                     break;
                 case SDLK_BACKSPACE: pop_utf8(text_); break;
                 case SDLK_v:
-                    if (SDL_GetModState() & KMOD_CTRL) {
+                    // The key's own Ctrl: by the time a frame takes its events, SDL's
+                    // present state may be past it.
+                    if (ev.key.keysym.mod & KMOD_CTRL) {
                         if (char* clip = SDL_GetClipboardText()) {
-                            text_ += clip;
+                            text_ += one_line(clip);
                             SDL_free(clip);
                         }
                     }

@@ -42,6 +42,11 @@ private:
     std::deque<PromptResult> ready_;
 };
 
+// A pasted text as the one-line field takes it: each run of line breaks, tabs and other
+// control characters between its words is one space, and those at its ends go (a copied
+// line comes without its line break), as typing gives none of them.
+std::string one_line(const std::string& pasted);
+
 // Removes the last UTF-8 character of s.
 void pop_utf8(std::string& s);
 
