@@ -9,10 +9,12 @@
 // never allocates or frees, and a voice of the old data plays out.
 // Limits: one producer thread and one consumer thread; a voice whose start has already
 // been rendered when it arrives starts at once (counted as late); at most kMaxVoices
-// sound together, the oldest is dropped first; at most kSwapSlots replacements wait to
-// be taken or freed at once.
+// sound together, the oldest is dropped first (faded out over kDropFade samples, so it
+// never clicks; at most kMaxVoices fade at once, beyond that the oldest fading one stops
+// at once); at most kSwapSlots replacements wait to be taken or freed at once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -32,6 +34,9 @@ class Mixer {
 public:
     static constexpr size_t kMaxVoices = 256;
     static constexpr size_t kQueueSize = 1024;  // plays in flight between two callbacks
+    // A voice the cap pushes out fades to silence over this many samples (2.7 ms at
+    // 48 kHz; a power of two, so the ramp's steps are exact) instead of stopping dead.
+    static constexpr int64_t kDropFade = 128;
 
     static constexpr size_t kSwapSlots = 64;    // replacements in flight or waiting to be freed
 
@@ -80,9 +85,14 @@ private:
         int id;
         int64_t start;
     };
+    static constexpr int64_t kNoFade = INT64_MAX / 2;
     struct Voice {
         const std::vector<float>* data;
         int64_t start;
+        int64_t fade_at = kNoFade;  // stream sample its fade-out begins (the cap pushed it out)
+        int64_t end() const {
+            return std::min(start + static_cast<int64_t>(data->size()), fade_at + kDropFade);
+        }
     };
     using Samples = std::vector<float>;
     struct Swap {
@@ -98,6 +108,7 @@ private:
         bool pop(T& v);
     };
     void take_plays(int64_t now);
+    void make_room(int64_t now);
     void take_swaps();
     void give_back_unplayed();
 
@@ -112,6 +123,7 @@ private:
     std::array<Play, kQueueSize> queue_{};
     std::atomic<size_t> head_{0}, tail_{0};  // head: next to read (callback), tail: next to write
     std::vector<Voice> voices_;              // oldest first; only the callback touches it
+    size_t fading_ = 0;                      // of voices_, those fading out
     std::vector<float> sum_;                 // mono scratch, grown outside the hot path
     std::atomic<int64_t> time_{0};
     std::atomic<size_t> voice_count_{0};
