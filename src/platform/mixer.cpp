@@ -174,8 +174,19 @@ void Mixer::make_room(int64_t now) {
     ++fading_;
 }
 
+// Callback side: n frames of output times the gain, which moves by 1/kDropFade a frame
+// toward 0 (hushed) or 1; every step exact.
+void Mixer::ramp_gain(float* o, size_t n, bool hush) {
+    const auto ch = static_cast<size_t>(channels_);
+    for (size_t i = 0; i < n; ++i) {
+        gain_ = hush ? std::max(0.0f, gain_ - 1.0f / kDropFade) : std::min(1.0f, gain_ + 1.0f / kDropFade);
+        for (size_t c = 0; c < ch; ++c) o[i * ch + c] *= gain_;
+    }
+}
+
 void Mixer::mix(float* out, size_t frames) {
     const int64_t t0 = time_.load(std::memory_order_relaxed);
+    const bool hush = hush_.load(std::memory_order_acquire);
     // Replacements first: a play handed over after a replacement uses the new data.
     take_swaps();
     take_plays(t0);
@@ -209,8 +220,10 @@ void Mixer::mix(float* out, size_t frames) {
                 for (int c = 0; c < channels_; ++c) *o++ = s;
             }
         }
+        if (hush || gain_ != 1) ramp_gain(out + done * static_cast<size_t>(channels_), n, hush);
         done += n;
     }
+    silent_.store(hush && gain_ == 0, std::memory_order_release);
     const int64_t t1 = t0 + static_cast<int64_t>(frames);
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [t1](const Voice& v) { return v.end() <= t1; }),
                   voices_.end());

@@ -60,6 +60,13 @@ public:
     int sample_rate() const { return rate_; }
     int channels() const { return channels_; }
 
+    // Frame loop side: the whole output ramps down to silence over kDropFade samples from
+    // the next mix() on (true), or back up (false); the voices go on meanwhile. For a
+    // device about to stop or start mid-sound, which would otherwise click.
+    void set_hushed(bool on) { hush_.store(on, std::memory_order_release); }
+    // The output has reached silence since set_hushed(true).
+    bool hushed() const { return silent_.load(std::memory_order_acquire); }
+
     // Frame loop side: play `id` from stream sample `start`. False when the queue is
     // full (the play is lost and counted).
     bool play(int id, int64_t start);
@@ -111,6 +118,7 @@ private:
     void make_room(int64_t now);
     void take_swaps();
     void give_back_unplayed();
+    void ramp_gain(float* o, size_t n, bool hush);
 
     int rate_, channels_;
     // Owned; only the callback changes an entry once the device runs (set_sound before).
@@ -126,6 +134,8 @@ private:
     size_t fading_ = 0;                      // of voices_, those fading out
     std::vector<float> sum_;                 // mono scratch, grown outside the hot path
     std::atomic<int64_t> time_{0};
+    std::atomic<bool> hush_{false}, silent_{false};
+    float gain_ = 1;  // callback only: the output's gain, ramping toward hush_'s
     std::atomic<size_t> voice_count_{0};
     std::atomic<uint64_t> started_{0}, late_{0}, dropped_{0}, lost_{0};
 };

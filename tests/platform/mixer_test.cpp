@@ -144,6 +144,33 @@ TEST(Mixer, ManyVoicesPushedOutAtOnceStayWithinTheVoiceTable) {
     }
 }
 
+TEST(Mixer, HushingRampsTheOutputDownToSilenceAndBackUpWhileVoicesGoOn) {
+    for (size_t buffer : {1u, 100u, 512u}) {
+        Mixer m(kRate, 2);
+        m.set_sound(0, std::vector<float>(20000, 0.5f));
+        ASSERT_TRUE(m.play(0, 0));
+        std::vector<float> out(2 * 6000);
+        size_t done = 0;
+        const auto pull_to = [&](size_t end) {
+            for (size_t n; done < end; done += n) m.mix(out.data() + 2 * done, n = std::min(buffer, end - done));
+        };
+        pull_to(1000);
+        EXPECT_FALSE(m.hushed());
+        m.set_hushed(true);
+        pull_to(3000);
+        EXPECT_TRUE(m.hushed()) << "buffer " << buffer;
+        EXPECT_EQ(out[2 * 2999], 0.0f);
+        m.set_hushed(false);
+        pull_to(6000);
+        EXPECT_FALSE(m.hushed());
+        EXPECT_EQ(out[2 * 5999], kMixGain * 0.5f) << "the voice went on, at its level again";
+        float worst = 0;
+        for (size_t i = 1; i < 6000; ++i) worst = std::max(worst, std::fabs(out[2 * i] - out[2 * i - 2]));
+        EXPECT_LE(worst, kMixGain * 0.5f / Mixer::kDropFade * 1.001f) << "buffer " << buffer;
+        EXPECT_EQ(m.time(), 6000);
+    }
+}
+
 TEST(Mixer, StackedVoicesStayInsideTheRangeAndGrowMonotonically) {
     for (float level : {1.0f, -1.0f, 0.5f}) {
         float previous = 0;
