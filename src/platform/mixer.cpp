@@ -57,7 +57,7 @@ bool Mixer::Ring<T>::pop(T& v) {
 }
 
 Mixer::Mixer(int sample_rate, int channels) : rate_(sample_rate), channels_(channels) {
-    voices_.reserve(kMaxVoices);
+    voices_.reserve(2 * kMaxVoices);
     sum_.resize(4096);
 }
 
@@ -147,18 +147,46 @@ void Mixer::take_plays(int64_t now) {
             late_.fetch_add(1, std::memory_order_relaxed);
             start = now;
         }
-        if (voices_.size() == kMaxVoices) {
-            voices_.erase(voices_.begin());
-            dropped_.fetch_add(1, std::memory_order_relaxed);
-        }
+        if (voices_.size() - fading_ == kMaxVoices) make_room(now);
         voices_.push_back(Voice{data, start});
         started_.fetch_add(1, std::memory_order_relaxed);
     }
     head_.store(head, std::memory_order_release);
 }
 
+// Callback side, at the cap: the oldest voice that is not fading yet goes. One that has
+// not started is taken out whole; one that sounds fades out from `now`, since a voice
+// stopped dead mid-sound is a click. With the fading half of the table full, the oldest
+// fading voice stops at once (it is part way down already).
+void Mixer::make_room(int64_t now) {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    const auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fade_at == kNoFade; });
+    if (oldest->start >= now) {
+        voices_.erase(oldest);
+        return;
+    }
+    if (fading_ == kMaxVoices) {
+        voices_.erase(std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fade_at != kNoFade; }));
+        --fading_;
+    }
+    // The erase above may have moved it.
+    std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fade_at == kNoFade; })->fade_at = now;
+    ++fading_;
+}
+
+// Callback side: n frames of output times the gain, which moves by 1/kDropFade a frame
+// toward 0 (hushed) or 1; every step exact.
+void Mixer::ramp_gain(float* o, size_t n, bool hush) {
+    const auto ch = static_cast<size_t>(channels_);
+    for (size_t i = 0; i < n; ++i) {
+        gain_ = hush ? std::max(0.0f, gain_ - 1.0f / kDropFade) : std::min(1.0f, gain_ + 1.0f / kDropFade);
+        for (size_t c = 0; c < ch; ++c) o[i * ch + c] *= gain_;
+    }
+}
+
 void Mixer::mix(float* out, size_t frames) {
     const int64_t t0 = time_.load(std::memory_order_relaxed);
+    const bool hush = hush_.load(std::memory_order_acquire);
     // Replacements first: a play handed over after a replacement uses the new data.
     take_swaps();
     take_plays(t0);
@@ -169,12 +197,15 @@ void Mixer::mix(float* out, size_t frames) {
         const int64_t b0 = t0 + static_cast<int64_t>(done);
         std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
         for (const Voice& v : voices_) {
-            const int64_t len = static_cast<int64_t>(v.data->size());
             const int64_t from = std::max<int64_t>(v.start, b0);
-            const int64_t to = std::min<int64_t>(v.start + len, b0 + static_cast<int64_t>(n));
+            const int64_t to = std::min<int64_t>(v.end(), b0 + static_cast<int64_t>(n));
             const float* src = v.data->data() + (from - v.start);
             float* dst = sum_.data() + (from - b0);
-            for (int64_t i = 0; i < to - from; ++i) dst[i] += src[i];
+            const int64_t fade_from = std::clamp(v.fade_at, from, std::max(from, to)) - from;
+            for (int64_t i = 0; i < fade_from; ++i) dst[i] += src[i];
+            // The fade: a gain from 1 down by 1/kDropFade a sample, each step exact.
+            for (int64_t i = fade_from; i < to - from; ++i)
+                dst[i] += src[i] * (static_cast<float>(v.fade_at + kDropFade - (from + i)) * (1.0f / kDropFade));
         }
         float* o = out + done * static_cast<size_t>(channels_);
         if (channels_ == 2) {
@@ -189,12 +220,16 @@ void Mixer::mix(float* out, size_t frames) {
                 for (int c = 0; c < channels_; ++c) *o++ = s;
             }
         }
+        if (hush || gain_ != 1) ramp_gain(out + done * static_cast<size_t>(channels_), n, hush);
         done += n;
     }
+    silent_.store(hush && gain_ == 0, std::memory_order_release);
     const int64_t t1 = t0 + static_cast<int64_t>(frames);
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [t1](const Voice& v) { return v.start + static_cast<int64_t>(v.data->size()) <= t1; }),
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [t1](const Voice& v) { return v.end() <= t1; }),
                   voices_.end());
+    if (fading_ > 0)
+        fading_ = static_cast<size_t>(
+            std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fade_at != kNoFade; }));
     if (retired_count_ > 0) give_back_unplayed();
     voice_count_.store(voices_.size(), std::memory_order_relaxed);
     time_.store(t1, std::memory_order_release);

@@ -9,10 +9,12 @@
 // never allocates or frees, and a voice of the old data plays out.
 // Limits: one producer thread and one consumer thread; a voice whose start has already
 // been rendered when it arrives starts at once (counted as late); at most kMaxVoices
-// sound together, the oldest is dropped first; at most kSwapSlots replacements wait to
-// be taken or freed at once.
+// sound together, the oldest is dropped first (faded out over kDropFade samples, so it
+// never clicks; at most kMaxVoices fade at once, beyond that the oldest fading one stops
+// at once); at most kSwapSlots replacements wait to be taken or freed at once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -32,6 +34,9 @@ class Mixer {
 public:
     static constexpr size_t kMaxVoices = 256;
     static constexpr size_t kQueueSize = 1024;  // plays in flight between two callbacks
+    // A voice the cap pushes out fades to silence over this many samples (2.7 ms at
+    // 48 kHz; a power of two, so the ramp's steps are exact) instead of stopping dead.
+    static constexpr int64_t kDropFade = 128;
 
     static constexpr size_t kSwapSlots = 64;    // replacements in flight or waiting to be freed
 
@@ -54,6 +59,13 @@ public:
     size_t swaps_pending() const { return swaps_out_; }
     int sample_rate() const { return rate_; }
     int channels() const { return channels_; }
+
+    // Frame loop side: the whole output ramps down to silence over kDropFade samples from
+    // the next mix() on (true), or back up (false); the voices go on meanwhile. For a
+    // device about to stop or start mid-sound, which would otherwise click.
+    void set_hushed(bool on) { hush_.store(on, std::memory_order_release); }
+    // The output has reached silence since set_hushed(true).
+    bool hushed() const { return silent_.load(std::memory_order_acquire); }
 
     // Frame loop side: play `id` from stream sample `start`. False when the queue is
     // full (the play is lost and counted).
@@ -80,9 +92,14 @@ private:
         int id;
         int64_t start;
     };
+    static constexpr int64_t kNoFade = INT64_MAX / 2;
     struct Voice {
         const std::vector<float>* data;
         int64_t start;
+        int64_t fade_at = kNoFade;  // stream sample its fade-out begins (the cap pushed it out)
+        int64_t end() const {
+            return std::min(start + static_cast<int64_t>(data->size()), fade_at + kDropFade);
+        }
     };
     using Samples = std::vector<float>;
     struct Swap {
@@ -98,8 +115,10 @@ private:
         bool pop(T& v);
     };
     void take_plays(int64_t now);
+    void make_room(int64_t now);
     void take_swaps();
     void give_back_unplayed();
+    void ramp_gain(float* o, size_t n, bool hush);
 
     int rate_, channels_;
     // Owned; only the callback changes an entry once the device runs (set_sound before).
@@ -112,8 +131,11 @@ private:
     std::array<Play, kQueueSize> queue_{};
     std::atomic<size_t> head_{0}, tail_{0};  // head: next to read (callback), tail: next to write
     std::vector<Voice> voices_;              // oldest first; only the callback touches it
+    size_t fading_ = 0;                      // of voices_, those fading out
     std::vector<float> sum_;                 // mono scratch, grown outside the hot path
     std::atomic<int64_t> time_{0};
+    std::atomic<bool> hush_{false}, silent_{false};
+    float gain_ = 1;  // callback only: the output's gain, ramping toward hush_'s
     std::atomic<size_t> voice_count_{0};
     std::atomic<uint64_t> started_{0}, late_{0}, dropped_{0}, lost_{0};
 };

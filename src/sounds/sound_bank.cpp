@@ -1,5 +1,6 @@
 #include "sounds/sound_bank.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -53,12 +54,23 @@ std::vector<float> mono(DecodedSound&& s) {
     return m;
 }
 
+// A sound cut at the length limit would stop dead mid-sound at every play, a click: its
+// last 10 ms fade to silence instead.
+void fade_out_end(std::vector<float>& m, int rate) {
+    const std::size_t n = std::min(m.size(), static_cast<std::size_t>(std::max(1, rate / 100)));
+    float* tail = m.data() + (m.size() - n);
+    for (std::size_t i = 0; i < n; ++i) tail[i] *= static_cast<float>(n - 1 - i) / static_cast<float>(n);
+}
+
 // Mono at `rate`, every sample a finite number; the filter table kept in `resampler`
 // for the next sound at the same rates.
 std::vector<float> bank_samples(DecodedSound&& snd, int rate, std::unique_ptr<Resampler>& resampler,
                                 const std::string& name, std::ostream& log) {
     const int from = snd.rate;
+    const bool cut = snd.cut;
     std::vector<float> m = mono(std::move(snd));
+    // Before any conversion, which then carries a sound that ends in silence.
+    if (cut) fade_out_end(m, from);
     if (from != rate) {
         // User files usually share one rate: the filter table is built once for it.
         if (!resampler || resampler->from_rate() != from || resampler->to_rate() != rate)
@@ -72,6 +84,10 @@ std::vector<float> bank_samples(DecodedSound&& snd, int rate, std::unique_ptr<Re
         if (!std::isfinite(v)) {
             v = 0;
             ++bad;
+        } else if (std::fpclassify(v) == FP_SUBNORMAL) {
+            // Silence to the ear, but a slow path in every sum on many processors: a
+            // float file's decay into them, on many voices, could starve the callback.
+            v = 0;
         }
     if (bad > 0)
         log << "sounds: " << printable(name) << " has " << bad

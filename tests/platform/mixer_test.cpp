@@ -89,10 +89,86 @@ TEST(Mixer, TheCapDropsTheOldestVoice) {
     m.set_sound(1, std::vector<float>(1000, 1.0f / 4096));
     ASSERT_TRUE(m.play(0, 0));
     for (size_t i = 0; i < Mixer::kMaxVoices; ++i) ASSERT_TRUE(m.play(1, 0));
-    const std::vector<float> out = render(m, 100, 100);
-    EXPECT_NEAR(out[50], kMixGain * Mixer::kMaxVoices / 4096.0f, 1e-6);
+    // Once its fade is over.
+    const std::vector<float> out = render(m, Mixer::kDropFade + 100, 100);
+    EXPECT_NEAR(out[Mixer::kDropFade + 50], kMixGain * Mixer::kMaxVoices / 4096.0f, 1e-6);
     EXPECT_EQ(m.stats().dropped, 1u);
     EXPECT_EQ(m.sounding(), Mixer::kMaxVoices);
+}
+
+TEST(Mixer, AVoiceTheCapPushesOutFadesInsteadOfStoppingDead) {
+    // A long loud voice, then the cap's worth of silent ones in one pull or spread over
+    // pulls of several sizes: the loud one goes, as a ramp, never a step (a click).
+    for (size_t buffer : {1u, 64u, 100u, 512u}) {
+        Mixer m(kRate, 2);
+        m.set_sound(0, std::vector<float>(20000, 0.5f));
+        m.set_sound(1, std::vector<float>(20000, 0.0f));
+        ASSERT_TRUE(m.play(0, 0));
+        std::vector<float> out(2 * 4000);
+        size_t done = 0;
+        const auto pull_to = [&](size_t end) {
+            for (size_t n; done < end; done += n) m.mix(out.data() + 2 * done, n = std::min(buffer, end - done));
+        };
+        pull_to(1000);
+        for (size_t i = 0; i < Mixer::kMaxVoices; ++i) ASSERT_TRUE(m.play(1, 1000));
+        pull_to(4000);
+        float worst = 0;
+        for (size_t i = 1; i < 4000; ++i) worst = std::max(worst, std::fabs(out[2 * i] - out[2 * i - 2]));
+        EXPECT_LE(worst, kMixGain * 0.5f / Mixer::kDropFade * 1.001f) << "buffer " << buffer;
+        EXPECT_EQ(out[2 * 3999], 0.0f) << "buffer " << buffer;
+        EXPECT_EQ(m.stats().dropped, 1u);
+        EXPECT_EQ(m.sounding(), Mixer::kMaxVoices);
+    }
+}
+
+TEST(Mixer, AVoiceTheCapPushesOutBeforeItStartsNeverSounds) {
+    Mixer m(kRate, 1);
+    m.set_sound(0, std::vector<float>(1000, 0.5f));
+    m.set_sound(1, std::vector<float>(1000, 0.0f));
+    ASSERT_TRUE(m.play(0, 500));
+    for (size_t i = 0; i < Mixer::kMaxVoices; ++i) ASSERT_TRUE(m.play(1, 0));
+    for (float v : render(m, 2000, 64)) ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(m.stats().dropped, 1u);
+}
+
+TEST(Mixer, ManyVoicesPushedOutAtOnceStayWithinTheVoiceTable) {
+    // Whole queues of plays, pull after pull of one sample: voices fading out pile up, and
+    // the mixer never grows its table on the audio thread.
+    Mixer m(kRate, 1);
+    m.set_sound(0, std::vector<float>(100000, 0.001f));
+    for (int pull = 0; pull < 8; ++pull) {
+        for (size_t i = 0; i + 1 < Mixer::kQueueSize; ++i) ASSERT_TRUE(m.play(0, m.time()));
+        const std::vector<float> out = render(m, 1, 1);
+        ASSERT_TRUE(std::isfinite(out[0]));
+        ASSERT_LE(m.sounding(), 2 * Mixer::kMaxVoices);
+    }
+}
+
+TEST(Mixer, HushingRampsTheOutputDownToSilenceAndBackUpWhileVoicesGoOn) {
+    for (size_t buffer : {1u, 100u, 512u}) {
+        Mixer m(kRate, 2);
+        m.set_sound(0, std::vector<float>(20000, 0.5f));
+        ASSERT_TRUE(m.play(0, 0));
+        std::vector<float> out(2 * 6000);
+        size_t done = 0;
+        const auto pull_to = [&](size_t end) {
+            for (size_t n; done < end; done += n) m.mix(out.data() + 2 * done, n = std::min(buffer, end - done));
+        };
+        pull_to(1000);
+        EXPECT_FALSE(m.hushed());
+        m.set_hushed(true);
+        pull_to(3000);
+        EXPECT_TRUE(m.hushed()) << "buffer " << buffer;
+        EXPECT_EQ(out[2 * 2999], 0.0f);
+        m.set_hushed(false);
+        pull_to(6000);
+        EXPECT_FALSE(m.hushed());
+        EXPECT_EQ(out[2 * 5999], kMixGain * 0.5f) << "the voice went on, at its level again";
+        float worst = 0;
+        for (size_t i = 1; i < 6000; ++i) worst = std::max(worst, std::fabs(out[2 * i] - out[2 * i - 2]));
+        EXPECT_LE(worst, kMixGain * 0.5f / Mixer::kDropFade * 1.001f) << "buffer " << buffer;
+        EXPECT_EQ(m.time(), 6000);
+    }
 }
 
 TEST(Mixer, StackedVoicesStayInsideTheRangeAndGrowMonotonically) {

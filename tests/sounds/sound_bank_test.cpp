@@ -406,6 +406,59 @@ TEST(SoundBankDecoder, TheCutLineSaysTheLengthReallyKept) {
     }
 }
 
+// A sound cut at the limit would stop dead mid-sound at every play, a click: it fades out
+// over its last 10 ms instead, at any rate. One that ends by itself is kept as it is.
+TEST(SoundBankDecoder, ASoundCutAtTheLimitFadesOutInsteadOfStoppingDead) {
+    struct Case {
+        int rate;
+        bool cut;
+    };
+    for (const Case c : {Case{48000, true}, Case{44100, true}, Case{8000, true}, Case{48000, false}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + (c.cut ? " cut" : " whole"));
+        MapDecoder d = builtins_at(48000);
+        const auto frames = static_cast<std::size_t>(c.rate);  // one second: the decoder's limit here
+        d.files["U/snd5.wav"] = {sb::DecodeResult::ok, decoded(c.rate, 1, std::vector<float>(frames, 0.5f), c.cut)};
+        sb::SoundBank bank;
+        std::ostringstream log;
+        ASSERT_TRUE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+        const std::vector<float>& s = bank.sounds[4].samples;
+        ASSERT_GT(s.size(), 47000u);
+        EXPECT_NEAR(s[s.size() / 2], 0.5f, 1e-3);
+        if (!c.cut) {
+            EXPECT_NEAR(s.back(), 0.5f, 1e-3);
+            continue;
+        }
+        // The last sample is silent, and the steps on the way there are small.
+        EXPECT_LE(std::fabs(s.back()), 0.5f / 400);
+        float worst = 0;
+        for (std::size_t i = s.size() - 2000; i < s.size(); ++i) worst = std::max(worst, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(worst, 0.5f / 400) << "a step at the cut";
+        EXPECT_NEAR(s[s.size() - 600], 0.5f, 1e-3) << "the fade lasts some 10 ms, no more";
+    }
+}
+
+// Subnormal floats are silence to the ear, but every sum with one costs a slow path on
+// many processors: a float file's decay into them, stacked on the cap's 256 voices, could
+// starve the audio callback. They load as 0.
+TEST(SoundBankDecoder, SubnormalSamplesLoadAsZero) {
+    const float tiny = std::numeric_limits<float>::denorm_min(), small = std::numeric_limits<float>::min() / 4;
+    for (int rate : {48000, 44100}) {
+        SCOPED_TRACE(rate);
+        MapDecoder d = builtins_at(48000);
+        std::vector<float> samples(4800, 0.0f);
+        samples[0] = 0.5f;
+        for (std::size_t i = 1; i < samples.size(); ++i) samples[i] = i % 2 ? tiny : -small;
+        d.files["U/snd5.wav"] = {sb::DecodeResult::ok, decoded(rate, 1, samples)};
+        sb::SoundBank bank;
+        std::ostringstream log;
+        ASSERT_TRUE(sb::load_sound_bank(d, "B", "U", 48000, bank, log));
+        const std::vector<float>& s = bank.sounds[4].samples;
+        ASSERT_FALSE(s.empty());
+        for (std::size_t i = 0; i < s.size(); ++i) ASSERT_NE(std::fpclassify(s[i]), FP_SUBNORMAL) << "sample " << i;
+        EXPECT_EQ(log.str(), "");
+    }
+}
+
 TEST(SoundBankDecoder, WhatADecoderHandsOverIsCheckedBeforeUse) {
     struct Case {
         const char* what;

@@ -77,12 +77,20 @@ bool SdlAudio::open() {
 }
 
 void SdlAudio::start() {
-    if (dev_) SDL_PauseAudioDevice(dev_, 0);
+    if (!dev_) return;
+    // Back from a pause, the output ramps up from silence: voices went on mid-sound.
+    mixer_.set_hushed(false);
+    SDL_PauseAudioDevice(dev_, 0);
 }
 
 void SdlAudio::pause() {
+    if (!dev_) return;
+    // A device stopped mid-sound clicks: the output ramps down first (the callback's next
+    // buffer), then the device stops. Waited for half a second at most.
+    mixer_.set_hushed(true);
+    for (int ms = 0; ms < 500 && !mixer_.hushed(); ++ms) SDL_Delay(1);
     // The clock stops at the end of the last buffer handed over, and goes on from there.
-    if (dev_) SDL_PauseAudioDevice(dev_, 1);
+    SDL_PauseAudioDevice(dev_, 1);
 }
 
 void SdlAudio::callback(void* self, Uint8* stream, int len) {

@@ -36,7 +36,9 @@ public:
     // Starts the callback; sounds must be set on the mixer before.
     void start();
     // Stops and restarts the callback (the app in the background): the sample clock stands
-    // still meanwhile, so the frame loop resumes on it without a burst.
+    // still meanwhile, so the frame loop resumes on it without a burst. The output ramps
+    // down before the stop (pause() waits for it, half a second at most) and up after the
+    // start, so neither clicks.
     void pause();
 
     // Samples the device has consumed, as of now; monotonic.
