@@ -126,6 +126,13 @@ class StepbeatMixer extends AudioWorkletProcessor {
         if (m.on) this.capture = { piece: new Float32Array(CAPTURE_PIECE), at: 0, start: null };
         else this.endCapture();
         break;
+      case 'hush':
+        // Silence reached is told once (process), with the stream sample it holds from.
+        if (!this.mixer) break;
+        this.mixer.sbm_hush(m.on ? 1 : 0);
+        this.hushing = !!m.on;
+        this.hushTold = false;
+        break;
       case 'report':
         this.report();
         break;
@@ -216,6 +223,10 @@ class StepbeatMixer extends AudioWorkletProcessor {
       }
     }
     this.rendered += n;
+    if (this.hushing && !this.hushTold && this.mixer.sbm_hushed()) {
+      this.hushTold = true;
+      this.port.postMessage({ type: 'hushed', at: this.rendered });
+    }
     ++this.quanta;
     this.sinceReport += n;
     if (this.sinceReport >= REPORT_EVERY) this.report();

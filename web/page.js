@@ -428,7 +428,7 @@
   // clock is the context's clock from there.
   function startAudio() {
     if (audio) {
-      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume().catch(() => {});
+      if (audio.ctx.state === 'suspended' && !document.hidden) wakeAudio().catch(() => {});
       return;
     }
     let ac;
@@ -444,6 +444,22 @@
       startScriptProcessor(ac);
     }
     ac.resume().catch(() => {});
+  }
+
+  // Stopping the audio mid-sound cuts every voice at once, a click: the worklet ramps its
+  // output to silence first (2.7 ms), and the context stops once it says so, or after a
+  // tenth of a second. Started again, the output ramps back up from silence.
+  function hushAudio() {
+    if (audio.kind !== 'worklet' || !audio.node || !audio.ready) return audio.ctx.suspend();
+    return new Promise((done) => {
+      audio.hushDone = done;
+      audio.node.port.postMessage({ type: 'hush', on: true });
+      setTimeout(done, 100);
+    }).then(() => { if (document.hidden) return audio.ctx.suspend(); });
+  }
+  function wakeAudio() {
+    if (audio.kind === 'worklet' && audio.node && audio.ready) audio.node.port.postMessage({ type: 'hush', on: false });
+    return audio.ctx.resume();
   }
 
   // The main thread mixes after all: the sounds go to the app's own mixer.
@@ -505,6 +521,11 @@
         for (const resolve of waiting) resolve(m);
         break;
       }
+      case 'hushed':
+        audio.hushedAt = m.at;
+        if (audio.hushDone) audio.hushDone();
+        audio.hushDone = null;
+        break;
       case 'capture':
         if (!capture) break;
         if (captureStart === null) captureStart = m.start;
@@ -677,12 +698,12 @@
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
       cancel();
-      if (audio) audio.ctx.suspend().catch(() => {});
+      if (audio) hushAudio().catch(() => {});
     } else if (audio) {
       // At most a second for the sound to come back; then the frames go on without it.
       const waking = (audio.waking = {});
       const done = () => { if (audio.waking === waking) audio.waking = null; };
-      audio.ctx.resume().then(done, done);
+      wakeAudio().then(done, done);
       setTimeout(done, 1000);
     }
     awake.apply();
@@ -711,7 +732,7 @@
     freshStats: () => freshAudioStats(),
     audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, output: audio.kind, base: audio.base,
       ahead: audio.ahead, callback: audio.callback, baseLatency: audio.ctx.baseLatency, outputLatency: audio.ctx.outputLatency,
-      time: audio.ctx.currentTime, sounds: soundsIn, error: audio.error } : null),
+      time: audio.ctx.currentTime, sounds: soundsIn, error: audio.error, hushedAt: audio.hushedAt ?? null } : null),
     // When the page got to each stage of its start (performance.now() ms).
     marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
       .map((m) => [m.name.slice(9), m.startTime])),

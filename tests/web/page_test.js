@@ -777,13 +777,27 @@ async function phoneTests(browser, server) {
     await page.waitForFunction((f) => window.stepbeat.audio().state === 'running' && window.stepbeat.frames() >= f + 30, hiddenAt,
       { timeout: 30000 });
     const back = await page.evaluate(() => ({ onsets: window.stepbeat.takeOnsets(), stats: window.stepbeat.stats(), lock: window.stepbeat.wakeLock().held }));
-    await page.evaluate(() => window.stepbeat.stopCapture());
+    const heard = await page.evaluate(async () => ({ b64: await window.stepbeat.stopCapture(), start: window.stepbeat.captureStart(),
+      hushedAt: window.stepbeat.audio().hushedAt }));
     const far = back.onsets.split('\n').filter(Boolean).map((l) => Number(l.split(' ')[1]))
       .filter((o) => Math.abs(o - back.stats.stream) > 48000);
     check(hiddenEnd.frames === hiddenAt && !hiddenEnd.lock && back.lock && far.length === 0 &&
       back.onsets.split('\n').filter(Boolean).length >= 3,
       `hidden, the page runs no frame (${hiddenAt} -> ${hiddenEnd.frames} over 30 animation frames), its sound stops and ` +
       `the lock goes; back, it plays on with every onset beside the stream (${far.length} far from it)`);
+    // The stream is whole across the stop (the context's clock stood still), so a sound cut
+    // there would be a jump in it: the output ramped to silence before the audio stopped,
+    // and back it ramped up from there.
+    {
+      const raw = Buffer.from(heard.b64, 'base64');
+      const s = new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
+      const k = heard.hushedAt === null ? -1 : heard.hushedAt - heard.start;
+      let j = Math.max(k, 0);
+      while (j < s.length && s[j] === 0) ++j;
+      check(k > 0 && k < s.length && s[k - 1] === 0 && j < s.length && Math.abs(s[j]) <= 1 / 64,
+        `hidden, the sound ramps to silence before it stops and back up after (silent from stream sample ` +
+        `${heard.hushedAt}, the first sound after ${j < s.length ? s[j].toFixed(5) : 'none'})`);
+    }
     await page.waitForFunction(() => /Playing/.test(window.stepbeat.said()));
     for (let i = 0; i < 2; ++i) await tapMouse(page, live.lines[live.lines.length - 1], 'spd_plus');
     await page.waitForFunction(() => /Tempo 7 of 10/.test(window.stepbeat.said()), null, { timeout: 10000 }).catch(() => {});

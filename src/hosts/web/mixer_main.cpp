@@ -57,6 +57,14 @@ SBM_EXPORT(sbm_mix) const float* sbm_mix(int frames) {
     return g_out.data();
 }
 
+// The whole output ramps to silence (on) or back up (off) from the next sbm_mix() on, the
+// voices going on meanwhile: the page hushes it before its audio stops (hidden), which
+// would otherwise cut every sound mid-way, and lifts it as the audio starts again.
+SBM_EXPORT(sbm_hush) void sbm_hush(int on) { mixer().set_hushed(on != 0); }
+
+// 1 once the output has reached silence since sbm_hush(1).
+SBM_EXPORT(sbm_hushed) int sbm_hushed() { return mixer().hushed() ? 1 : 0; }
+
 // The stream sample the next sbm_mix() starts on.
 SBM_EXPORT(sbm_time) double sbm_time() { return static_cast<double>(mixer().time()); }
 
