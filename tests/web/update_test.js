@@ -10,8 +10,10 @@
 //     the browser's HTTP cache emptied (a phone's is small) and the server holding only
 //     B's files; the next load is B; a save made under A loads under B; A's cache goes once
 //     no page of A is open; B loads and plays offline;
-//   - a first visit whose app (stepbeat.wasm) is cut halfway says so on the splash instead
-//     of "loading..." for ever, and the worker keeps no half file.
+//   - a first visit whose app, a font or the sound generator is cut (halfway, or before its
+//     answer) says so (on the
+//     splash instead of "loading..." for ever; the generator in the notice, since the app
+//     runs silent), and the worker keeps no half file.
 'use strict';
 
 const fs = require('fs');
@@ -69,6 +71,7 @@ async function updateTests(browser) {
     await tabA.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     const filesA = await files(tabA);
     const [cacheA] = await cacheNames(tabA);
+    await tabA.evaluate(() => { window.workerA = navigator.serviceWorker.controller; });
 
     fs.unlinkSync(site);
     fs.symlinkSync(B, site);
@@ -84,10 +87,12 @@ async function updateTests(browser) {
     await ready(tab2);
     check((await files(tab2))['mixer_worklet.js'] === filesA['mixer_worklet.js'], 'the visit that finds B still runs A, from its cache');
     await tabA.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await tabA.waitForFunction(async (a) => {
-      const r = await navigator.serviceWorker.getRegistration();
-      return r.active && r.active.state === 'activated' && !r.installing && !r.waiting && (await caches.keys()).some((k) => k.startsWith('stepbeat-') && k !== a);
-    }, cacheA, { timeout: 30000, polling: 100 });
+    await tabA.waitForFunction(() => navigator.serviceWorker.controller !== window.workerA &&
+      navigator.serviceWorker.controller.state === 'activated', null, { timeout: 30000, polling: 100 })
+      .catch(async (e) => {
+        throw new Error(`B's worker did not take over: ${JSON.stringify(await tabA.evaluate(async () => Promise.all(
+          (await caches.keys()).map(async (k) => [k, (await (await caches.open(k)).keys()).length]))))} (${e.message.split('\n')[0]})`);
+      });
 
     // The HTTP cache emptied (a phone's keeps little for long): the tab of A asks for A's
     // worklet script at its first tap, which the server no longer has.
@@ -129,9 +134,11 @@ async function updateTests(browser) {
   }
 }
 
-// In front of the page's server: cuts one file's answer halfway, as a lost connection does.
-async function cuttingProxy(inner, cut) {
+// In front of the page's server: cuts one file's answer halfway, or before it starts, as a
+// lost connection does.
+async function cuttingProxy(inner, cut, half) {
   const proxy = http.createServer((req, res) => {
+    if (!half && cut.test(req.url)) return req.socket.destroy();
     const up = http.request(new URL(req.url, inner.url), { method: req.method, headers: req.headers }, (r) => {
       res.writeHead(r.statusCode, r.headers);
       if (!cut.test(req.url)) return r.pipe(res);
@@ -151,38 +158,53 @@ async function cuttingProxy(inner, cut) {
   return { url: `http://127.0.0.1:${proxy.address().port}/`, close: () => { proxy.closeAllConnections?.(); proxy.close(); } };
 }
 
+// A first visit on a connection lost halfway through one file: what the page says.
+const CUTS = [
+  // [what, the file cut, halfway (else before its answer), where the page says it]
+  ['the app', /\/stepbeat\.[0-9a-f]{10}\.wasm$/, true, 'status'],
+  ['the app', /\/stepbeat\.[0-9a-f]{10}\.wasm$/, false, 'status'],
+  ['a font', /\/DejaVuSans\.[0-9a-f]{10}\.woff2$/, true, 'status'],
+  ['the sound generator', /\/soundgen\.[0-9a-f]{10}\.wasm$/, true, 'notice'],
+  ['the sound generator', /\/soundgen\.[0-9a-f]{10}\.wasm$/, false, 'notice'],
+];
+
 async function cutTests(browser) {
-  const inner = await S.serve(pageDir);
-  const proxy = await cuttingProxy(inner, /\/stepbeat\.[0-9a-f]{10}\.wasm$/);
-  const context = await browser.newContext(PHONE);
-  try {
-    const page = await context.newPage();
-    await page.goto(proxy.url);
-    // The page's own word: ready, or a line on the splash other than "loading...".
-    await page.waitForFunction(() => (window.stepbeat && window.stepbeat.ready) ||
-      !/^loading/.test(document.getElementById('status').textContent), null, { timeout: 60000 }).catch(() => {});
-    const line = await page.evaluate(() => document.getElementById('status').textContent);
-    check(/could not/.test(line) && /connection/.test(line),
-      `a first visit whose app is cut halfway says so on the splash (${JSON.stringify(line)})`);
-    // The worker fetched every file itself; a half one fails its install whole.
-    const kept = await page.evaluate(async () => {
-      const out = [];
-      for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) out.push(new URL(r.url).pathname);
-      return out;
-    });
-    check(!kept.some((p) => /\.wasm$/.test(p) && p.startsWith('/stepbeat.')), `the worker keeps no half file (${kept.length} kept)`);
-  } finally {
-    await context.close();
-    proxy.close();
-    await inner.close();
+  for (const [what, cut, half, where] of CUTS) {
+    const inner = await S.serve(pageDir);
+    const proxy = await cuttingProxy(inner, cut, half);
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.goto(proxy.url);
+      // The page's own word: a line on the splash other than "loading...", or the notice.
+      await page.waitForFunction((w) => (w === 'status' ? !/^loading/.test(document.getElementById('status').textContent)
+        : !document.getElementById('notice').hidden), where, { timeout: 60000 }).catch(() => {});
+      const line = await page.evaluate((w) => (w === 'status' || !document.getElementById(w).hidden
+        ? document.getElementById(w).textContent : ''), where);
+      check(/could not/.test(line) && /connection/.test(line),
+        `a first visit whose ${what} is cut ${half ? 'halfway' : 'before it comes'} says so (${where}: ${JSON.stringify(line)})`);
+      // The worker fetched every file itself; a half one fails its install whole.
+      const kept = await page.evaluate(async (re) => {
+        const out = [];
+        for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) out.push(new URL(r.url).pathname);
+        return out.filter((p) => new RegExp(re).test(p));
+      }, cut.source);
+      check(kept.length === 0, `the worker keeps no half copy of ${what} (${kept.join(' ')})`);
+    } finally {
+      await context.close();
+      proxy.close();
+      await inner.close();
+    }
   }
 }
 
 (async () => {
   const browser = await S.launch();
   try {
-    await updateTests(browser);
-    await cutTests(browser);
+    // STEPBEAT_UPDATE_TESTS=update (or cut) runs that part alone.
+    const only = (process.env.STEPBEAT_UPDATE_TESTS || 'update,cut').split(',');
+    if (only.includes('update')) await updateTests(browser);
+    if (only.includes('cut')) await cutTests(browser);
   } catch (e) {
     const text = String(e && e.stack ? e.stack : e);
     failures.push(text.slice(0, 2000));
