@@ -161,11 +161,11 @@ async function cuttingProxy(inner, cut, half) {
 // A first visit on a connection lost halfway through one file: what the page says.
 const CUTS = [
   // [what, the file cut, halfway (else before its answer), where the page says it]
-  ['the app', /\/stepbeat\.[0-9a-f]{10}\.wasm$/, true, 'status'],
-  ['the app', /\/stepbeat\.[0-9a-f]{10}\.wasm$/, false, 'status'],
-  ['a font', /\/DejaVuSans\.[0-9a-f]{10}\.woff2$/, true, 'status'],
-  ['the sound generator', /\/soundgen\.[0-9a-f]{10}\.wasm$/, true, 'notice'],
-  ['the sound generator', /\/soundgen\.[0-9a-f]{10}\.wasm$/, false, 'notice'],
+  ['app', /\/stepbeat\.[0-9a-f]{10}\.wasm$/, true, 'status'],
+  ['app', /\/stepbeat\.[0-9a-f]{10}\.wasm$/, false, 'status'],
+  ['font', /\/DejaVuSans\.[0-9a-f]{10}\.woff2$/, true, 'status'],
+  ['sound generator', /\/soundgen\.[0-9a-f]{10}\.wasm$/, true, 'notice'],
+  ['sound generator', /\/soundgen\.[0-9a-f]{10}\.wasm$/, false, 'notice'],
 ];
 
 async function cutTests(browser) {
@@ -189,7 +189,7 @@ async function cutTests(browser) {
         for (const k of await caches.keys()) for (const r of await (await caches.open(k)).keys()) out.push(new URL(r.url).pathname);
         return out.filter((p) => new RegExp(re).test(p));
       }, cut.source);
-      check(kept.length === 0, `the worker keeps no half copy of ${what} (${kept.join(' ')})`);
+      check(kept.length === 0, `the worker keeps no half copy of its ${what} (${kept.join(' ')})`);
     } finally {
       await context.close();
       proxy.close();
