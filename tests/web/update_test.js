@@ -10,6 +10,8 @@
 //     the browser's HTTP cache emptied (a phone's is small) and the server holding only
 //     B's files; the next load is B; a save made under A loads under B; A's cache goes once
 //     no page of A is open; B loads and plays offline;
+//   - a host that sends B's worker with A's index.html: B's worker is refused, and the
+//     page plays on offline;
 //   - a first visit whose app, a font or the sound generator is cut (halfway, or before its
 //     answer) says so (on the
 //     splash instead of "loading..." for ever; the generator in the notice, since the app
@@ -134,6 +136,61 @@ async function updateTests(browser) {
   }
 }
 
+// A host that sends the new worker with the old page (a cache in front of it that kept
+// index.html): the new worker must not keep A's page as its own, whose files it does not
+// hold. It is refused; A stays, and plays offline once the host holds B's files alone.
+async function mixedTests(browser) {
+  const B = stageB();
+  const mixed = path.join(work, 'mixed');
+  fs.cpSync(B, mixed, { recursive: true });
+  for (const f of ['index.html', 'index.html.br', 'index.html.gz']) fs.copyFileSync(path.join(pageDir, f), path.join(mixed, f));
+  const site = path.join(work, 'site-mixed');
+  fs.symlinkSync(pageDir, site);
+  const server = await S.serve(site);
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    await page.goto(server.url);
+    await ready(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const filesA = await files(page);
+    // The update's outcome, as the registration tells it.
+    await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      r.addEventListener('updatefound', () => {
+        const w = r.installing;
+        w.addEventListener('statechange', () => {
+          if (w.state === 'redundant') window.updateOutcome = 'refused';
+          if (w.state === 'activated') window.updateOutcome = 'taken over';
+        });
+      });
+    });
+    fs.unlinkSync(site);
+    fs.symlinkSync(mixed, site);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update())).catch(() => {});
+    await page.waitForFunction(() => window.updateOutcome, null, { timeout: 30000 });
+    const outcome = await page.evaluate(() => window.updateOutcome);
+    // The host sends B alone now; the page is reloaded, then offline.
+    fs.unlinkSync(site);
+    fs.symlinkSync(B, site);
+    await page.reload();
+    await ready(page);
+    await (await context.newCDPSession(page)).send('Network.clearBrowserCache');
+    await context.setOffline(true);
+    await page.reload();
+    await ready(page);
+    const sound = await startSound(page);
+    const now = await files(page);
+    check(outcome === 'refused' && sound.output === 'worklet' && !sound.error,
+      `a new worker sent with the old page is refused, and the page plays on offline (${outcome}; ` +
+      `${now['mixer_worklet.js'] === filesA['mixer_worklet.js'] ? 'A' : 'B'}, ${sound.output}${sound.error ? ': ' + sound.error : ''})`);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 // In front of the page's server: cuts one file's answer halfway, or before it starts, as a
 // lost connection does.
 async function cuttingProxy(inner, cut, half) {
@@ -201,9 +258,10 @@ async function cutTests(browser) {
 (async () => {
   const browser = await S.launch();
   try {
-    // STEPBEAT_UPDATE_TESTS=update (or cut) runs that part alone.
-    const only = (process.env.STEPBEAT_UPDATE_TESTS || 'update,cut').split(',');
+    // STEPBEAT_UPDATE_TESTS=update (or mixed, cut) runs that part alone.
+    const only = (process.env.STEPBEAT_UPDATE_TESTS || 'update,mixed,cut').split(',');
     if (only.includes('update')) await updateTests(browser);
+    if (only.includes('mixed')) await mixedTests(browser);
     if (only.includes('cut')) await cutTests(browser);
   } catch (e) {
     const text = String(e && e.stack ? e.stack : e);
