@@ -23,9 +23,21 @@ self.addEventListener('install', (e) => {
   // loaded them); the others straight from the server, which an older copy may shadow.
   const fresh = (f) => !HASHED.test(f);
   e.waitUntil(caches.open(CACHE)
-    .then((c) => c.addAll(['./', ...FILES.filter((f) => f !== 'index.html')].map((f) => new Request(f, { cache: fresh(f) ? 'no-cache' : 'default' }))))
+    .then((c) => c.addAll(['./', ...FILES.filter((f) => f !== 'index.html')].map((f) => new Request(f, { cache: fresh(f) ? 'no-cache' : 'default' })))
+      .then(() => c.match('./')).then((r) => r.text()).then(mine))
+    // Installed again on a later visit, from nothing.
+    .catch((err) => caches.delete(CACHE).then(() => { throw err; }))
     .then(() => self.skipWaiting()));
 });
+
+// A host may send this worker with an older index.html (a cache in front of it, an upload
+// half done): kept as this version's page, it would ask for files this version does not hold.
+function mine(page) {
+  const m = /stepbeatFiles = (\{.*?\});/.exec(page);
+  if (!m || !Object.values(JSON.parse(m[1])).every((f) => FILES.includes(f))) {
+    throw new Error('sw.js: the server\'s index.html is not this version\'s');
+  }
+}
 
 const windows = () => self.clients.matchAll({ type: 'window', includeUncontrolled: true });
 
