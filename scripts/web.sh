@@ -83,6 +83,8 @@ test_web() {
     "$STEPBEAT_ROOT/build/stepbeat"
   NODE_PATH="$deps/node_modules" timeout --kill-after=10 600 node "$STEPBEAT_ROOT/tests/web/own_sound_test.js" "$out"
   NODE_PATH="$deps/node_modules" timeout --kill-after=10 300 node "$STEPBEAT_ROOT/tests/web/saves_test.js" "$out"
+  NODE_PATH="$deps/node_modules" timeout --kill-after=10 300 node "$STEPBEAT_ROOT/tests/web/update_test.js" "$out" \
+    "$out-cmake/raw"
 }
 
 measure_web() {

@@ -903,6 +903,7 @@
       this.failed = true;
       console.error('stepbeat: the sounds could not be made:', why);
       said.say('The sounds could not be made; stepbeat plays silently.');
+      window.stepbeatNotice.show('The sounds could not be loaded: stepbeat plays silently. Reload with a connection.');
     },
     // Once the app runs: its order, the rhythm's sounds first.
     order() {
@@ -1023,7 +1024,7 @@
     }
     const s = document.createElement('script');
     s.src = file('stepbeat.js');
-    s.onerror = () => { statusLine.textContent = 'stepbeat.js could not be loaded'; };
+    s.onerror = () => { statusLine.textContent = LOAD_FAILED; };
     document.body.append(s);
   }
   // Kept for a second visit and a visit offline (sw.js); only from a secure origin.
@@ -1032,9 +1033,36 @@
       .catch((e) => { console.warn('stepbeat: no offline copy:', e); return null; });
   }
 
+  // A file of the app that does not come in whole (a connection lost on a first visit)
+  // stops the runtime: the splash says so rather than "loading..." for ever.
+  const LOAD_FAILED = 'stepbeat could not be loaded: check the connection and reload the page.';
+  Module.onAbort = () => { if (!handle.ready && !scripted) statusLine.textContent = LOAD_FAILED; };
+  // The app's module is fetched here, as Emscripten would (compiled as it streams in where
+  // the server sends application/wasm, else from its bytes), so that a fetch that fails
+  // before any answer, which Emscripten's own leaves unhandled, stops the start too.
+  Module.instantiateWasm = (imports, receive) => {
+    const url = file('stepbeat.wasm');
+    const get = () => fetch(url, { credentials: 'same-origin' });
+    const whole = () => get().then((r) => {
+      if (!r.ok) throw new Error(`${url}: HTTP ${r.status}`);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.instantiate(bytes, imports));
+    const made = typeof WebAssembly.instantiateStreaming === 'function'
+      ? WebAssembly.instantiateStreaming(get(), imports).catch(whole) : whole();
+    made.then((r) => receive(r.instance, r.module), (e) => {
+      console.error('stepbeat: the app could not be loaded:', e);
+      Module.onAbort(e);
+    });
+    return {};
+  };
   Module.onRuntimeInitialized = () => {
     if (scripted) runScripted();
-    else runLive().catch((e) => { statusLine.textContent = 'stepbeat could not start: ' + e; console.error(e); });
+    else {
+      runLive().catch((e) => {
+        statusLine.textContent = e && e.name === 'NetworkError' ? LOAD_FAILED : 'stepbeat could not start: ' + e;
+        console.error(e);
+      });
+    }
   };
   requestAnimationFrame(() => setTimeout(loadApp, 0));
 })();

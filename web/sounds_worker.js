@@ -43,6 +43,16 @@ self.onmessage = (e) => {
         pump();
       },
       onAbort: (why) => postMessage({ error: String(why) }),
+      // Fetched here, so that a fetch that fails before any answer (which the generator's
+      // own fetch leaves unhandled) is told to the page too.
+      instantiateWasm(imports, receive) {
+        fetch(m.wasm, { credentials: 'same-origin' }).then((r) => {
+          if (!r.ok) throw new Error(`${m.wasm}: HTTP ${r.status}`);
+          return r.arrayBuffer();
+        }).then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then((r) => receive(r.instance, r.module), (err) => postMessage({ error: String(err) }));
+        return {};
+      },
     };
     try {
       importScripts(m.generator);
