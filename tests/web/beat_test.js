@@ -17,12 +17,7 @@ const { spawnSync } = require('child_process');
 const S = require('./support');
 
 const [pageDir, stepbeat] = process.argv.slice(2).map((a) => path.resolve(a));
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
+const { check, thrown, tally } = S.checks();
 
 // The desktop's headless run of a script, its trace lines parsed.
 function desktop(script, frames, extra = []) {
@@ -128,16 +123,10 @@ async function open(browser, server, hash, { share } = {}) {
       await c3.close();
     }
   } catch (e) {
-    const text = String(e && e.stack ? e.stack : e);
-    failures.push(text.slice(0, 2000));
-    console.log('FAIL', text.slice(0, 2000));
+    thrown(e);
   } finally {
     await browser.close();
     server.close();
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
-  console.log('all beat-link checks passed');
+  tally('all beat-link checks passed');
 })();

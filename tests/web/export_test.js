@@ -15,12 +15,7 @@ const { spawnSync } = require('child_process');
 const S = require('./support');
 
 const [pageDir, stepbeat] = process.argv.slice(2).map((a) => path.resolve(a));
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
+const { check, thrown, tally } = S.checks();
 
 // The desktop's headless export of Zafa from the saves screen: the two files' bytes.
 function desktopExport() {
@@ -107,16 +102,10 @@ async function exportZafa(browser, server, share) {
         "the shared files are the desktop's byte for byte");
     }
   } catch (e) {
-    const text = String(e && e.stack ? e.stack : e);
-    failures.push(text.slice(0, 2000));
-    console.log('FAIL', text.slice(0, 2000));
+    thrown(e);
   } finally {
     await browser.close();
     server.close();
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
-  console.log('all passed');
+  tally('all passed');
 })();

@@ -17,12 +17,7 @@ const path = require('path');
 const S = require('./support');
 
 const [pageDir] = process.argv.slice(2).map((a) => path.resolve(a));
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
+const { check, thrown, tally } = S.checks();
 
 const GAIN = 0.7, LEVEL = 0.5, HALF = 50, FRAMES = 24000;
 // 0.5 s of a square wave at 48 kHz in 16 bits: ±0.5 is exact there.
@@ -141,17 +136,11 @@ async function heardSquare(page, live, line) {
     check(await heardSquare(page, live, l) < 200, 'and after a reload too');
     await context.close();
   } catch (e) {
-    const text = String(e && e.stack ? e.stack : e);
-    failures.push(text.slice(0, 2000));
-    console.log('FAIL', text.slice(0, 2000));
+    thrown(e);
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
-  console.log('ok: own sounds in the page');
+  tally('ok: own sounds in the page');
 })();

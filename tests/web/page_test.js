@@ -48,12 +48,7 @@ const outDir = S.tempDir('stepbeat-page-test');
 // apart, a frame early moves the playhead over 0.6% of the pixels.
 const FAR_SHARE = 0.003, MEAN = 3, TILE = 10;
 
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
+const { check, failures, thrown } = S.checks();
 
 function stripPlatform(line) { return line.replace(/, "platform": \[.*\]\}$/, '}'); }
 
@@ -1029,9 +1024,7 @@ async function serviceTests(browser, server) {
     if (only.includes('services')) await serviceTests(browser, server);
     if (only.includes('phone')) await phoneTests(browser, server);
   } catch (e) {
-    const text = String(e && e.stack ? e.stack : e);
-    failures.push(text.slice(0, 2000));
-    console.log('FAIL', text.slice(0, 2000));
+    thrown(e);
   } finally {
     await browser.close();
     server.close();

@@ -19,12 +19,7 @@ const path = require('path');
 const S = require('./support');
 
 const [pageDir] = process.argv.slice(2).map((a) => path.resolve(a));
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
+const { check, failures, tally } = S.checks();
 
 const WAIT = { timeout: 20000 };
 
@@ -149,9 +144,5 @@ async function earlierRecords(browser, server) {
     await browser.close();
     server.close();
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
-  console.log('all passed');
+  tally('all passed');
 })();

@@ -225,5 +225,31 @@ async function aim(page, line, kind) {
   }, [wx, wy]);
 }
 
-module.exports = { serve, launch, tempDir, nativeRun, readPng, writePng, comparePictures, canvasPixels, pageBytes,
+// A test's checks: each printed as it is made ("ok" or "FAIL" and what it holds), the
+// failed ones kept for the tally the test prints at its end. thrown(e): an error that
+// ended the checks early, a failure too. tally(passed): the count of failures and exit
+// status 1, or the line that says all passed.
+function checks() {
+  const failures = [];
+  const check = (ok, what) => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (!ok) failures.push(what);
+    return ok;
+  };
+  const thrown = (e) => {
+    const text = String(e && e.stack ? e.stack : e).slice(0, 2000);
+    failures.push(text);
+    console.log('FAIL', text);
+  };
+  const tally = (passed) => {
+    if (failures.length) {
+      console.log(`${failures.length} failed`);
+      process.exit(1);
+    }
+    console.log(passed);
+  };
+  return { check, failures, thrown, tally };
+}
+
+module.exports = { checks, serve, launch, tempDir, nativeRun, readPng, writePng, comparePictures, canvasPixels, pageBytes,
   LiveTrace, aim };

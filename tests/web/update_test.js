@@ -27,12 +27,7 @@ const S = require('./support');
 const [pageDir, rawDir] = process.argv.slice(2).map((a) => path.resolve(a));
 const work = S.tempDir('stepbeat-update-test');
 
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
+const { check, failures, thrown } = S.checks();
 
 // Build B: A's files with the audio worklet's script changed (it is loaded late, at the
 // first tap), staged as the build stages them.
@@ -264,9 +259,7 @@ async function cutTests(browser) {
     if (only.includes('mixed')) await mixedTests(browser);
     if (only.includes('cut')) await cutTests(browser);
   } catch (e) {
-    const text = String(e && e.stack ? e.stack : e);
-    failures.push(text.slice(0, 2000));
-    console.log('FAIL', text.slice(0, 2000));
+    thrown(e);
   } finally {
     await browser.close();
     fs.rmSync(work, { recursive: true, force: true });
