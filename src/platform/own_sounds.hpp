@@ -15,11 +15,13 @@ struct OwnSoundOutcome {
         own,      // the sound plays the user's file now
         builtin,  // the sound plays its built-in sound now
         refused,  // nothing changed: `why`
+        unkept,   // the sound plays the user's file (or, with no file, its built-in sound)
+                  // now, but the host could not keep that past this visit: `why`
     };
     int asset = -1;
     Kind kind = Kind::refused;
-    std::string file;  // the file's own name, without its folder (own, refused)
-    std::string why;   // refused: why, in a few words for the user ("it is empty")
+    std::string file;  // the file's own name, without its folder (own, refused, unkept)
+    std::string why;   // refused, unkept: why, in a few words for the user ("it is empty")
 };
 
 class OwnSounds {
@@ -42,6 +44,7 @@ inline std::string describe(const OwnSoundOutcome& o) {
         case OwnSoundOutcome::Kind::own: return "own_sound.own " + who + " " + o.file;
         case OwnSoundOutcome::Kind::builtin: return "own_sound.builtin " + who;
         case OwnSoundOutcome::Kind::refused: return "own_sound.refused " + who + " " + o.file + ": " + o.why;
+        case OwnSoundOutcome::Kind::unkept: return "own_sound.unkept " + who + " " + o.file + ": " + o.why;
     }
     return {};
 }

@@ -37,6 +37,9 @@ std::string outcome_text(const OwnSoundOutcome& o) {
         case OwnSoundOutcome::Kind::builtin: return label + " plays its built-in sound";
         case OwnSoundOutcome::Kind::refused:
             return short_name(o.file.empty() ? "That file" : o.file) + " is not used:\n" + o.why;
+        case OwnSoundOutcome::Kind::unkept:
+            return o.file.empty() ? label + " plays its built-in sound, but\nonly until you leave: " + o.why
+                                  : label + " plays " + short_name(o.file) + ",\nbut only until you leave: " + o.why;
     }
     return {};
 }

@@ -3,6 +3,7 @@
 // told, nothing counts a tap, and without the service the controls say so.
 #include <gtest/gtest.h>
 
+#include "platform/text_metrics.hpp"
 #include "sounds/places.hpp"
 #include "sounds/own_sound_controls.hpp"
 #include "support/harness.hpp"
@@ -112,6 +113,22 @@ TEST_F(OwnSound, OutcomeTextsNameTheSoundAndShortenALongFileName) {
     EXPECT_EQ(said.rfind("clap1 now plays your sound\n", 0), 0u);
     EXPECT_LT(said.size(), 120u);
     EXPECT_NE(said.find("\xE2\x80\xA6"), std::string::npos) << "shortened with an ellipsis";
+
+    // Every outcome, with the longest file name and reason, stands on the notice whole.
+    using K = OwnSoundOutcome::Kind;
+    const std::string why = "it could not be kept in the page's storage";
+    for (const OwnSoundOutcome& o : {OwnSoundOutcome{0, K::own, longname, {}}, OwnSoundOutcome{0, K::builtin, {}, {}},
+                                     OwnSoundOutcome{0, K::refused, longname, why}, OwnSoundOutcome{0, K::unkept, longname, why},
+                                     OwnSoundOutcome{0, K::unkept, {}, why}}) {
+        const std::string text = outcome_text(o);
+        EXPECT_EQ(text.rfind(o.kind == K::refused ? "x" : "clap1 ", 0), 0u) << text;
+        for (size_t at = 0, end; at <= text.size(); at = end + 1) {
+            end = std::min(text.find('\n', at), text.size());
+            EXPECT_LE(text_width(Font::small, text.substr(at, end - at)), layout::kOwnSoundNotice.w) << text;
+        }
+    }
+    EXPECT_EQ(outcome_text(OwnSoundOutcome{0, K::unkept, "kick.wav", "storage full"}),
+              "clap1 plays kick.wav,\nbut only until you leave: storage full");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 //     the IndexedDB directory as sounds/snd3.wav;
 //   - a text file picked next is refused with one reason and changes nothing;
 //   - after a reload, drum1 still plays the square;
-//   - "Built-in sound" brings drum1 back, removes the file, and so after a reload too.
+//   - "Built-in sound" brings drum1 back, removes the file, and so after a reload too;
+//   - a sound the browser fails to keep (a write aborted, as over the quota), or picked
+//     with the site's storage blocked, plays and says it lasts only until the page closes.
 'use strict';
 
 const fs = require('fs');
@@ -134,7 +136,48 @@ async function heardSquare(page, live, line) {
     live = new S.LiveTrace(page);
     l = await toDrum1(page, live);
     check(await heardSquare(page, live, l) < 200, 'and after a reload too');
+
+    // The browser fails to keep the next file (as over its quota): the sound plays, and
+    // the user is told it lasts only this visit.
+    await page.evaluate(() => {
+      const real = IDBDatabase.prototype.transaction;
+      window.__abortNext = true;
+      IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+        const tx = real.call(this, stores, mode, ...rest);
+        if (mode === 'readwrite' && window.__abortNext) {
+          window.__abortNext = false;
+          queueMicrotask(() => tx.abort());
+        }
+        return tx;
+      };
+    });
+    l = await live.poll();
+    const [c3] = await Promise.all([page.waitForEvent('filechooser'), tap(page, l, 'own_sound_o')]);
+    await c3.setFiles(square);
+    l = await live.until((x) => said(x, 'drum1 plays My Square.wav,\nbut only until you leave: storage failed'),
+      'a sound the browser did not keep told as such');
+    check((await page.evaluate(() => window.stepbeat.check.unsaved())).join() === '/data/sounds/snd3.wav',
+      'the sound waits to be written back');
+    const unkept = await heardSquare(page, live, l);
+    check(unkept >= FRAMES - 100, `and drum1 plays the square meanwhile (${unkept} samples)`);
     await context.close();
+
+    // Site data blocked: the sound plays for the visit, and the page says it is not kept.
+    const blocked = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    await blocked.addInitScript(() => {
+      const factory = Object.getPrototypeOf(window.indexedDB);
+      factory.open = function () { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+    });
+    const p2 = await blocked.newPage();
+    await p2.goto(server.url + 'index.html?trace');
+    await p2.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    live = new S.LiveTrace(p2);
+    l = await toDrum1(p2, live);
+    const [c4] = await Promise.all([p2.waitForEvent('filechooser'), tap(p2, l, 'own_sound_o')]);
+    await c4.setFiles(square);
+    await live.until((x) => said(x, 'drum1 plays My Square.wav,\nbut only until you leave: storage is off'),
+      'a sound picked with storage off told as kept for this visit only');
+    await blocked.close();
   } catch (e) {
     thrown(e);
   } finally {

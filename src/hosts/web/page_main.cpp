@@ -160,7 +160,30 @@ public:
             if (std::filesystem::remove(p, ec) && stored_) stored_(p);
         if (stored_) stored_(final_path);
         swap(asset, std::move(samples));
+        files_[final_path] = file;
+        // With the browser keeping no files the sound still plays, and the user is told
+        // it is gone after this visit.
+        if (const std::string why = sbw_storage_kept() ? "" : "storage is off"; !why.empty())
+            return outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::unkept, file, why});
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::own, file, {}});
+    }
+
+    // The browser did not keep the file at `path` (stored or removed), for `why`: the sound
+    // plays what it plays now only until the page closes.
+    void not_kept(const std::string& path, const std::string& why) {
+        const std::filesystem::path p(path);
+        if (p.parent_path() != kUserSoundsDir) return;
+        for (int asset = 0; asset < kSoundCount; ++asset) {
+            if (p.stem() != asset_name(asset)) continue;
+            std::error_code ec;
+            const bool there = std::filesystem::exists(p, ec);
+            // A file replaced since by another of the sound's is not what plays.
+            if (!there && has_own_file(asset)) return;
+            const auto named = files_.find(path);
+            outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::unkept,
+                                                there && named != files_.end() ? named->second : std::string(), why});
+            return;
+        }
     }
 
     // The built-in sound of `asset`, fetched and decoded again (channels 0: it could not be).
@@ -190,6 +213,12 @@ private:
         if (replaced_) replaced_(asset, samples);
         mixer_.replace_sound(asset, std::move(samples));
     }
+    bool has_own_file(int asset) const {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(kUserSoundsDir, ec))
+            if (e.path().stem() == asset_name(asset)) return true;
+        return false;
+    }
     void refuse(int asset, const std::string& file, const std::string& why) {
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::refused, file, why});
     }
@@ -198,6 +227,7 @@ private:
     Stored stored_;
     Replaced replaced_;
     int asked_ = -1;
+    std::unordered_map<std::string, std::string> files_;  // a kept file's path -> the name the user picked
     std::deque<OwnSoundOutcome> outcomes_;
 };
 
@@ -729,6 +759,7 @@ EMSCRIPTEN_KEEPALIVE void sb_storage_not_kept(const char* path, const char* reas
         for (Element* e : g_page->session().app().world().find_all("save" + std::to_string(n) + "_o"))
             if (auto* slot = dynamic_cast<SaveSlot*>(e)) slot->not_kept(reason ? reason : "");
     }
+    g_page->own_sounds().not_kept(p, reason ? reason : "");
 }
 
 // The audio device runs here, a ScriptProcessor pulling blocks of `block_frames`, the
