@@ -448,17 +448,42 @@
 
   // Stopping the audio mid-sound cuts every voice at once, a click: the worklet ramps its
   // output to silence first (2.7 ms), and the context stops once it says so, or after a
-  // tenth of a second. Started again, the output ramps back up from silence.
+  // tenth of a second. On the ScriptProcessor the app's mixer ramps down in the next block
+  // it makes, and the context stops once that block has played (the blocks made ahead of
+  // it play first), or after 300 ms. Started again, the output ramps back up from silence.
   function hushAudio() {
-    if (audio.kind !== 'worklet' || !audio.node || !audio.ready) return audio.ctx.suspend();
+    const worklet = audio.kind === 'worklet' && audio.node && audio.ready;
+    const script = audio.kind === 'script' && audio.base !== null;
+    if (!worklet && !script) return audio.ctx.suspend();
     return new Promise((done) => {
-      audio.hushDone = done;
-      audio.node.port.postMessage({ type: 'hush', on: true });
-      setTimeout(done, 100);
-    }).then(() => { if (document.hidden) return audio.ctx.suspend(); });
+      if (worklet) {
+        audio.hushDone = done;
+        audio.node.port.postMessage({ type: 'hush', on: true });
+        setTimeout(done, 100);
+        return;
+      }
+      const hush = (audio.scriptHush = { end: null });
+      Module._sb_audio_hush(1);
+      const since = performance.now();
+      const wait = () => {
+        if (audio.scriptHush !== hush || (hush.end !== null && audio.ctx.currentTime >= hush.end) ||
+            performance.now() - since > 300) done();
+        else setTimeout(wait, 5);
+      };
+      wait();
+    }).then(() => {
+      if (!document.hidden) return undefined;
+      audio.suspendedAt = audio.ctx.currentTime;
+      audio.hushPlayed = audio.scriptHush ? audio.scriptHush.end : null;
+      return audio.ctx.suspend();
+    });
   }
   function wakeAudio() {
     if (audio.kind === 'worklet' && audio.node && audio.ready) audio.node.port.postMessage({ type: 'hush', on: false });
+    if (audio.kind === 'script' && audio.scriptHush) {
+      audio.scriptHush = null;
+      Module._sb_audio_hush(0);
+    }
     return audio.ctx.resume();
   }
 
@@ -573,6 +598,11 @@
       audio.lastBlock = block;
       if (capture && captureStart === null) captureStart = Module._sb_audio_time();
       const at = Module._sb_audio_render(n) >> 2;
+      // Silent from the end of this block on: the stream sample, and when it has played.
+      if (audio.scriptHush && audio.scriptHush.end === null && Module._sb_audio_hushed()) {
+        audio.hushedAt = Module._sb_audio_time();
+        audio.scriptHush.end = e.playbackTime + n / RATE;
+      }
       const heap = Module.HEAPF32;
       const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
       for (let i = 0; i < n; ++i) {
@@ -732,7 +762,8 @@
     freshStats: () => freshAudioStats(),
     audio: () => (audio ? { state: audio.ctx.state, rate: audio.ctx.sampleRate, output: audio.kind, base: audio.base,
       ahead: audio.ahead, callback: audio.callback, baseLatency: audio.ctx.baseLatency, outputLatency: audio.ctx.outputLatency,
-      time: audio.ctx.currentTime, sounds: soundsIn, error: audio.error, hushedAt: audio.hushedAt ?? null } : null),
+      time: audio.ctx.currentTime, sounds: soundsIn, error: audio.error, hushedAt: audio.hushedAt ?? null,
+      hushPlayed: audio.hushPlayed ?? null, suspendedAt: audio.suspendedAt ?? null } : null),
     // When the page got to each stage of its start (performance.now() ms).
     marks: () => Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('stepbeat:'))
       .map((m) => [m.name.slice(9), m.startTime])),

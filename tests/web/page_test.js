@@ -749,50 +749,7 @@ async function phoneTests(browser, server) {
     const log = await page.evaluate(() => window.lockLog.join(' '));
     check(log === 'request release request', `the screen is kept awake while the rhythm plays, not while paused (${log})`);
 
-    // Hidden (as the page is told: a headless browser never hides it) the page runs no
-    // frame, its sound stops and the lock goes; back, the frames go on where they stopped,
-    // every onset on the stream beside the mixer, never on the page's own clock.
-    for (let i = 1; i <= 10; ++i) await tapMouse(page, live.lines[live.lines.length - 1], `obj${i}`);
-    await live.until((l) => [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => state(l)[`r${i}`] === 1), 'track 1 on every step');
-    await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null && window.stepbeat.audio().sounds &&
-      window.stepbeat.audio().state === 'running');
-    await page.evaluate(() => window.stepbeat.startCapture());
-    const setHidden = (h) => page.evaluate((hide) => {
-      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, h);
-    const rafs = (n) => page.evaluate((k) => new Promise((done) => { const f = () => (--k > 0 ? requestAnimationFrame(f) : done()); requestAnimationFrame(f); }), n);
-    await setHidden(true);
-    await page.waitForFunction(() => window.stepbeat.audio().state === 'suspended');
-    const hiddenAt = await page.evaluate(() => window.stepbeat.frames());
-    await rafs(30);
-    const hiddenEnd = await page.evaluate(() => ({ frames: window.stepbeat.frames(), lock: window.stepbeat.wakeLock().held }));
-    await setHidden(false);
-    await page.waitForFunction((f) => window.stepbeat.audio().state === 'running' && window.stepbeat.frames() >= f + 30, hiddenAt,
-      { timeout: 30000 });
-    const back = await page.evaluate(() => ({ onsets: window.stepbeat.takeOnsets(), stats: window.stepbeat.stats(), lock: window.stepbeat.wakeLock().held }));
-    const heard = await page.evaluate(async () => ({ b64: await window.stepbeat.stopCapture(), start: window.stepbeat.captureStart(),
-      hushedAt: window.stepbeat.audio().hushedAt }));
-    const far = back.onsets.split('\n').filter(Boolean).map((l) => Number(l.split(' ')[1]))
-      .filter((o) => Math.abs(o - back.stats.stream) > 48000);
-    check(hiddenEnd.frames === hiddenAt && !hiddenEnd.lock && back.lock && far.length === 0 &&
-      back.onsets.split('\n').filter(Boolean).length >= 3,
-      `hidden, the page runs no frame (${hiddenAt} -> ${hiddenEnd.frames} over 30 animation frames), its sound stops and ` +
-      `the lock goes; back, it plays on with every onset beside the stream (${far.length} far from it)`);
-    // The stream is whole across the stop (the context's clock stood still), so a sound cut
-    // there would be a jump in it: the output ramped to silence before the audio stopped,
-    // and back it ramped up from there.
-    {
-      const raw = Buffer.from(heard.b64, 'base64');
-      const s = new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
-      const k = heard.hushedAt === null ? -1 : heard.hushedAt - heard.start;
-      let j = Math.max(k, 0);
-      while (j < s.length && s[j] === 0) ++j;
-      check(k > 0 && k < s.length && s[k - 1] === 0 && j < s.length && Math.abs(s[j]) <= 1 / 64,
-        `hidden, the sound ramps to silence before it stops and back up after (silent from stream sample ` +
-        `${heard.hushedAt}, the first sound after ${j < s.length ? s[j].toFixed(5) : 'none'})`);
-    }
+    await hiddenAndBack(page, live, 'worklet', true);
     await page.waitForFunction(() => /Playing/.test(window.stepbeat.said()));
     for (let i = 0; i < 2; ++i) await tapMouse(page, live.lines[live.lines.length - 1], 'spd_plus');
     await page.waitForFunction(() => /Tempo 7 of 10/.test(window.stepbeat.said()), null, { timeout: 10000 }).catch(() => {});
@@ -800,6 +757,73 @@ async function phoneTests(browser, server) {
     check(/^Paused/.test(saidPaused) && /Tempo 7 of 10 \(40 frames a second\)/.test(saidTempo),
       `the live region tells what plays and the tempo (${JSON.stringify(saidPaused)}, ${JSON.stringify(saidTempo)})`);
     await context.close();
+  }
+
+  // Hidden and back on the ScriptProcessor fallback.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html?trace&audio=script');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer');
+    await hiddenAndBack(page, live, 'script', false);
+    await context.close();
+  }
+}
+
+// Hidden (as the page is told: a headless browser never hides it) the page runs no frame,
+// its sound stops (and the screen's wake lock goes, where `lock`); back, the frames go on
+// where they stopped, every onset on the stream beside the mixer, never on the page's own
+// clock. Track 1 is switched on at every step first.
+async function hiddenAndBack(page, live, output, lock) {
+  for (let i = 1; i <= 10; ++i) await tapMouse(page, live.lines[live.lines.length - 1], `obj${i}`);
+  await live.until((l) => [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].every((i) => state(l)[`r${i}`] === 1), 'track 1 on every step');
+  await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null && window.stepbeat.audio().sounds &&
+    window.stepbeat.audio().state === 'running');
+  await page.evaluate(() => window.stepbeat.startCapture());
+  const setHidden = (h) => page.evaluate((hide) => {
+    Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, h);
+  const rafs = (n) => page.evaluate((k) => new Promise((done) => { const f = () => (--k > 0 ? requestAnimationFrame(f) : done()); requestAnimationFrame(f); }), n);
+  await setHidden(true);
+  await page.waitForFunction(() => window.stepbeat.audio().state === 'suspended');
+  const hiddenAt = await page.evaluate(() => window.stepbeat.frames());
+  await rafs(30);
+  const hiddenEnd = await page.evaluate(() => ({ frames: window.stepbeat.frames(), lock: window.stepbeat.wakeLock().held }));
+  await setHidden(false);
+  await page.waitForFunction((f) => window.stepbeat.audio().state === 'running' && window.stepbeat.frames() >= f + 30, hiddenAt,
+    { timeout: 30000 });
+  const back = await page.evaluate(() => ({ onsets: window.stepbeat.takeOnsets(), stats: window.stepbeat.stats(), lock: window.stepbeat.wakeLock().held }));
+  const heard = await page.evaluate(async () => ({ b64: await window.stepbeat.stopCapture(), start: window.stepbeat.captureStart(),
+    hushedAt: window.stepbeat.audio().hushedAt, kind: window.stepbeat.audio().output,
+    played: window.stepbeat.audio().hushPlayed, stopped: window.stepbeat.audio().suspendedAt }));
+  const far = back.onsets.split('\n').filter(Boolean).map((l) => Number(l.split(' ')[1]))
+    .filter((o) => Math.abs(o - back.stats.stream) > 48000);
+  check(hiddenEnd.frames === hiddenAt && (!lock || (!hiddenEnd.lock && back.lock)) && far.length === 0 &&
+    back.onsets.split('\n').filter(Boolean).length >= 3,
+    `${output}: hidden, the page runs no frame (${hiddenAt} -> ${hiddenEnd.frames} over 30 animation frames), its sound stops` +
+    `${lock ? ' and the lock goes' : ''}; back, it plays on with every onset beside the stream (${far.length} far from it)`);
+  // The stream is whole across the stop (the context's clock stood still), so a sound cut
+  // there would be a jump in it: the output ramped to silence before the audio stopped,
+  // and back it ramped up from there.
+  {
+    const raw = Buffer.from(heard.b64, 'base64');
+    const s = new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
+    const k = heard.hushedAt === null ? -1 : heard.hushedAt - heard.start;
+    let j = Math.max(k, 0);
+    while (j < s.length && s[j] === 0) ++j;
+    check(k > 0 && k < s.length && s[k - 1] === 0 && j < s.length && Math.abs(s[j]) <= 1 / 64,
+      `${output}: hidden, the sound ramps to silence before it stops and back up after (silent from stream sample ` +
+      `${heard.hushedAt}, the first sound after ${j < s.length ? s[j].toFixed(5) : 'none'})`);
+  }
+  // The ScriptProcessor's blocks made ahead play on after its mixer has hushed: the
+  // context stops only once the hushed block has played.
+  if (output === 'script') {
+    check(heard.kind === 'script' && heard.played !== null && heard.stopped !== null && heard.stopped >= heard.played,
+      `script: the context stopped (at ${heard.stopped}) once the silence had reached the speaker (at ${heard.played})`);
   }
 }
 

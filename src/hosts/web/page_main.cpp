@@ -798,6 +798,13 @@ EMSCRIPTEN_KEEPALIVE const float* sb_audio_render(int frames) {
     return g_page ? g_page->audio().render(frames) : nullptr;
 }
 
+// The ScriptProcessor's output ramps to silence (on) or back up (off); sb_audio_hushed()
+// says when it has reached silence, at the end of a rendered block.
+EMSCRIPTEN_KEEPALIVE void sb_audio_hush(int on) {
+    if (g_page) g_page->audio().mixer().set_hushed(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE int sb_audio_hushed() { return g_page && g_page->audio().mixer().hushed() ? 1 : 0; }
+
 // The stream sample the next sb_audio_render() block starts on.
 EMSCRIPTEN_KEEPALIVE double sb_audio_time() {
     return g_page ? static_cast<double>(g_page->audio().mixer().time()) : 0;
