@@ -159,7 +159,29 @@ r = subprocess.run([binary, "--version"], capture_output=True, text=True, timeou
 if r.returncode != 0 or "\nLicense: MIT" not in r.stdout:
     failures.append(f"--version names no licence: {r.stdout!r}")
 
+# A data directory that is there but cannot be written: only a user other than root meets
+# one (root writes anywhere), so the binary runs as nobody, where setpriv can make it so.
+# Every host names it up front; export stops, headless runs on without saves.
+unwritable = 0
+if os.geteuid() == 0 and shutil.which("setpriv") and os.access(binary, os.X_OK):
+    tmp = tempfile.mkdtemp(prefix="stepbeat-cli-")
+    try:
+        os.chmod(tmp, 0o755)
+        os.mkdir(os.path.join(tmp, "D"), 0o755)
+        as_nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", f"HOME={tmp}"]
+        says = "stepbeat: cannot use the data directory D: it cannot be written (Permission denied)"
+        for args, status in ((["--headless", "--frames", "2", "--data", "D"], 0), (["export", "o.wav", "--data", "D"], 2)):
+            unwritable += 1
+            r = subprocess.run([*as_nobody, binary, *args], cwd=tmp, capture_output=True, text=True, timeout=60)
+            first = (r.stderr.splitlines() or [""])[0]
+            if r.returncode != status or first != says or os.listdir(os.path.join(tmp, "D")):
+                failures.append(f"an unwritable data directory, {args[0]}: status {r.returncode}, stderr {r.stderr[:200]!r}")
+            else:
+                print(f"ok: an unwritable data directory is named up front: {args[0]}")
+    finally:
+        shutil.rmtree(tmp)
+
 for f in failures:
     print("FAIL:", f)
-print(f"{len(CASES) + 3 - len(failures)} passed, {len(failures)} failed")
+print(f"{len(CASES) + 3 + unwritable - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     sb::FileStorage storage(data);
-    if (!storage.usable()) std::cerr << sb::cannot_use_data_dir(storage.dir(), sb::data_dir_problem(storage.dir()));
+    // As the desktop's: a folder that is there but cannot be written is named too.
+    if (const std::string problem = sb::data_dir_problem(storage.dir()); !storage.usable() || !problem.empty())
+        std::cerr << sb::cannot_use_data_dir(storage.dir(), problem);
     // As the desktop's headless run: the saves screen's export into the data directory.
     sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data, sounds, decoder,
                             writer, std::cerr);
