@@ -678,10 +678,36 @@
       .then(() => (screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null))
       .catch(() => {});
   }
+  // The phone's back (Android's back key or gesture, a swipe from the screen's edge): an
+  // entry of the page's own stands in the history in front of the page, put there at a
+  // touch (browsers skip entries put there without one). Back closes the name prompt, or
+  // takes the sounds or saves screen back to the sequencer as its Back button does, and
+  // the entry is put back; on the sequencer it says that another back leaves the page,
+  // which the next touch takes back. So a back meant for a screen never closes the app
+  // and throws the rhythm away.
+  const backEntry = { there: false };
+  function armBack() {
+    if (backEntry.there) return;
+    try { history.pushState({ stepbeat: 'back' }, ''); backEntry.there = true; } catch (e) { /* no history here */ }
+  }
+  window.addEventListener('popstate', (e) => {
+    if (e.state && e.state.stepbeat === 'back') { backEntry.there = true; return; }  // forward to it again
+    if (!backEntry.there) return;
+    backEntry.there = false;
+    if (dialog.id >= 0) {
+      dialog.close(false);
+      armBack();
+    } else if (Module._sb_key_back && Module._sb_key_back()) {
+      armBack();
+    } else if (window.stepbeatNotice) {
+      window.stepbeatNotice.show('Press back again to leave stepbeat.');
+    }
+  });
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     startAudio();
     firstTouch(e);
+    armBack();
     // One pointer: the first finger down while none is held, as SDL makes the mouse of
     // its fingers; not only the browser's primary one, which stays unset until every
     // finger is up, so that a finger resting on the glass would stop every tap.

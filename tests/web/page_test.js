@@ -759,6 +759,41 @@ async function phoneTests(browser, server) {
     await context.close();
   }
 
+  // The phone's back: the sounds and saves screens go back to the sequencer, the name
+  // prompt is cancelled, and on the sequencer a back says another leaves; the page stays.
+  {
+    const { context, page, live, seq } = await openLive(browser, server, { viewport: { width: 800, height: 360 }, ...PHONE });
+    const url = page.url();
+    const back = () => page.goBack({ timeout: 10000 });
+    await tapTouch(page, seq, 'go_to_snd_room');
+    await live.until((l) => l.camera_x === 2560, 'the sound screen');
+    await back();
+    const fromSounds = await live.until((l) => l.camera_x === 0 && l.world === 'main_r', 'back from the sound screen').catch(() => null);
+    let l = await live.poll();
+    await tapTouch(page, l, 'goto_training_o');
+    await live.until((x) => x.camera_x > 0 && x.elements.some((e) => e.kind === 'save3_o'), 'the saves screen');
+    await back();
+    const fromSaves = await live.until((x) => x.camera_x === 0, 'back from the saves screen').catch(() => null);
+    check(fromSounds && fromSaves && page.url() === url,
+      `back takes the sounds and the saves screen to the sequencer, on the page (${page.url() === url ? 'same page' : page.url()})`);
+    l = await live.poll();
+    await tapTouch(page, l, 'obj5');
+    await page.evaluate(() => window.stepbeat.check.prompt("What's your rhythm name?", ''));
+    await page.waitForSelector('#prompt:not([hidden])');
+    await back();
+    const closed = await page.waitForSelector('#prompt', { state: 'hidden', timeout: 10000 }).then(() => true, () => false);
+    l = await live.poll();
+    await back();
+    const said = await page.waitForFunction(() => {
+      const n = document.getElementById('notice');
+      return n && !n.hidden && /back again/.test(n.textContent) ? n.textContent : null;
+    }, null, { timeout: 10000 }).then((h) => h.jsonValue(), () => null);
+    const after = await live.until((x) => x.frame > l.frame + 10, 'frames after the back on the sequencer').catch(() => null);
+    check(closed && said && after && after.camera_x === 0 && page.url() === url,
+      `back closes the name prompt; on the sequencer it says ${JSON.stringify(said)} and the page plays on`);
+    await context.close();
+  }
+
   // Hidden and back on the ScriptProcessor fallback.
   {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });

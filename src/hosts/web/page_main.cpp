@@ -482,6 +482,20 @@ public:
             input_.tap(sx, sy);
     }
 
+    // The phone's back: the shown screen's Back button tapped, as a hand taps it; false
+    // where the screen has none (the sequencer, the start-up screen) or a finger or the
+    // prompt is busy.
+    bool back() {
+        if (input_.is_down() || prompt_.active()) return false;
+        double sx = 0, sy = 0;
+        for (const char* kind : {"go_to_main_room", "go_to_main_o"})
+            if (screen_centre(session_.app().world(), kind, sx, sy)) {
+                input_.tap(sx, sy);
+                return true;
+            }
+        return false;
+    }
+
     WebCanvas& canvas() { return canvas_; }
     WebAudio& audio() { return audio_; }
     PageOwnSounds& own_sounds() { return own_sounds_; }
@@ -744,6 +758,9 @@ EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
 EMSCRIPTEN_KEEPALIVE void sb_key_play_pause() {
     if (g_page) g_page->play_pause();
 }
+
+// The phone's back key: 1 when the shown screen went back (see Page::back).
+EMSCRIPTEN_KEEPALIVE int sb_key_back() { return g_page && g_page->back() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void sb_prompt_answer(int id, int ok, const char* text) {
     if (g_page) g_page->prompt().answered(id, ok != 0, text ? text : "");
