@@ -749,10 +749,38 @@
     }
   });
 
+  // A phone discards a hidden tab it needs the memory of (or the system ends the browser),
+  // and loads it afresh when the user comes back: the rhythm on the grid is kept in the
+  // tab's own storage whenever the page is hidden, and opened again at a start that follows
+  // no leaving of the page's own. A page that is left (a reload, a link followed, the tab
+  // closed) starts afresh as before: leaving comes before the page is hidden.
+  const KEPT = 'stepbeat.rhythm';
+  let leaving = false;
+  function keepRhythm() {
+    if (leaving || !Module._sb_page_code) return;
+    try {
+      const code = str(Module._sb_page_code());
+      if (code) sessionStorage.setItem(KEPT, code);
+    } catch (e) { /* no storage for the tab: nothing is kept */ }
+  }
+  window.addEventListener('pagehide', () => {
+    leaving = true;
+    try { sessionStorage.removeItem(KEPT); } catch (e) { /* none */ }
+  });
+  window.addEventListener('pageshow', (e) => { if (e.persisted) leaving = false; });  // back from the history's cache
+  function keptRhythm() {
+    try {
+      const code = sessionStorage.getItem(KEPT);
+      sessionStorage.removeItem(KEPT);
+      return code;
+    } catch (e) { return null; }
+  }
+
   // Away and back: the audio clock stands still while the page is hidden (no frame runs,
   // nothing sounds), and a finger that was down is lifted off every control.
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
+      keepRhythm();
       cancel();
       if (audio) hushAudio().catch(() => {});
     } else if (audio) {
@@ -1043,11 +1071,17 @@
     // A shared beat's link: the app opens it when the sequencer first shows, and says
     // why when it cannot. The address keeps no code once it is taken, so a reload
     // starts from the saved state rather than the link again.
+    // Else the rhythm the tab was hidden with, when the browser discarded it meanwhile.
+    const kept = keptRhythm();
     if (location.hash.startsWith('#beat=')) {
       const p = cString(location.hash);
       Module._sb_page_open(p);
       Module._free(p);
       history.replaceState(null, '', location.pathname + location.search);
+    } else if (kept) {
+      const p = cString(kept);
+      Module._sb_page_open(p);
+      Module._free(p);
     }
     // The user's own sounds the data directory keeps (web/own_sounds.js) are handed to the
     // app before any sound is put in, so that each replaces the one made for its place.

@@ -794,6 +794,45 @@ async function phoneTests(browser, server) {
     await context.close();
   }
 
+  // A tab the browser discards while hidden (as a phone does for the memory) comes back
+  // with the rhythm it was hidden with; a reload starts afresh. A discarded page is ended
+  // without the pagehide that a page left gets, which the test stands in for by keeping
+  // the pagehide from clearing the tab's storage.
+  {
+    const { context, page, live, seq } = await openLive(browser, server, { viewport: { width: 1280, height: 720 } });
+    for (const pad of ['obj3', 'obj25']) await tapMouse(page, seq, pad);
+    await live.until((l) => state(l).r3 === 1 && state(l).r25 === 1, 'two pads on');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.evaluate(() => { Storage.prototype.removeItem = () => {}; });
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    let again = new S.LiveTrace(page);
+    const back = await again.until((l) => l.world === 'main_r' && state(l).r3 === 1 && state(l).r25 === 1,
+      'the rhythm back after the discard').catch(() => null);
+    const others = back ? Object.keys(back.state).filter((k) => /^r[0-9]+$/.test(k) && back.state[k] === 1) : [];
+    check(back && others.join() === 'r3,r25',
+      `a tab discarded while hidden comes back with its rhythm (steps on: ${others.join(', ') || 'none'})`);
+    // Hidden and shown again (the rhythm kept meanwhile), then reloaded: afresh.
+    await page.evaluate(() => {
+      for (const hide of [true, false]) {
+        Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }
+    });
+    const keptThen = await page.evaluate(() => sessionStorage.getItem('stepbeat.rhythm'));
+    await page.reload();
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    again = new S.LiveTrace(page);
+    const fresh = await again.until((l) => l.world === 'main_r' && l.frame > 60, 'the sequencer after a reload');
+    check(keptThen && state(fresh).r3 === 0 && state(fresh).r25 === 0, 'a reload starts afresh, though the rhythm was kept while hidden');
+    await context.close();
+  }
+
   // Hidden and back on the ScriptProcessor fallback.
   {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });

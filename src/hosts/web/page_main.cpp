@@ -54,6 +54,7 @@
 #include "platform/web/web_sounds.hpp"
 #include "platform/web/web_storage.hpp"
 #include "platform/web/web_js.hpp"
+#include "saves/beat_code.hpp"
 #include "saves/save_slot.hpp"
 #include "saves/slot_file.hpp"
 #include "shell/art.hpp"
@@ -868,6 +869,14 @@ EMSCRIPTEN_KEEPALIVE const char* sb_page_stats() {
                     ", \"stream\": " + std::to_string(g_page->audio().mixer().time()) +
                     ", \"voices\": " + std::to_string(m.voices) + ", \"late\": " + std::to_string(m.late) +
                     ", \"dropped\": " + std::to_string(m.dropped) + ", \"lost\": " + std::to_string(m.lost) + "}");
+}
+
+// The code of the rhythm on the grid ("" before the sequencer's world is up), kept by the
+// page while it is hidden so that a tab the browser discards comes back with it.
+EMSCRIPTEN_KEEPALIVE const char* sb_page_code() {
+    if (!g_page) return "";
+    App& app = g_page->session().app();
+    return hand_out(app.world().name() == "main_r" ? encode_beat(app.state(), app.world()) : std::string());
 }
 
 // What a screen reader is told: whether the rhythm plays, its tempo level (1..10, 0 for a
