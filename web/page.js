@@ -667,15 +667,26 @@
   }
   // The first touch asks for the whole screen, where the browser allows it (a gesture is
   // needed), and to stay in landscape there; a mouse, or an installed app, keeps its window.
-  let touched = false;
+  // Full screen is asked for at the first touch's press and, if the browser has not
+  // granted it by then, once more at its lift: for a touch the lift is what counts as the
+  // user's act in the standard's rules (and in iOS's Safari), the press only where a
+  // browser is lenient. 0: not asked yet, 1: asked at the press, 2: done with.
+  let fullAsk = 0;
   function firstTouch(e) {
-    if (touched || e.pointerType !== 'touch') return;
-    touched = true;
+    const lift = e.type === 'pointerup';
+    if (fullAsk === 2 || e.pointerType !== 'touch' || (fullAsk === 1 && !lift)) return;
     const el = document.documentElement;
     if (!document.fullscreenEnabled || document.fullscreenElement || !el.requestFullscreen ||
-        matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches) return;
+        matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches) {
+      fullAsk = 2;
+      return;
+    }
+    fullAsk = lift ? 2 : 1;
     el.requestFullscreen({ navigationUI: 'hide' })
-      .then(() => (screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null))
+      .then(() => {
+        fullAsk = 2;
+        return screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null;
+      })
       .catch(() => {});
   }
   // The phone's back (Android's back key or gesture, a swipe from the screen's edge): an
@@ -723,6 +734,12 @@
     Module._sb_pointer(1, x, y);
   });
   canvas.addEventListener('pointerup', (e) => {
+    // The sound, full screen and the history's entry asked for again at the lift, where
+    // a browser that does not count a touch's press as the user's act counts its lift
+    // (iOS's Safari lets the sound start only there).
+    startAudio();
+    firstTouch(e);
+    armBack();
     if (e.pointerId !== pointer) return;
     pointer = null;
     Module._sb_pointer(2, 0, 0);
@@ -738,6 +755,7 @@
   // No scrolling, zooming, long-press menu or double-tap zoom over the app itself, which a
   // finger plays; the page's texts (the dialog, the cards) zoom as any page's.
   const block = (e) => { if (e.target === canvas) e.preventDefault(); };
+  canvas.addEventListener('touchend', () => startAudio());
   for (const type of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'dblclick'])
     document.addEventListener(type, block, { passive: false });
   canvas.addEventListener('wheel', (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });

@@ -794,6 +794,44 @@ async function phoneTests(browser, server) {
     await context.close();
   }
 
+  // A browser that lets sound start, and the whole screen be asked for, only at a touch's
+  // lift (the standard's rule for a touch, and iOS's Safari's for sound): the first tap
+  // starts both. The browser's rule is stood in for: resume() and requestFullscreen() are
+  // refused but in a touchend or a touch's pointerup.
+  {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    await context.addInitScript(() => {
+      let lift = false;
+      for (const t of ['touchend', 'pointerup']) {
+        window.addEventListener(t, (e) => {
+          if (t === 'touchend' || e.pointerType === 'touch') { lift = true; setTimeout(() => { lift = false; }, 0); }
+        }, true);
+      }
+      const Real = window.AudioContext, resume = Real.prototype.resume, full = Element.prototype.requestFullscreen;
+      window.AudioContext = class extends Real {
+        constructor(...a) { super(...a); Real.prototype.suspend.call(this); }
+      };
+      window.AudioContext.prototype.resume = function () {
+        return lift ? resume.call(this) : Promise.reject(new DOMException('not allowed yet', 'NotAllowedError'));
+      };
+      Element.prototype.requestFullscreen = function (...a) {
+        return lift ? full.apply(this, a) : Promise.reject(new TypeError('Permissions check failed'));
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(server.url + 'index.html?trace');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    const live = new S.LiveTrace(page);
+    const seq = await live.until((l) => l.world === 'main_r' && l.elements.some((e) => e.kind === 'obj1'), 'the sequencer');
+    await tapTouch(page, seq, 'obj3');
+    const running = await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().state === 'running',
+      null, { timeout: 10000 }).then(() => true, () => false);
+    const full = await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 })
+      .then(() => true, () => false);
+    check(running && full, `where only a touch's lift counts, the first tap starts the sound (${running}) and asks for the whole screen (${full})`);
+    await context.close();
+  }
+
   // A tab the browser discards while hidden (as a phone does for the memory) comes back
   // with the rhythm it was hidden with; a reload starts afresh. A discarded page is ended
   // without the pagehide that a page left gets, which the test stands in for by keeping
