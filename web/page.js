@@ -428,7 +428,10 @@
   // clock is the context's clock from there.
   function startAudio() {
     if (audio) {
-      if (audio.ctx.state === 'suspended' && !document.hidden) wakeAudio().catch(() => {});
+      // Suspended, or 'interrupted' (iOS: a call, an alarm, another app's sound), which
+      // only a resume in a user's act ends there.
+      const st = audio.ctx.state;
+      if (st !== 'running' && st !== 'closed' && !document.hidden) wakeAudio().catch(() => {});
       return;
     }
     let ac;

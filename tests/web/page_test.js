@@ -829,6 +829,20 @@ async function phoneTests(browser, server) {
     const full = await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 })
       .then(() => true, () => false);
     check(running && full, `where only a touch's lift counts, the first tap starts the sound (${running}) and asks for the whole screen (${full})`);
+    // iOS leaves a context 'interrupted' after a call or an alarm until a resume in a
+    // user's act: the next tap resumes it.
+    await page.evaluate(() => {
+      const real = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, 'state').get;
+      window.__interrupted = true;
+      Object.defineProperty(BaseAudioContext.prototype, 'state', { configurable: true,
+        get() { return window.__interrupted ? 'interrupted' : real.call(this); } });
+      const resume = AudioContext.prototype.resume;
+      AudioContext.prototype.resume = function () { window.__interrupted = false; return resume.call(this); };
+    });
+    let l = await live.poll();
+    await tapTouch(page, l, 'obj4');
+    const resumed = await page.waitForFunction(() => !window.__interrupted, null, { timeout: 10000 }).then(() => true, () => false);
+    check(resumed, 'a context left interrupted (as iOS leaves it after a call) is resumed by the next tap');
     await context.close();
   }
 
