@@ -92,6 +92,21 @@ window.stepbeatStoredFiles = function (Module, root) {
     });
   }
 
+  // A browser keeps a site's stored files only while it needs no room for others (and
+  // Safari drops them after weeks without a visit) unless the site's storage is made
+  // persistent: asked for once, after the user's first file is kept (a browser may ask the
+  // user then, at a moment that explains itself), never at start.
+  let askedToKeep = false;
+  function keepForGood() {
+    if (askedToKeep) return;
+    askedToKeep = true;
+    try {
+      const s = navigator.storage;
+      if (!s || !s.persist) return;
+      (s.persisted ? s.persisted() : Promise.resolve(false)).then((p) => (p ? p : s.persist())).catch(() => {});
+    } catch (e) { /* no storage manager */ }
+  }
+
   function write() {
     if (writing || !db || pending.size === 0) return;
     writing = new Map(pending);
@@ -106,6 +121,7 @@ window.stepbeatStoredFiles = function (Module, root) {
         for (const p of wrote.keys()) tell(p, reason);
         return;
       }
+      keepForGood();
       // A path stored again meanwhile is written once more.
       for (const [p, n] of wrote) if (pending.get(p) === n) pending.delete(p);
       write();

@@ -11,6 +11,7 @@
 //     saves are still written back;
 //   - with IndexedDB unavailable (site data blocked) a save says it is not kept instead of
 //     seeming to work until the next reload;
+//   - persistent storage is asked for once, after the first file is kept (never at start);
 //   - what earlier builds stored (Emscripten's IDBFS writing back the whole directory, a
 //     slot file and an own sound's folder) still loads.
 'use strict';
@@ -108,6 +109,28 @@ async function noStorage(browser, server) {
   await context.close();
 }
 
+// The site's storage is asked to be kept for good (a browser may evict it, or ask the
+// user) once the first file is kept, not at start, and once.
+async function persistAsked(browser, server) {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    window.__persist = [];
+    const proto = Object.getPrototypeOf(navigator.storage);
+    proto.persisted = function () { window.__persist.push('persisted'); return Promise.resolve(false); };
+    proto.persist = function () { window.__persist.push('persist'); return Promise.resolve(true); };
+  });
+  const page = await open(context, server);
+  const atStart = await page.evaluate(() => window.__persist.join());
+  check(await save(page, 3, 'keep me'), 'a save is written back');
+  check(await save(page, 4, 'and me'), 'a second save is written back');
+  const asked = await page.waitForFunction(() => window.__persist.includes('persist') && window.__persist.join(), null, WAIT)
+    .then((h) => h.jsonValue(), () => null);
+  const after = await page.evaluate(() => window.__persist.join());
+  check(atStart === '' && asked && after === 'persisted,persist',
+    `persistent storage is asked for once, after the first save, not at start (at start: ${JSON.stringify(atStart)}, then ${JSON.stringify(after)})`);
+  await context.close();
+}
+
 async function earlierRecords(browser, server) {
   const context = await browser.newContext();
   const page = await open(context, server);
@@ -133,7 +156,7 @@ async function earlierRecords(browser, server) {
   const server = await S.serve(pageDir);
   const browser = await S.launch();
   try {
-    for (const t of [twoTabs, abortedWriteBack, noStorage, earlierRecords]) {
+    for (const t of [twoTabs, abortedWriteBack, noStorage, persistAsked, earlierRecords]) {
       try {
         await t(browser, server);
       } catch (e) {
