@@ -139,18 +139,7 @@ async function heardSquare(page, live, line) {
 
     // The browser fails to keep the next file (as over its quota): the sound plays, and
     // the user is told it lasts only this visit.
-    await page.evaluate(() => {
-      const real = IDBDatabase.prototype.transaction;
-      window.__abortNext = true;
-      IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
-        const tx = real.call(this, stores, mode, ...rest);
-        if (mode === 'readwrite' && window.__abortNext) {
-          window.__abortNext = false;
-          queueMicrotask(() => tx.abort());
-        }
-        return tx;
-      };
-    });
+    await S.abortNextWrite(page);
     l = await live.poll();
     const [c3] = await Promise.all([page.waitForEvent('filechooser'), tap(page, l, 'own_sound_o')]);
     await c3.setFiles(square);

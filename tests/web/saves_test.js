@@ -67,18 +67,7 @@ async function abortedWriteBack(browser, server) {
   await page.mouse.click(to.x, to.y);
   await live.until((l) => l.elements.some((e) => e.kind === 'save3_o') && l.camera_x > 0, 'the saves screen');
   // The next write transaction is aborted by the browser, as one over the quota is.
-  await page.evaluate(() => {
-    const real = IDBDatabase.prototype.transaction;
-    window.__abortNext = true;
-    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
-      const tx = real.call(this, stores, mode, ...rest);
-      if (mode === 'readwrite' && window.__abortNext) {
-        window.__abortNext = false;
-        queueMicrotask(() => tx.abort());
-      }
-      return tx;
-    };
-  });
+  await S.abortNextWrite(page);
   const settled = await save(page, 3, 'through an abort');
   check(settled, 'an aborted write-back ends (the page is not left waiting on it for good)');
   const said = await live.until((l) => l.texts.some((t) => t[2] === 'NOT SAVED'), 'NOT SAVED on the card').catch(() => null);

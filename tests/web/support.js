@@ -251,5 +251,22 @@ function checks() {
   return { check, failures, thrown, tally };
 }
 
+// The page's next IndexedDB write is aborted by the browser, as one over the storage
+// quota is.
+async function abortNextWrite(page) {
+  await page.evaluate(() => {
+    const real = IDBDatabase.prototype.transaction;
+    window.__abortNext = true;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      const tx = real.call(this, stores, mode, ...rest);
+      if (mode === 'readwrite' && window.__abortNext) {
+        window.__abortNext = false;
+        queueMicrotask(() => tx.abort());
+      }
+      return tx;
+    };
+  });
+}
+
 module.exports = { checks, serve, launch, tempDir, nativeRun, readPng, writePng, comparePictures, canvasPixels, pageBytes,
-  LiveTrace, aim };
+  LiveTrace, aim, abortNextWrite };
