@@ -16,5 +16,10 @@
       clearTimeout(timer);
       timer = setTimeout(() => { el.hidden = true; }, SHOWN_MS);
     },
+    // Goes at once if it says `text` (what it says no longer holds).
+    hide(text) {
+      const el = document.getElementById('notice');
+      if (el && !el.hidden && el.textContent === text) el.hidden = true;
+    },
   };
 })();

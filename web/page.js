@@ -700,9 +700,12 @@
   // which the next touch takes back. So a back meant for a screen never closes the app
   // and throws the rhythm away.
   const backEntry = { there: false };
+  const BACK_AGAIN = 'Press back again to leave stepbeat.';
   function armBack() {
     if (backEntry.there) return;
     try { history.pushState({ stepbeat: 'back' }, ''); backEntry.there = true; } catch (e) { /* no history here */ }
+    // The next back no longer leaves.
+    if (window.stepbeatNotice) window.stepbeatNotice.hide(BACK_AGAIN);
   }
   window.addEventListener('popstate', (e) => {
     if (e.state && e.state.stepbeat === 'back') { backEntry.there = true; return; }  // forward to it again
@@ -714,7 +717,7 @@
     } else if (Module._sb_key_back && Module._sb_key_back()) {
       armBack();
     } else if (window.stepbeatNotice) {
-      window.stepbeatNotice.show('Press back again to leave stepbeat.');
+      window.stepbeatNotice.show(BACK_AGAIN);
     }
   });
   canvas.addEventListener('pointerdown', (e) => {

@@ -791,6 +791,13 @@ async function phoneTests(browser, server) {
     const after = await live.until((x) => x.frame > l.frame + 10, 'frames after the back on the sequencer').catch(() => null);
     check(closed && said && after && after.camera_x === 0 && page.url() === url,
       `back closes the name prompt; on the sequencer it says ${JSON.stringify(said)} and the page plays on`);
+    // A touch puts the entry back: the next back no longer leaves, and the notice goes.
+    await tapTouch(page, after, 'obj7');
+    const gone = await page.waitForFunction(() => document.getElementById('notice').hidden, null, { timeout: 10000 })
+      .then(() => true, () => false);
+    await back();
+    const stays = await live.until((x) => x.frame > after.frame + 20, 'frames after a second back').catch(() => null);
+    check(gone && stays && page.url() === url, 'a touch after it takes the notice away, and the next back keeps the page');
     await context.close();
   }
 
@@ -941,9 +948,12 @@ async function hiddenAndBack(page, live, output, lock) {
     const k = heard.hushedAt === null ? -1 : heard.hushedAt - heard.start;
     let j = Math.max(k, 0);
     while (j < s.length && s[j] === 0) ++j;
-    check(k > 0 && k < s.length && s[k - 1] === 0 && j < s.length && Math.abs(s[j]) <= 1 / 64,
+    // Where the hide fell between two hits (a sound shorter than the step), the first sound
+    // after is the next hit's onset, at its own level.
+    const onsetAt = j < s.length && back.onsets.split('\n').filter(Boolean).some((l) => Number(l.split(' ')[1]) === heard.start + j);
+    check(k > 0 && k < s.length && s[k - 1] === 0 && j < s.length && (Math.abs(s[j]) <= 1 / 64 || onsetAt),
       `${output}: hidden, the sound ramps to silence before it stops and back up after (silent from stream sample ` +
-      `${heard.hushedAt}, the first sound after ${j < s.length ? s[j].toFixed(5) : 'none'})`);
+      `${heard.hushedAt}, the first sound after ${j < s.length ? s[j].toFixed(5) : 'none'}${onsetAt ? ', a hit\'s onset' : ''})`);
   }
   // The ScriptProcessor's blocks made ahead play on after its mixer has hushed: the
   // context stops only once the hushed block has played.
