@@ -776,8 +776,8 @@
   // A phone discards a hidden tab it needs the memory of (or the system ends the browser),
   // and loads it afresh when the user comes back: the rhythm on the grid is kept in the
   // tab's own storage whenever the page is hidden, and opened again at a start that follows
-  // no leaving of the page's own. A page that is left (a reload, a link followed, the tab
-  // closed) starts afresh as before: leaving comes before the page is hidden.
+  // no leaving of the page's own. A page that is left for good (a reload, the tab closed)
+  // starts afresh as before: leaving comes before the page is hidden.
   const KEPT = 'stepbeat.rhythm';
   let leaving = false;
   function keepRhythm() {
@@ -787,11 +787,13 @@
       if (code) sessionStorage.setItem(KEPT, code);
     } catch (e) { /* no storage for the tab: nothing is kept */ }
   }
-  window.addEventListener('pagehide', () => {
+  // A page put into the history's cache (or, on iOS, sent to the background) is not left:
+  // what it keeps stays, for a start that follows its eviction.
+  window.addEventListener('pagehide', (e) => {
+    if (e.persisted) return;
     leaving = true;
-    try { sessionStorage.removeItem(KEPT); } catch (e) { /* none */ }
+    try { sessionStorage.removeItem(KEPT); } catch (err) { /* none */ }
   });
-  window.addEventListener('pageshow', (e) => { if (e.persisted) leaving = false; });  // back from the history's cache
   function keptRhythm() {
     try {
       const code = sessionStorage.getItem(KEPT);
