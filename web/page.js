@@ -787,8 +787,9 @@
       if (code) sessionStorage.setItem(KEPT, code);
     } catch (e) { /* no storage for the tab: nothing is kept */ }
   }
-  // A page put into the history's cache (or, on iOS, sent to the background) is not left:
-  // what it keeps stays, for a start that follows its eviction.
+  // A page put into the history's cache (pagehide with persisted, which some browsers
+  // also send as a page goes to the background) is not left: what it keeps stays, for a
+  // start that follows its eviction.
   window.addEventListener('pagehide', (e) => {
     if (e.persisted) return;
     leaving = true;
