@@ -46,6 +46,15 @@ const PHONE = { viewport: { width: 800, height: 360 }, isMobile: true, hasTouch:
 const files = (page) => page.evaluate(() => window.stepbeatFiles);
 const ready = (page) => page.waitForFunction(() => window.stepbeat && window.stepbeat.ready, null, { timeout: 60000 });
 const cacheNames = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('stepbeat-')));
+// A tab of the site, its page ready (and, with `controlled`, the service worker in charge of it).
+async function openTab(context, server, controlled) {
+  const tab = await context.newPage();
+  tab.on('pageerror', (e) => failures.push(`page error: ${e}`));
+  await tab.goto(server.url);
+  await ready(tab);
+  if (controlled) await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  return tab;
+}
 // Space starts the sound (and plays); resolves to the page's sound once it has one.
 async function startSound(page) {
   await page.keyboard.press('Space');
@@ -61,11 +70,7 @@ async function updateTests(browser) {
   const server = await S.serve(site);
   const context = await browser.newContext(PHONE);
   try {
-    const tabA = await context.newPage();
-    tabA.on('pageerror', (e) => failures.push(`page error: ${e}`));
-    await tabA.goto(server.url);
-    await ready(tabA);
-    await tabA.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const tabA = await openTab(context, server, true);
     const filesA = await files(tabA);
     const [cacheA] = await cacheNames(tabA);
     await tabA.evaluate(() => { window.workerA = navigator.serviceWorker.controller; });
@@ -78,10 +83,7 @@ async function updateTests(browser) {
 
     // A second tab comes from A's cache at once; meanwhile the browser finds B's worker,
     // which takes over when its files are in.
-    const tab2 = await context.newPage();
-    tab2.on('pageerror', (e) => failures.push(`page error: ${e}`));
-    await tab2.goto(server.url);
-    await ready(tab2);
+    const tab2 = await openTab(context, server, false);
     check((await files(tab2))['mixer_worklet.js'] === filesA['mixer_worklet.js'], 'the visit that finds B still runs A, from its cache');
     await tabA.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
     await tabA.waitForFunction(() => navigator.serviceWorker.controller !== window.workerA &&
@@ -144,11 +146,7 @@ async function mixedTests(browser) {
   const server = await S.serve(site);
   const context = await browser.newContext(PHONE);
   try {
-    const page = await context.newPage();
-    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
-    await page.goto(server.url);
-    await ready(page);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const page = await openTab(context, server, true);
     const filesA = await files(page);
     // The update's outcome, as the registration tells it.
     await page.evaluate(async () => {
