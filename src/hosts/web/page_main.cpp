@@ -80,6 +80,9 @@ constexpr const char* kSoundsDir = "/sounds";
 // sndN.wav, the name the sound folder reads first.
 constexpr const char* kUserSoundsDir = "/data/sounds";
 
+// Why a file stored now would not outlive a reload ("" when it would), in short for a card.
+std::string page_storage_not_kept() { return sbw_storage_kept() ? "" : "storage is off"; }
+
 // The user's own sounds in the page: a request opens the file picker; the file the user
 // picks comes back decoded by the browser (sb_own_sound_file) and is checked by the sound
 // folder's rules (load_own_sound), kept in the data directory under the sound's name
@@ -164,7 +167,7 @@ public:
         files_[final_path] = file;
         // With the browser keeping no files the sound still plays, and the user is told
         // it is gone after this visit.
-        if (const std::string why = sbw_storage_kept() ? "" : "storage is off"; !why.empty())
+        if (const std::string why = page_storage_not_kept(); !why.empty())
             return outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::unkept, file, why});
         outcomes_.push_back(OwnSoundOutcome{asset, OwnSoundOutcome::Kind::own, file, {}});
     }
@@ -317,9 +320,6 @@ private:
     NoWriter writer_;
     BeatExports inner_;
 };
-
-// Why a file stored now would not outlive a reload ("" when it would), in short for a card.
-std::string page_storage_not_kept() { return sbw_storage_kept() ? "" : "storage is off"; }
 
 std::string script_line(long long frame, const PointerEvent& ev) {
     switch (ev.type) {
