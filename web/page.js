@@ -315,6 +315,9 @@
 
   // --- the prompt's dialog -----------------------------------------------------------------
 
+  // Below this height (CSS px) the dialog's form takes two lines instead of three, where
+  // it has the width for the field beside the buttons.
+  const SHORT_PROMPT = { height: 260, width: 480 };
   const dialog = {
     el: document.getElementById('prompt'),
     form: document.getElementById('prompt-form'),
@@ -326,9 +329,22 @@
       this.question.textContent = question;
       this.field.value = answer;
       this.el.hidden = false;
+      this.fit();
       // Focused, it raises a phone's keyboard; the caret at the end, as on the desktop.
       this.field.focus();
       this.field.setSelectionRange(answer.length, answer.length);
+    },
+    // The dialog stands in what the user sees of the page. A phone's keyboard shrinks the
+    // visual viewport, or the layout viewport with it where the browser resizes the page:
+    // either way the question, the field and both buttons stay above the keyboard, on one
+    // line fewer where the height left is short.
+    fit() {
+      if (this.el.hidden) return;
+      const v = window.visualViewport;
+      const seen = v ? { left: v.offsetLeft, top: v.offsetTop, width: v.width, height: v.height }
+        : { left: 0, top: 0, width: innerWidth, height: innerHeight };
+      for (const k of ['left', 'top', 'width', 'height']) this.el.style.setProperty(`--seen-${k}`, `${seen[k]}px`);
+      this.el.classList.toggle('short', seen.height < SHORT_PROMPT.height && seen.width >= SHORT_PROMPT.width);
     },
     close(ok) {
       if (this.id < 0) return;
@@ -341,6 +357,11 @@
       Module._free(p);
     },
   };
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', () => dialog.fit());
+    window.visualViewport.addEventListener('scroll', () => dialog.fit());
+  }
+  window.addEventListener('resize', () => dialog.fit());
   dialog.form.addEventListener('submit', (e) => { e.preventDefault(); dialog.close(true); });
   document.getElementById('prompt-cancel').addEventListener('click', () => dialog.close(false));
   dialog.field.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); dialog.close(false); } });

@@ -52,6 +52,59 @@ const { check, failures, thrown } = S.checks();
 
 function stripPlatform(line) { return line.replace(/, "platform": \[.*\]\}$/, '}'); }
 
+// A phone's keyboard up under the name prompt, on a phone held sideways: the question, the
+// field and both buttons stay in what the user sees, every text at least 12 px and both
+// buttons at least 7 mm (38 CSS px on a 6.4-inch phone), and OK answers at a touch. Both
+// ways browsers make room: the page resized to what is left, or only the visual viewport
+// shrunk (and moved) over a page of the same size, stood in for here by one that says so.
+async function keyboardUnderPrompt(browser, server, PHONE) {
+  for (const how of ['the page resized', 'the visual viewport shrunk']) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, ...PHONE });
+    if (how !== 'the page resized') {
+      await context.addInitScript(() => {
+        const seen = new EventTarget();
+        let now = null;
+        for (const k of ['offsetLeft', 'offsetTop', 'width', 'height'])
+          Object.defineProperty(seen, k, { get: () => (now || { offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight })[k] });
+        Object.defineProperty(window, 'visualViewport', { get: () => seen, configurable: true });
+        window.__keyboard = (v) => { now = v; seen.dispatchEvent(new Event('resize')); };
+      });
+    }
+    const page = await context.newPage();
+    page.on('pageerror', (e) => failures.push(`page error: ${e}`));
+    await page.goto(server.url + 'index.html');
+    await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
+    await page.evaluate(() => window.stepbeat.check.prompt("What's your rhythm name?", 'Save3'));
+    await page.waitForSelector('#prompt:not([hidden])');
+    // What a phone's keyboard leaves of 360 px: 170 px at the top, or (the page panned to
+    // the field) 170 px from 40 px down.
+    const seen = how === 'the page resized' ? { top: 0, height: 170 } : { top: 40, height: 170 };
+    if (how === 'the page resized') await page.setViewportSize({ width: 800, height: seen.height });
+    else await page.evaluate((v) => window.__keyboard({ offsetLeft: 0, offsetTop: v.top, width: 800, height: v.height }), seen);
+    // A resize is told at the next refresh; the one after it shows what it did.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const got = await page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const parts = [...document.querySelectorAll('#prompt-form, #prompt-form label, #prompt-form input, #prompt-form button')];
+      return parts.map((e) => ({ what: e.id || e.tagName.toLowerCase() + ' ' + e.textContent.trim(), top: box(e).top, bottom: box(e).bottom,
+        left: box(e).left, right: box(e).right, height: box(e).height, font: parseFloat(getComputedStyle(e).fontSize) }));
+    });
+    const out = got.filter((p) => p.top < seen.top || p.bottom > seen.top + seen.height || p.left < 0 || p.right > 800);
+    const small = got.filter((p) => p.what !== 'prompt-form' && p.font < 12 || p.what.startsWith('button') && p.height < 38);
+    check(out.length === 0 && small.length === 0,
+      `with the keyboard up (${how}), the name prompt stands in the ${seen.height} px left from ${seen.top}, ` +
+      `its texts and buttons a finger's size` +
+      (out.length ? `; outside: ${out.map((p) => `${p.what} ${Math.round(p.top)}..${Math.round(p.bottom)}`).join(', ')}` : '') +
+      (small.length ? `; too small: ${small.map((p) => `${p.what} ${p.font} px text, ${Math.round(p.height)} px high`).join(', ')}` : ''));
+    const ok = got.find((p) => p.what === 'button OK');
+    await page.touchscreen.tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    const answered = await page.waitForFunction(() => window.stepbeat.check.promptAnswers().includes('ok'), null, { timeout: 10000 })
+      .then(() => true, () => false);
+    check(answered, `with the keyboard up (${how}), a touch on OK answers the prompt`);
+    await context.close();
+  }
+}
+
 // The page is held after a frame; its trace so far and canvas against the desktop's run
 // of the input the page recorded.
 async function compareHeld(page, live, label, size) {
@@ -641,6 +694,7 @@ async function phoneTests(browser, server) {
     await p2.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
     check(await p2.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none'), 'in landscape, no card');
     await wide.close();
+    await keyboardUnderPrompt(browser, server, PHONE);
   }
 
   // The page's own splash and the app's start-up screen that replaces it draw the name,
