@@ -44,7 +44,9 @@
     });
     offered.push(files);
     if (navigator.canShare && navigator.share && navigator.canShare({ files })) {
-      navigator.share({ files, title: 'stepbeat' }).catch(() => files.forEach(download));
+      // The user closing the sheet keeps the files from them; a sheet that could not take
+      // them (refused, failed) leaves them to the downloads instead.
+      navigator.share({ files, title: 'stepbeat' }).catch((e) => { if (!e || e.name !== 'AbortError') files.forEach(download); });
       return 1;
     }
     files.forEach(download);

@@ -6,7 +6,9 @@
 //   - without a share sheet for files, a tap on export_o downloads a WAV and a MIDI file
 //     equal byte for byte to the desktop's headless export of the same rhythm (the files
 //     its trace lists), and the button says so;
-//   - where the browser can share files, the same two files go to the share sheet.
+//   - where the browser can share files, the same two files go to the share sheet, and
+//     nothing is downloaded; a sheet the user closes downloads nothing either, one the
+//     browser refuses leaves the two files to the downloads.
 'use strict';
 
 const fs = require('fs');
@@ -39,13 +41,22 @@ async function tap(page, line, kind) {
   await page.mouse.click(p.x, p.y);
 }
 
+// share: null, no share sheet for files; otherwise how the sheet ends: 'taken', 'closed'
+// by the user, or 'refused' by the browser.
 async function exportZafa(browser, server, share) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
-  await context.addInitScript((withShare) => {
+  await context.addInitScript((ends) => {
     window.__sheet = [];
-    if (withShare) {
+    window.__saved = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () { if (this.download) window.__saved.push(this.download); return click.call(this); };
+    if (ends) {
       navigator.canShare = (data) => !!(data && data.files && data.files.length);
-      navigator.share = (data) => { window.__sheet.push(data.files.map((f) => f.name)); return Promise.resolve(); };
+      navigator.share = (data) => {
+        window.__sheet.push(data.files.map((f) => f.name));
+        if (ends === 'taken') return Promise.resolve();
+        return Promise.reject(new DOMException(ends, ends === 'closed' ? 'AbortError' : 'NotAllowedError'));
+      };
     } else {
       delete Navigator.prototype.canShare;
     }
@@ -70,13 +81,14 @@ async function exportZafa(browser, server, share) {
     const files = window.stepbeatExports[window.stepbeatExports.length - 1];
     return Promise.all(files.map(async (f) => Array.from(new Uint8Array(await f.arrayBuffer()))));
   });
-  const sheet = await page.evaluate(() => window.__sheet);
+  // After the sheet's answer has been handled (a task after its promise settled).
+  const { sheet, saved } = await page.evaluate(() => new Promise((r) => setTimeout(() => r({ sheet: window.__sheet, saved: window.__saved }))));
   const files = [];
   if (!share) {
     for (const d of downloads) files.push([d.suggestedFilename(), fs.readFileSync(await d.path())]);
   }
   await context.close();
-  return { bytes: bytes.map((b) => Buffer.from(b)), sheet, files };
+  return { bytes: bytes.map((b) => Buffer.from(b)), sheet, saved, files };
 }
 
 (async () => {
@@ -86,7 +98,7 @@ async function exportZafa(browser, server, share) {
     const want = desktopExport();
     check(want.calls.length === 1, `the desktop's trace lists its export (${want.calls})`);
     {
-      const got = await exportZafa(browser, server, false);
+      const got = await exportZafa(browser, server, null);
       const names = got.files.map((f) => f[0]).sort();
       check(JSON.stringify(names) === JSON.stringify(['stepbeat beat 1.mid', 'stepbeat beat 1.wav']),
         `two downloads: ${names}`);
@@ -95,11 +107,18 @@ async function exportZafa(browser, server, share) {
       check(mid && mid[1].equals(want.mid), 'the downloaded MIDI file is the desktop\'s byte for byte');
     }
     {
-      const got = await exportZafa(browser, server, true);
+      const got = await exportZafa(browser, server, 'taken');
       check(got.sheet.length === 1 && got.sheet[0].join() === 'stepbeat beat 1.wav,stepbeat beat 1.mid',
         `the share sheet gets the two files (${JSON.stringify(got.sheet)})`);
       check(got.bytes.length === 2 && got.bytes[0].equals(want.wav) && got.bytes[1].equals(want.mid),
         "the shared files are the desktop's byte for byte");
+      check(got.saved.length === 0, `nothing is downloaded beside the sheet (${JSON.stringify(got.saved)})`);
+    }
+    // The user closes the sheet: nothing is downloaded; the browser refuses it: both are.
+    for (const [ends, saved] of [['closed', ''], ['refused', 'stepbeat beat 1.wav,stepbeat beat 1.mid']]) {
+      const got = await exportZafa(browser, server, ends);
+      check(got.sheet.length === 1 && got.saved.join() === saved,
+        `a share sheet ${ends}: ${saved ? 'the two files are downloaded instead' : 'nothing is downloaded'} (${JSON.stringify(got.saved)})`);
     }
   } catch (e) {
     thrown(e);
