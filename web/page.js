@@ -264,14 +264,22 @@
     },
     promptOpen(id, question, answer) { dialog.open(id, question, answer); },
     linkOpen(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
-    // A phone's share sheet where the browser has one; the clipboard otherwise.
+    // A phone's share sheet where the browser has one; the clipboard otherwise: 1 the
+    // sheet, 0 copied, 2 nothing could take it. A page without the clipboard's interface
+    // (one not served over https) copies the old way, in the tap's own user act; a copy the
+    // browser refuses later says so over the banner.
     linkShare(url) {
       if (navigator.share) {
         navigator.share({ title: 'stepbeat', url }).catch(() => {});
         return 1;
       }
-      if (navigator.clipboard) navigator.clipboard.writeText(url).catch(() => {});
-      return 0;
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(url).catch(() => {
+          if (!copyTheOldWay(url) && window.stepbeatNotice) window.stepbeatNotice.show(NOT_COPIED);
+        });
+        return 0;
+      }
+      return copyTheOldWay(url) ? 0 : 2;
     },
     storageSync(path) { files.sync(path); },
     storageKept() { return files.kept(); },
@@ -312,6 +320,22 @@
   Module.page = page;
   // Refreshes between the app's frames redraw what moved (between_frames.js).
   const between = window.stepbeatBetweenFrames(page, ctx);
+
+  // A text copied through a selection, where the clipboard's interface is missing or
+  // refused; true when the browser copied it.
+  const NOT_COPIED = 'The link could not be copied.';
+  function copyTheOldWay(text) {
+    const field = document.createElement('textarea');
+    field.value = text;
+    field.readOnly = true;
+    field.style.cssText = 'position:fixed;left:0;top:0;opacity:0;pointer-events:none';
+    document.body.append(field);
+    field.select();
+    let copied = false;
+    try { copied = document.execCommand('copy'); } catch (e) { /* none */ }
+    field.remove();
+    return copied;
+  }
 
   // --- the prompt's dialog -----------------------------------------------------------------
 

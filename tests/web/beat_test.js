@@ -7,7 +7,9 @@
 //     and drops the code from its address once taken;
 //   - UNDO on the page brings back the rhythm the page started with;
 //   - the share button hands the phone's share sheet (or, without one, the clipboard)
-//     the link of the rhythm on the grid, the link the desktop's share makes;
+//     the link of the rhythm on the grid, the link the desktop's share makes; without
+//     the clipboard's interface it copies through a selection, and a copy nothing took
+//     says so (on the button, or in the notice when the clipboard refuses it later);
 //   - a damaged link says why under the grid and changes nothing.
 'use strict';
 
@@ -44,16 +46,24 @@ async function tap(page, line, kind) {
   await page.mouse.click(p.x, p.y);
 }
 
-async function open(browser, server, hash, { share } = {}) {
+// share: true, a phone's share sheet; otherwise none, and the clipboard as `clipboard`
+// says: 'takes' the text, 'refuses' it, or 'missing' (a page not served over https); the
+// copy through a selection (`copy` true) works or not. What reached each is noted where
+// the test sees it.
+async function open(browser, server, hash, { share, clipboard = 'takes', copy = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  // A phone's share sheet, or its absence (then the clipboard), noted where the test sees it.
-  await context.addInitScript((withShare) => {
+  await context.addInitScript(({ withShare, clipboard, copy }) => {
     window.__shared = [];
     if (withShare) navigator.share = (data) => { window.__shared.push(['sheet', data.url]); return Promise.resolve(); };
     else delete Navigator.prototype.share;
-    Object.defineProperty(navigator, 'clipboard', { value: { writeText: (t) => { window.__shared.push(['clipboard', t]);
-      return Promise.resolve(); } } });
-  }, !!share);
+    if (clipboard === 'missing') delete Navigator.prototype.clipboard;
+    else Object.defineProperty(navigator, 'clipboard', { value: { writeText: (t) => { window.__shared.push(['clipboard', t]);
+      return clipboard === 'takes' ? Promise.resolve() : Promise.reject(new DOMException('no', 'NotAllowedError')); } } });
+    document.execCommand = (what) => {
+      window.__shared.push([`selection ${what}${copy ? '' : ' refused'}`, document.activeElement && document.activeElement.value]);
+      return copy;
+    };
+  }, { withShare: !!share, clipboard, copy });
   const page = await context.newPage();
   await page.goto(server.url + 'index.html?trace' + hash);
   await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
@@ -99,16 +109,30 @@ async function open(browser, server, hash, { share } = {}) {
       `the share sheet gets the link the desktop makes of the same rhythm (${JSON.stringify(shared)})`);
     await context.close();
 
-    // Without a share sheet, the clipboard.
-    {
-      const { context: c2, page: p2, live: l2 } = await open(browser, server, '', { share: false });
+    // Without a share sheet, the clipboard; without its interface, a copy through a
+    // selection; the button (or, for a refusal that comes later, the notice) says what
+    // became of the link.
+    const cases = [
+      { clipboard: 'takes', copy: false, said: 'Link copied', went: ['clipboard'] },
+      { clipboard: 'missing', copy: true, said: 'Link copied', went: ['selection copy'] },
+      { clipboard: 'missing', copy: false, said: 'Could not copy the link', went: ['selection copy refused'] },
+      { clipboard: 'refuses', copy: false, said: 'Link copied', went: ['clipboard', 'selection copy refused'],
+        notice: 'The link could not be copied.' },
+    ];
+    for (const c of cases) {
+      const { context: c2, page: p2, live: l2 } = await open(browser, server, '', { share: false, ...c });
       let l = await l2.until((x) => x.world === 'main_r' && x.frame > 52, 'the sequencer screen');
       await tap(p2, l, 'goto_training_o');
       l = await l2.until((x) => x.camera_x === 3840, 'the saves screen');
       await tap(p2, l, 'share_o');
-      await l2.until((x) => x.texts.some((t) => t[2] === 'Link copied'), 'Link copied');
-      const s2 = await p2.evaluate(() => window.__shared);
-      check(s2.length === 1 && s2[0][0] === 'clipboard' && s2[0][1].includes('#beat='), 'without a share sheet, the clipboard');
+      l = await l2.until((x) => x.texts.some((t) => /^(Link copied|Could not copy the link|Choose where to send it)$/.test(t[2])), 'the share button saying');
+      const said = l.texts.find((t) => /^(Link copied|Could not copy the link|Choose where to send it)$/.test(t[2]))[2];
+      if (c.notice) await p2.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 10000 }).catch(() => {});
+      const got = await p2.evaluate(() => ({ shared: window.__shared, notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent }));
+      check(said === c.said && got.shared.map((x) => x[0]).join() === c.went.join() &&
+        got.shared.every((x) => x[1] && x[1].includes('#beat=')) && got.notice === (c.notice || ''),
+        `without a share sheet, the clipboard ${c.clipboard}${c.clipboard === 'takes' ? '' : `, a copy through a selection ${c.copy ? 'works' : 'fails'}`}: ` +
+        `the button says "${said}"${got.notice ? `, the notice "${got.notice}"` : ''} (${JSON.stringify(got.shared.map((x) => x[0]))})`);
       await c2.close();
     }
 

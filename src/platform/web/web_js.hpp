@@ -31,7 +31,7 @@ void sbw_show(int moved, double dx, const double* boxes, int n, float r, float g
 // The page's services (web_services.cpp, web_storage.cpp).
 void sbw_prompt_open(int id, const char* question, const char* answer);
 void sbw_link_open(const char* url);
-// 1: handed to the share sheet; 0: put on the clipboard.
+// 1: handed to the share sheet; 0: put on the clipboard; 2: neither could take it.
 int sbw_link_share(const char* url);
 // The file at `path` (in the data directory) was stored or removed: the page writes it back.
 void sbw_storage_sync(const char* path);

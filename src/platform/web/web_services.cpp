@@ -27,7 +27,11 @@ bool WebPrompt::answered(int id, bool ok, const std::string& text) {
 
 void WebLinks::open(const std::string& url) { sbw_link_open(url.c_str()); }
 std::string WebLinks::share(const std::string& url) {
-    return sbw_link_share(url.c_str()) ? "Choose where to send it" : "Link copied";
+    switch (sbw_link_share(url.c_str())) {
+        case 1: return "Choose where to send it";
+        case 0: return "Link copied";
+        default: return "Could not copy the link";
+    }
 }
 
 double WebDisplay::width() { return sbw_display_width(); }
