@@ -328,9 +328,12 @@
     const field = document.createElement('textarea');
     field.value = text;
     field.readOnly = true;
-    field.style.cssText = 'position:fixed;left:0;top:0;opacity:0;pointer-events:none';
+    // Selectable under the page's user-select: none; 16 px, so that iOS does not zoom to it.
+    field.style.cssText = 'position:fixed;left:0;top:0;opacity:0;pointer-events:none;font-size:16px;' +
+      'user-select:text;-webkit-user-select:text';
     document.body.append(field);
     field.select();
+    field.setSelectionRange(0, text.length);  // iOS selects only this way
     let copied = false;
     try { copied = document.execCommand('copy'); } catch (e) { /* none */ }
     field.remove();
