@@ -11,8 +11,11 @@
 // from the touch (the pointerdown event's timeStamp, when the browser took the touch in)
 // to the start of the refresh after the one whose drawing first changed them (that
 // drawing is on the screen by then) is one figure; the time to the end of the drawing
-// itself is printed beside it. Prints every press, then the median, 90th percentile and
-// maximum of both.
+// itself is printed beside it, and the browser's own figure for the same touch: Event
+// Timing's duration of the pointerdown (what a page's interaction to next paint is made
+// of), from the touch to the presentation of the first paint after its handlers, in
+// steps of 8 ms, none reported under 16 ms (counted as 16). Prints every press, then the
+// median, 90th percentile and maximum of each.
 //
 // LEVEL "floor" measures the browser alone the same way, on a page of a canvas of the same
 // size that draws a column at every refresh (as the app's playhead does between frames)
@@ -50,7 +53,13 @@ function installWatcher() {
     const d = cx.getImageData(l, t, w, h).data;
     return pts.map(([x, y]) => d.slice(((y - t) * w + (x - l)) * 4, ((y - t) * w + (x - l)) * 4 + 3).join()).join(' ');
   };
-  const w = (window.__touch = { armed: null });
+  const w = (window.__touch = { armed: null, timed: new Map() });
+  // The browser's own figure beside it: Event Timing's duration of the pointerdown, from
+  // its timeStamp to the presentation of the next paint after its handlers (in steps of
+  // 8 ms; none is reported under 16 ms).
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) if (e.name === 'pointerdown') w.timed.set(e.startTime, e.duration);
+  }).observe({ type: 'event', durationThreshold: 16 });
   window.addEventListener('pointerdown', (e) => {
     if (w.armed && w.armed.down === undefined) { w.armed.down = e.timeStamp; w.armed.handled = performance.now(); }
   }, true);
@@ -94,7 +103,7 @@ function quantile(sorted, q) { return sorted[Math.min(sorted.length - 1, Math.fl
 // Presses on the pads (pick(): the pad for the next press), `PRESSES` times; the figures.
 async function presses(page, cdp, pick, fps) {
   await page.evaluate(installWatcher);
-  const drawn = [], shown = [];
+  const drawn = [], shown = [], timed = [];
   for (let i = 0; i < PRESSES; ++i) {
     const pad = await pick();
     await page.evaluate((pts) => window.__touch.arm(pts), pad.pts);
@@ -106,17 +115,25 @@ async function presses(page, cdp, pick, fps) {
       r = await page.evaluate(() => window.__touch.armed);
     } catch (e) { /* nothing seen */ }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    // The browser reports a pointerdown once the touch is lifted (the lift ends the
+    // interaction it belongs to); none at all means under 16 ms.
+    if (r) {
+      r.timed = await page.waitForFunction((down) => window.__touch.timed.get(down), r.down, { timeout: 1000, polling: 5 })
+        .then((h) => h.jsonValue(), () => null);
+    }
     if (!r) {
       console.log(`press ${i} on ${pad.kind}: nothing seen in 3 s`);
     } else {
       drawn.push(r.drawn - r.down);
       shown.push(r.shown - r.down);
+      timed.push(r.timed === null ? 16 : r.timed);
       console.log(`press ${i} on ${pad.kind}: shown by ${(r.shown - r.down).toFixed(1)} ms, drawn at ${(r.drawn - r.down).toFixed(1)} ms` +
-        ` (the page had the touch ${(r.handled - r.down).toFixed(1)} ms after the browser)`);
+        ` (the page had the touch ${(r.handled - r.down).toFixed(1)} ms after the browser;` +
+        ` Event Timing ${r.timed === null ? 'under 16' : r.timed} ms)`);
     }
     await pause(150 + Math.random() * 300);
   }
-  return { drawn, shown };
+  return { drawn, shown, timed };
 }
 
 // A pad's centre in CSS pixels, and nine points about it in the canvas's pixels.
@@ -201,6 +218,8 @@ function report(got) {
   if (!got.shown.length) return false;
   console.log(`  touch to visible (the refresh after the drawing): ${fmt(got.shown)}`);
   console.log(`  touch to drawn: ${fmt(got.drawn)}`);
+  console.log(`  the browser's Event Timing, touch to the next paint presented: ${fmt(got.timed)}` +
+    ` (${got.timed.filter((t) => t === 16).length} at 16 or under)`);
   if (got.between) console.log(`  drawings between frames: ${got.between.drawings} of ${got.between.refreshes} refreshes` +
     ` (${got.between.idle} with nothing to draw)`);
   return true;
