@@ -31,6 +31,8 @@ constexpr double kSlotY[2] = {370, 516};
 // ways to the other screens take.
 constexpr Rect kShare = kCornerLeft;
 constexpr Rect kExport = kCornerRight;
+// What share says after a tap stands within this width, clear of the button's edges.
+constexpr double kShareSaidW = kShare.w - 32;
 
 // UNDO, for a few seconds after the rhythm was replaced whole: under the grid over the
 // hint line and the step numbers (no control stands there), and on the saves screen at

@@ -111,7 +111,8 @@ void ShareButton::on_timer(int i) {
 void ShareButton::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     if (!said_.empty())
-        canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3, said_);
+        canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3,
+                    fit_line(Font::f0, said_, layout::kShareSaidW));
 }
 
 ExportButton::ExportButton(Context& c, double x, double y) : AppElement(c, "export_o", x, y, "btn_export") {}

@@ -8,6 +8,7 @@
 
 #include "saves/places.hpp"
 #include "model/step_ids.hpp"
+#include "platform/links.hpp"
 #include "platform/text_metrics.hpp"
 #include "saves/beat_code.hpp"
 #include "saves/slot_file.hpp"
@@ -189,6 +190,15 @@ TEST(Share, TheLinkOfTheRhythmGoesToThePlatformAndTheButtonSaysSo) {
     EXPECT_TRUE(decode_beat(link, decoded, why)) << why;
     h.step(static_cast<int>(3 * h.state().frame_rate) + 1);
     EXPECT_EQ(h.el("share_o").image, "btn_share");
+}
+
+// Whatever became of the link on whichever host, the button says it whole: none of its
+// texts is shortened to the button's width.
+TEST(Share, EveryTextOfTheButtonFitsItWhole) {
+    for (const char* said : {share_said::kCopied, share_said::kSheet, share_said::kNotCopied}) {
+        EXPECT_LE(text_width(Font::f0, said), layout::kShareSaidW) << said;
+        EXPECT_EQ(fit_line(Font::f0, said, layout::kShareSaidW), said);
+    }
 }
 
 TEST(OpenLink, ABadLinkSaysWhyAndChangesNothing) {

@@ -99,7 +99,7 @@ async function open(browser, server, hash, { share, clipboard = 'takes', copy = 
     await tap(page, line, 'goto_training_o');
     line = await live.until((l) => l.camera_x === 3840, 'the saves screen');
     await tap(page, line, 'share_o');
-    line = await live.until((l) => l.texts.some((t) => t[2] === 'Choose where to send it'), 'the share button says so');
+    line = await live.until((l) => l.texts.some((t) => t[2] === 'Choose an app'), 'the share button says so');
     const shared = await page.evaluate(() => window.__shared);
     // The rhythm the app starts with (UNDO brought it back), shared from the desktop.
     const fresh_share = desktop('60 tap goto_training_o\n64 tap share_o\n', 66).lines.flatMap((l) => l.platform)
@@ -115,7 +115,7 @@ async function open(browser, server, hash, { share, clipboard = 'takes', copy = 
     const cases = [
       { clipboard: 'takes', copy: false, said: 'Link copied', went: ['clipboard'] },
       { clipboard: 'missing', copy: true, said: 'Link copied', went: ['selection copy'] },
-      { clipboard: 'missing', copy: false, said: 'Could not copy the link', went: ['selection copy refused'] },
+      { clipboard: 'missing', copy: false, said: 'Link not copied', went: ['selection copy refused'] },
       { clipboard: 'refuses', copy: false, said: 'Link copied', went: ['clipboard', 'selection copy refused'],
         notice: 'The link could not be copied.' },
     ];
@@ -125,8 +125,8 @@ async function open(browser, server, hash, { share, clipboard = 'takes', copy = 
       await tap(p2, l, 'goto_training_o');
       l = await l2.until((x) => x.camera_x === 3840, 'the saves screen');
       await tap(p2, l, 'share_o');
-      l = await l2.until((x) => x.texts.some((t) => /^(Link copied|Could not copy the link|Choose where to send it)$/.test(t[2])), 'the share button saying');
-      const said = l.texts.find((t) => /^(Link copied|Could not copy the link|Choose where to send it)$/.test(t[2]))[2];
+      l = await l2.until((x) => x.texts.some((t) => /^(Link copied|Link not copied|Choose an app)$/.test(t[2])), 'the share button saying');
+      const said = l.texts.find((t) => /^(Link copied|Link not copied|Choose an app)$/.test(t[2]))[2];
       if (c.notice) await p2.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 10000 }).catch(() => {});
       const got = await p2.evaluate(() => ({ shared: window.__shared, notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent }));
       check(said === c.said && got.shared.map((x) => x[0]).join() === c.went.join() &&

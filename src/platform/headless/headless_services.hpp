@@ -73,7 +73,7 @@ public:
     // Headless, the link is as good as copied: the log holds it.
     std::string share(const std::string& url) override {
         log_.calls.push_back("share " + url);
-        return next_ ? next_->share(url) : "Link copied";
+        return next_ ? next_->share(url) : share_said::kCopied;
     }
 
 private:

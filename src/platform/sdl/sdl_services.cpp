@@ -30,8 +30,8 @@ void SdlLinks::open(const std::string& url) {
 }
 
 std::string SdlLinks::share(const std::string& url) {
-    if (SDL_SetClipboardText(url.c_str()) != 0) return "Could not copy the link";
-    return "Link copied";
+    if (SDL_SetClipboardText(url.c_str()) != 0) return share_said::kNotCopied;
+    return share_said::kCopied;
 }
 
 bool set_window_icon(SDL_Window* window, const Picture& icon) {

@@ -28,9 +28,9 @@ bool WebPrompt::answered(int id, bool ok, const std::string& text) {
 void WebLinks::open(const std::string& url) { sbw_link_open(url.c_str()); }
 std::string WebLinks::share(const std::string& url) {
     switch (sbw_link_share(url.c_str())) {
-        case 1: return "Choose where to send it";
-        case 0: return "Link copied";
-        default: return "Could not copy the link";
+        case 1: return share_said::kSheet;
+        case 0: return share_said::kCopied;
+        default: return share_said::kNotCopied;
     }
 }
 
