@@ -31,8 +31,10 @@ constexpr double kSlotY[2] = {370, 516};
 // ways to the other screens take.
 constexpr Rect kShare = kCornerLeft;
 constexpr Rect kExport = kCornerRight;
-// What share says after a tap stands within this width, clear of the button's edges.
-constexpr double kShareSaidW = kShare.w - 32;
+// What share and export say after a tap stands within this width, clear of the buttons'
+// edges.
+constexpr double kSaidW = kShare.w - 16;
+static_assert(kExport.w == kShare.w, "share and export say their texts in buttons of one width");
 
 // UNDO, for a few seconds after the rhythm was replaced whole: under the grid over the
 // hint line and the step numbers (no control stands there), and on the saves screen at

@@ -112,14 +112,35 @@ void ShareButton::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     if (!said_.empty())
         canvas.text(TextStyle{Font::f0, Colour::white, Align::centre}, x, y - font_em(Font::f0) / 2 - 3,
-                    fit_line(Font::f0, said_, layout::kShareSaidW));
+                    fit_line(Font::f0, said_, layout::kSaidW));
 }
 
 ExportButton::ExportButton(Context& c, double x, double y) : AppElement(c, "export_o", x, y, "btn_export") {}
 
+ExportSaidLines export_said_lines(const std::string& said, const std::string& file) {
+    ExportSaidLines out;
+    const std::string name = file.substr(file.rfind('/') + 1);
+    if (!name.empty() && said.size() > name.size() && said.ends_with(name)) {
+        out.head = said.substr(0, said.size() - name.size());
+        while (!out.head.empty() && out.head.back() == ' ') out.head.pop_back();
+        out.rest = name;
+    } else if (const size_t colon = said.find(": "); colon != std::string::npos) {
+        out.head = said.substr(0, colon + 1);
+        out.rest = said.substr(colon + 2);
+    } else {
+        out.rest = said;
+    }
+    out.head = fit_line(Font::f0, out.head, layout::kSaidW);
+    out.rest = fit_line(Font::small, out.rest, layout::kSaidW);
+    return out;
+}
+
 void ExportButton::on_press() {
     Exports* exports = svc().exports;
-    said_ = exports ? exports->export_beat(encode_beat(g(), world())).said : "Export is not available here";
+    const ExportResult r = exports ? exports->export_beat(encode_beat(g(), world()))
+                                   : ExportResult{"Not exported: not available here", {}};
+    said_ = r.said;
+    file_ = r.written.empty() ? "" : r.written[0];
     image = "btn_export_said";
     set_timer(0, frames_for(g(), kExportSaidSeconds));
 }
@@ -133,15 +154,14 @@ void ExportButton::on_timer(int i) {
 void ExportButton::on_draw(Canvas& canvas) {
     Element::on_draw(canvas);
     if (said_.empty()) return;
-    // "Saved to FOLDER/" over the file's name, each on a line of its own, so that both fit.
-    const size_t slash = said_.rfind('/');
+    const ExportSaidLines lines = export_said_lines(said_, file_);
     const TextStyle big{Font::f0, Colour::white, Align::centre}, small{Font::small, Colour::white, Align::centre};
-    if (slash == std::string::npos) {
-        canvas.text(small, x, y - font_em(Font::small) / 2, said_);
+    if (lines.head.empty()) {
+        canvas.text(small, x, y - font_em(Font::small) / 2, lines.rest);
         return;
     }
-    canvas.text(big, x, y - font_em(Font::f0) - 2, said_.substr(0, slash + 1));
-    canvas.text(small, x, y + 4, said_.substr(slash + 1));
+    canvas.text(big, x, y - font_em(Font::f0) - 2, lines.head);
+    canvas.text(small, x, y + 4, lines.rest);
 }
 
 OpenedBeat::OpenedBeat(Context& c) : AppElement(c, "opened_beat_o", layout::kHint.cx(), layout::kNoticeY) {}

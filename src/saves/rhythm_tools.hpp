@@ -63,6 +63,16 @@ private:
     std::string said_;
 };
 
+// What the export button says, on two lines where it says two things: what became of the
+// export over the file's name ("Saved to Music/" over "stepbeat beat 1.wav", "Downloaded"
+// over it), or what failed over why ("Not exported:" over "no folder"); else one line
+// (`head` empty). Each line is shortened to the button's width. `file`: the WAV as the
+// export names it (a folder before it or not), "" when none was written.
+struct ExportSaidLines {
+    std::string head, rest;
+};
+ExportSaidLines export_said_lines(const std::string& said, const std::string& file);
+
 class ExportButton final : public AppElement {
 public:
     ExportButton(Context& c, double x, double y);
@@ -73,7 +83,7 @@ public:
     HelpEntry help() const override { return {screens::kSaves, "the rhythm as a WAV of four loops and a MIDI file"}; }
 
 private:
-    std::string said_;
+    std::string said_, file_;
 };
 
 class OpenedBeat final : public AppElement {

@@ -11,6 +11,7 @@
 #include "platform/links.hpp"
 #include "platform/text_metrics.hpp"
 #include "saves/beat_code.hpp"
+#include "saves/rhythm_tools.hpp"
 #include "saves/slot_file.hpp"
 #include "support/harness.hpp"
 #include "rhythm_values.hpp"
@@ -196,9 +197,47 @@ TEST(Share, TheLinkOfTheRhythmGoesToThePlatformAndTheButtonSaysSo) {
 // texts is shortened to the button's width.
 TEST(Share, EveryTextOfTheButtonFitsItWhole) {
     for (const char* said : {share_said::kCopied, share_said::kSheet, share_said::kNotCopied}) {
-        EXPECT_LE(text_width(Font::f0, said), layout::kShareSaidW) << said;
-        EXPECT_EQ(fit_line(Font::f0, said, layout::kShareSaidW), said);
+        EXPECT_LE(text_width(Font::f0, said), layout::kSaidW) << said;
+        EXPECT_EQ(fit_line(Font::f0, said, layout::kSaidW), said);
     }
+}
+
+// What became of an export over the file's name, or what failed over why, each line
+// within the button: the desktop's folder, the page's download and share, the failures.
+TEST(Export, TheButtonSaysWhatHappenedOnLinesThatFitIt) {
+    struct Case {
+        std::string said, file, head, rest;
+    };
+    const std::vector<Case> cases = {
+        {"Saved to Music/stepbeat beat 1.wav", "Music/stepbeat beat 1.wav", "Saved to Music/", "stepbeat beat 1.wav"},
+        {"Downloaded stepbeat beat 1.wav", "stepbeat beat 1.wav", "Downloaded", "stepbeat beat 1.wav"},
+        {"Shared stepbeat beat 999.wav", "stepbeat beat 999.wav", "Shared", "stepbeat beat 999.wav"},
+        {"Not exported: every name was taken", "", "Not exported:", "every name was taken"},
+        {"Not exported: cannot write the file: No space left on device", "", "Not exported:", ""},
+        {"Saved to a folder with a very long name indeed/stepbeat beat 1.wav",
+         "a folder with a very long name indeed/stepbeat beat 1.wav", "", "stepbeat beat 1.wav"},
+    };
+    for (const Case& c : cases) {
+        const ExportSaidLines lines = export_said_lines(c.said, c.file);
+        if (!c.head.empty()) {
+            EXPECT_EQ(lines.head, c.head) << c.said;
+        }
+        if (!c.rest.empty()) {
+            EXPECT_EQ(lines.rest, c.rest) << c.said;
+        }
+        EXPECT_FALSE(lines.head.empty()) << c.said;
+        EXPECT_LE(text_width(Font::f0, lines.head), layout::kSaidW) << c.said;
+        EXPECT_LE(text_width(Font::small, lines.rest), layout::kSaidW) << c.said;
+    }
+    // On the button: here no exporter, and it says so on its two lines.
+    Harness h;
+    h.to_main();
+    go_to_saves(h);
+    h.tap("export_o");
+    h.step();
+    const Element& b = h.el("export_o");
+    EXPECT_EQ(h.text_at(b.x, b.y - font_em(Font::f0) - 2), "Not exported:");
+    EXPECT_EQ(h.text_at(b.x, b.y + 4), "not available here");
 }
 
 TEST(OpenLink, ABadLinkSaysWhyAndChangesNothing) {

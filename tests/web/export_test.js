@@ -75,8 +75,10 @@ async function exportZafa(browser, server, share) {
   await tap(page, line, 'goto_training_o');
   line = await live.until((l) => l.camera_x === 3840, 'the saves screen');
   await tap(page, line, 'export_o');
-  const word = share ? 'Shared ' : 'Downloaded ';
-  await live.until((l) => l.texts.some((t) => t[2] === word + 'stepbeat beat 1.wav'), `the button says ${word}`);
+  // The button says it over the file's name.
+  const word = share ? 'Shared' : 'Downloaded';
+  await live.until((l) => l.texts.some((t) => t[2] === word) && l.texts.some((t) => t[2] === 'stepbeat beat 1.wav'),
+    `the button says ${word} over the file's name`);
   const bytes = await page.evaluate(async () => {
     const files = window.stepbeatExports[window.stepbeatExports.length - 1];
     return Promise.all(files.map(async (f) => Array.from(new Uint8Array(await f.arrayBuffer()))));
