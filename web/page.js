@@ -853,7 +853,18 @@
 
   // Away and back: the audio clock stands still while the page is hidden (no frame runs,
   // nothing sounds), and a finger that was down is lifted off every control.
+  // Back from another tab, which may be another tab of the page that saved meanwhile: the
+  // save slots read what it stored, so that this tab neither shows an empty slot where a
+  // rhythm is now kept nor lets the user save over it unawares.
+  const SLOT_FILE = /^\/data\/save\d+\.ini$/;
+  function readOtherTabsSaves() {
+    files.refresh((p) => SLOT_FILE.test(p))
+      .then((changed) => { if (changed.length && Module._sb_slots_reread) Module._sb_slots_reread(); })
+      .catch((e) => console.error('stepbeat: the stored files could not be read again:', e));
+  }
+  window.addEventListener('focus', readOtherTabsSaves);
   document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) readOtherTabsSaves();
     if (document.hidden) {
       keepRhythm();
       cancel();

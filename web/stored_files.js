@@ -58,8 +58,22 @@ window.stepbeatStoredFiles = function (Module, root) {
     });
   }
 
-  // Every stored record into the in-memory directory, folders before what they hold.
-  function readAll(d) {
+  // A stored record as the in-memory file (or folder) at p.
+  function put(p, e) {
+    const FS = Module.FS;
+    try {
+      if (FS.isDir(e.mode)) FS.mkdirTree(p, e.mode);
+      else if (FS.isFile(e.mode)) FS.writeFile(p, e.contents);
+      else return;
+      FS.chmod(p, e.mode);
+      FS.utime(p, e.timestamp, e.timestamp);
+    } catch (err) {
+      console.error('stepbeat: a stored file could not be read back: ' + p, err);
+    }
+  }
+
+  // Every stored record, by path: a Map, or the error that kept them.
+  function records(d) {
     return new Promise((resolve) => {
       const found = new Map();
       let tx;
@@ -72,24 +86,19 @@ window.stepbeatStoredFiles = function (Module, root) {
         c.continue();
       };
       tx.onabort = () => resolve(tx.error || new Error('reading was aborted'));
-      tx.oncomplete = () => {
-        const FS = Module.FS;
-        for (const p of [...found.keys()].sort()) {
-          const e = found.get(p);
-          if (!p.startsWith(root + '/') || !e) continue;
-          try {
-            if (FS.isDir(e.mode)) FS.mkdirTree(p, e.mode);
-            else if (FS.isFile(e.mode)) FS.writeFile(p, e.contents);
-            else continue;
-            FS.chmod(p, e.mode);
-            FS.utime(p, e.timestamp, e.timestamp);
-          } catch (err) {
-            console.error('stepbeat: a stored file could not be read back: ' + p, err);
-          }
-        }
-        resolve(null);
-      };
+      tx.oncomplete = () => resolve(found);
     });
+  }
+
+  // Every stored record into the in-memory directory, folders before what they hold.
+  async function readAll(d) {
+    const found = await records(d);
+    if (!(found instanceof Map)) return found;
+    for (const p of [...found.keys()].sort()) {
+      const e = found.get(p);
+      if (p.startsWith(root + '/') && e) put(p, e);
+    }
+    return null;
   }
 
   // A browser keeps a site's stored files only while it needs no room for others (and
@@ -170,6 +179,25 @@ window.stepbeatStoredFiles = function (Module, root) {
     sync(path) {
       pending.set(path, (pending.get(path) || 0) + 1);
       write();
+    },
+    // Another tab of the page may have stored files since this one read them: the stored
+    // files that `only(path)` picks and that differ from the in-memory ones are read again,
+    // but never over one this tab has not written back yet. Resolves to the paths read.
+    async refresh(only) {
+      if (!db) return [];
+      const found = await records(db);
+      if (!(found instanceof Map)) return [];
+      const FS = Module.FS, changed = [];
+      for (const [p, e] of found) {
+        if (!p.startsWith(root + '/') || !only(p) || !e || !FS.isFile(e.mode) || pending.has(p) || (writing && writing.has(p))) continue;
+        let now = null;
+        try { now = FS.readFile(p); } catch (err) { /* not here yet */ }
+        const same = now && now.length === e.contents.length && now.every((b, k) => b === e.contents[k]);
+        if (same) continue;
+        put(p, e);
+        changed.push(p);
+      }
+      return changed;
     },
     // Whether a file stored now outlives a reload.
     kept: () => db !== null,

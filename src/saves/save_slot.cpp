@@ -45,7 +45,7 @@ void SaveSlot::show_file(bool exists, const SlotPattern& pattern) {
     pattern_ = pattern;
 }
 
-void SaveSlot::on_create() {
+void SaveSlot::read_file() {
     if (has_file()) {
         g().save[static_cast<size_t>(n_)] = read_slot_name(ctx(), n_);
         show_file(true, read_slot_pattern(svc().storage, n_));
@@ -53,8 +53,16 @@ void SaveSlot::on_create() {
         g().save[static_cast<size_t>(n_)] = default_name(n_);
         show_file(false, {});
     }
+}
+
+void SaveSlot::on_create() {
+    read_file();
     msg = -1;
     hold = kRest;
+}
+
+void SaveSlot::reread() {
+    if (hold == kRest) read_file();
 }
 
 void SaveSlot::on_hold() {

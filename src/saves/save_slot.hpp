@@ -78,9 +78,13 @@ public:
     // so when that failed: the card says NOT SAVED with the reason, as for a save that
     // could not be written.
     void not_kept(std::string reason) { show_note(Note::not_saved, kFailedFrames, std::move(reason)); }
+    // The file may have changed under the slot (the page's other tab saved to it): the
+    // card and the name read it again, as at creation; not while a hold is under way.
+    void reread();
 
 private:
     bool has_file();
+    void read_file();
     void show_note(Note note, int frames, std::string reason = {});
     void draw_note(Canvas& canvas) const;
     void show_file(bool exists, const SlotPattern& pattern);

@@ -5,7 +5,8 @@
 // usage: node saves_test.js PAGE_DIR    (NODE_PATH must reach playwright-core)
 //
 //   - two tabs: each save is written back alone, so a tab that was opened before another
-//     tab's save neither removes that save nor puts its own older copy over it;
+//     tab's save neither removes that save nor puts its own older copy over it; back in
+//     the older tab, its slots show the other tab's saves;
 //   - a write-back that the browser aborts (as it aborts one over the storage quota) is
 //     said on the slot's card (NOT SAVED), kept and written with the next one, and later
 //     saves are still written back;
@@ -41,15 +42,34 @@ async function save(page, n, name) {
 
 const names = (page) => page.evaluate(() => [1, 2, 3, 4, 5, 6].map((n) => window.stepbeat.check.slotName(n)));
 
+// The picture of slot n's card in a trace line: slot_empty or slot_full.
+const card = (line, n) => (line.elements.find((e) => e.kind === `save${n}_o`) || {}).image;
+
 async function twoTabs(browser, server) {
   const context = await browser.newContext();
   const first = await open(context, server);
   check(await save(first, 3, 'old three'), 'a first tab saves slot 3');
   await first.close();
   // Both tabs start with slot 3 as it was.
-  const a = await open(context, server), b = await open(context, server);
+  const a = await open(context, server, '?trace'), b = await open(context, server);
   check(await save(b, 3, 'new three'), 'tab B saves over slot 3');
   check(await save(b, 4, 'four from B'), 'tab B saves slot 4');
+  // The user comes back to tab A: its slots show what B saved, not the empty slot 4 that
+  // a save would go over unawares.
+  const live = new S.LiveTrace(a);
+  await a.evaluate(() => {
+    for (const hide of [true, false]) {
+      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+  });
+  const seen = await live.until((l) => l.state.save4 === 'four from B', "tab A's slot 4 named as B saved it", 30000)
+    .catch(() => live.lines[live.lines.length - 1]);
+  check(seen && seen.state.save3 === 'new three' && seen.state.save4 === 'four from B' &&
+    card(seen, 4) === 'slot_full',
+    `back in tab A, its slots show B's saves (slot 3 ${JSON.stringify(seen && seen.state.save3)}, ` +
+    `slot 4 ${JSON.stringify(seen && seen.state.save4)}, its card ${seen && card(seen, 4)})`);
   check(await save(a, 5, 'five from A'), 'tab A, opened before them, saves slot 5');
   const c = await open(context, server);
   const got = await names(c);

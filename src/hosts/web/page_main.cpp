@@ -755,6 +755,15 @@ EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
     }
 }
 
+// The page's stored slot files changed under the app (another tab saved): every slot reads
+// its file again.
+EMSCRIPTEN_KEEPALIVE void sb_slots_reread() {
+    if (!g_page) return;
+    for (int n = 1; n <= kSlotCount; ++n)
+        for (Element* e : g_page->session().app().world().find_all("save" + std::to_string(n) + "_o"))
+            if (auto* slot = dynamic_cast<SaveSlot*>(e)) slot->reread();
+}
+
 // The keyboard's Space: a tap on play/pause where it stands, on the sequencer screen only.
 EMSCRIPTEN_KEEPALIVE void sb_key_play_pause() {
     if (g_page) g_page->play_pause();
