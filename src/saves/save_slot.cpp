@@ -62,7 +62,15 @@ void SaveSlot::on_create() {
 }
 
 void SaveSlot::reread() {
-    if (hold == kRest) read_file();
+    // A name answered in the prompt is written with the next frame's file (timer 1): it
+    // stays, as the file it goes into.
+    if (hold == kRest && !timer_running(1)) read_file();
+}
+
+void reread_save_slots(World& world) {
+    for (int n = 1; n <= kSlotCount; ++n)
+        for (Element* e : world.find_all(slot_kind(n)))
+            if (auto* slot = dynamic_cast<SaveSlot*>(e)) slot->reread();
 }
 
 void SaveSlot::on_hold() {

@@ -78,8 +78,9 @@ public:
     // so when that failed: the card says NOT SAVED with the reason, as for a save that
     // could not be written.
     void not_kept(std::string reason) { show_note(Note::not_saved, kFailedFrames, std::move(reason)); }
-    // The file may have changed under the slot (the page's other tab saved to it): the
-    // card and the name read it again, as at creation; not while a hold is under way.
+    // The file may have changed under the slot (another window or tab of the app saved to
+    // it): the card and the name read it again, as at creation; not while a hold is under
+    // way, nor between a prompt's answer and its save.
     void reread();
 
 private:
@@ -94,5 +95,9 @@ private:
     Note note_ = Note::none;
     std::string reason_;   // why the save failed, in short
 };
+
+// Every save slot of the world reads its file again (SaveSlot::reread): the files changed
+// under the app, another of its windows or tabs saved.
+void reread_save_slots(World& world);
 
 }  // namespace sb

@@ -26,6 +26,8 @@ namespace sb::sdl {
             : o == SdlInput::Outcome::suspend    ? "suspend"
             : o == SdlInput::Outcome::resume     ? "resume"
             : o == SdlInput::Outcome::dropped    ? "dropped"
+            : o == SdlInput::Outcome::exposed    ? "exposed"
+            : o == SdlInput::Outcome::focused    ? "focused"
                                                  : "none");
 }
 
@@ -227,7 +229,13 @@ void play(Rig& r, const Scenario& s, SDL_Event (*source)(SDL_Event) = nullptr) {
         const Step& st = s.steps[i];
         r.log.clear();
         switch (st.kind) {
-            case Step::Kind::event: EXPECT_EQ(r.feed(source ? source(st.ev) : st.ev), Outcome::none); break;
+            case Step::Kind::event: {
+                // The focus coming back is told (the window's slots read their files again);
+                // every other event of a scenario is the input's own.
+                const bool back = st.ev.type == SDL_WINDOWEVENT && st.ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                EXPECT_EQ(r.feed(source ? source(st.ev) : st.ev), back ? Outcome::focused : Outcome::none);
+                break;
+            }
             case Step::Kind::open_prompt: r.prompt.open("Name?", ""); break;
             case Step::Kind::show_card:
                 r.ads.load_interstitial();
@@ -561,6 +569,8 @@ TEST(SdlInput, QuitResizeAndTheBackKeyWithAndWithoutThePrompt) {
         // Uncovered, the window's pixels are shown again: a present of nothing new would
         // otherwise leave it blank.
         {"uncovered", false, {window(SDL_WINDOWEVENT_EXPOSED)}, {Outcome::exposed}, After::closed},
+        // Back from another window, maybe another stepbeat that saved: the slots read again.
+        {"the focus back", false, {window(SDL_WINDOWEVENT_FOCUS_GAINED)}, {Outcome::focused}, After::closed},
         {"uncovered under the prompt", true, {window(SDL_WINDOWEVENT_EXPOSED)}, {Outcome::exposed}, After::open},
         {"Escape over the prompt cancels it", true, {key(SDLK_ESCAPE)}, {Outcome::none}, After::cancelled},
         {"the back key over the prompt cancels it", true, {key(SDLK_AC_BACK)}, {Outcome::none}, After::cancelled},

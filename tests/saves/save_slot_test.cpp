@@ -457,6 +457,34 @@ TEST_F(Slots, NamesAreReadAtEveryCreationAndOnlyThen) {
     EXPECT_EQ(name_shown(1), "0");
 }
 
+// A host whose files another window or tab of the app changed asks its slots to read them
+// again: each shows what its file holds now, except one under a hold and one whose
+// answered name is saved in the next frame, which keep theirs.
+TEST_F(Slots, ARereadShowsTheFilesAsTheyAreNowExceptWhereAHoldOrASaveIsUnderWay) {
+    file(2, "Two");
+    start();
+    file(2, "Two, saved elsewhere");
+    file(4, "Four, saved elsewhere");
+    file(5, "Five, saved elsewhere");
+    file(7, "Seven, saved elsewhere");
+    hold_for(5, 10);                  // slot 5 under a finger
+    reread_save_slots(h.world());
+    EXPECT_EQ(h.state().save[2], Value("Two, saved elsewhere"));
+    EXPECT_EQ(h.state().save[4], Value("Four, saved elsewhere"));
+    EXPECT_EQ(slot(4).image, "slot_full");
+    EXPECT_EQ(h.state().save[5], Value("Save5"));
+    EXPECT_EQ(slot(5).image, "slot_empty");
+    let_go();
+    // Slot 7's name answered: saved with the next frame, over what was saved elsewhere.
+    const int id = open_prompt(7);
+    answer(id, true, "Seven, typed here");
+    h.step();
+    reread_save_slots(h.world());
+    EXPECT_EQ(h.state().save[7], Value("Seven, typed here"));
+    h.step();
+    EXPECT_NE(contents(7).find("Seven, typed here"), std::string::npos);
+}
+
 TEST_F(Slots, APromptAnsweredAfterARebuildOfTheScreenIsIgnored) {
     start();
     const int id = open_prompt(2);

@@ -5,6 +5,7 @@
 #include "app/between_frames.hpp"
 #include "app/script_driver.hpp"
 #include "platform/pacer.hpp"
+#include "saves/save_slot.hpp"
 
 namespace sb {
 
@@ -40,6 +41,8 @@ bool WindowFrame::take_events() {
                 if (!wait_for_resume()) return false;
                 break;
             case sdl::SdlInput::Outcome::resume: break;
+            // Another stepbeat on the same data may have saved meanwhile: the slots show it.
+            case sdl::SdlInput::Outcome::focused: reread_save_slots(session_.app().world()); break;
             case sdl::SdlInput::Outcome::resized: canvas_.set_scale(view_scale(renderer_)); break;
             case sdl::SdlInput::Outcome::play_pause: {
                 // A tap on the control where it stands, so it counts as one; only where

@@ -758,10 +758,7 @@ EMSCRIPTEN_KEEPALIVE void sb_pointer(int kind, double px, double py) {
 // The page's stored slot files changed under the app (another tab saved): every slot reads
 // its file again.
 EMSCRIPTEN_KEEPALIVE void sb_slots_reread() {
-    if (!g_page) return;
-    for (int n = 1; n <= kSlotCount; ++n)
-        for (Element* e : g_page->session().app().world().find_all("save" + std::to_string(n) + "_o"))
-            if (auto* slot = dynamic_cast<SaveSlot*>(e)) slot->reread();
+    if (g_page) reread_save_slots(g_page->session().app().world());
 }
 
 // The keyboard's Space: a tap on play/pause where it stands, on the sequencer screen only.

@@ -28,6 +28,8 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& ev) {
         return Outcome::resume;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return Outcome::resized;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED) return Outcome::exposed;
+    // Back from another window, which may be another stepbeat that saved meanwhile.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return Outcome::focused;
     // The app lost the pointer with the button down (another window, a call on a phone).
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         cancel_gesture();

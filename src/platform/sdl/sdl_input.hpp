@@ -46,7 +46,7 @@ public:
     // dropped: a file was dropped on the window (over any panel: it is no pointer
     // event); its path is in take_dropped(). exposed: the window's pixels must be shown
     // again (it was uncovered).
-    enum class Outcome { none, quit, resized, play_pause, suspend, resume, dropped, exposed };
+    enum class Outcome { none, quit, resized, play_pause, suspend, resume, dropped, exposed, focused };
     // Takes the event's own memory too: a drop's file name is freed here.
     Outcome handle(const SDL_Event& ev);
     // The path of the file dropped last.
