@@ -856,9 +856,9 @@
   // Back from another tab, which may be another tab of the page that saved meanwhile: the
   // save slots read what it stored, so that this tab neither shows an empty slot where a
   // rhythm is now kept nor lets the user save over it unawares.
-  const SLOT_FILE = /^\/data\/save\d+\.ini$/;
   function readOtherTabsSaves() {
-    files.refresh((p) => SLOT_FILE.test(p))
+    if (!Module._sb_slot_files) return;
+    files.refresh(str(Module._sb_slot_files()).split('\n').filter((p) => p))
       .then((changed) => { if (changed.length && Module._sb_slots_reread) Module._sb_slots_reread(); })
       .catch((e) => console.error('stepbeat: the stored files could not be read again:', e));
   }

@@ -72,19 +72,28 @@ window.stepbeatStoredFiles = function (Module, root) {
     }
   }
 
-  // Every stored record, by path: a Map, or the error that kept them.
-  function records(d) {
+  // Every stored record (or those of `paths` that are stored), by path: a Map, or the
+  // error that kept them.
+  function records(d, paths) {
     return new Promise((resolve) => {
       const found = new Map();
       let tx;
       try { tx = d.transaction([STORE], 'readonly'); } catch (e) { resolve(e); return; }
-      const cursor = tx.objectStore(STORE).openCursor();
-      cursor.onsuccess = () => {
-        const c = cursor.result;
-        if (!c) return;
-        found.set(String(c.key), c.value);
-        c.continue();
-      };
+      const store = tx.objectStore(STORE);
+      if (paths) {
+        for (const p of paths) {
+          const got = store.get(p);
+          got.onsuccess = () => { if (got.result) found.set(p, got.result); };
+        }
+      } else {
+        const cursor = store.openCursor();
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return;
+          found.set(String(c.key), c.value);
+          c.continue();
+        };
+      }
       tx.onabort = () => resolve(tx.error || new Error('reading was aborted'));
       tx.oncomplete = () => resolve(found);
     });
@@ -180,16 +189,17 @@ window.stepbeatStoredFiles = function (Module, root) {
       pending.set(path, (pending.get(path) || 0) + 1);
       write();
     },
-    // Another tab of the page may have stored files since this one read them: the stored
-    // files that `only(path)` picks and that differ from the in-memory ones are read again,
-    // but never over one this tab has not written back yet. Resolves to the paths read.
-    async refresh(only) {
+    // Another tab of the page may have stored files since this one read them: those of
+    // `paths` that differ from the in-memory ones are read again (only they: an own sound
+    // may be megabytes), but never over one this tab has not written back yet. Resolves to
+    // the paths read.
+    async refresh(paths) {
       if (!db) return [];
-      const found = await records(db);
+      const found = await records(db, paths);
       if (!(found instanceof Map)) return [];
       const FS = Module.FS, changed = [];
       for (const [p, e] of found) {
-        if (!p.startsWith(root + '/') || !only(p) || !e || !FS.isFile(e.mode) || pending.has(p) || (writing && writing.has(p))) continue;
+        if (!e || !FS.isFile(e.mode) || pending.has(p) || (writing && writing.has(p))) continue;
         let now = null;
         try { now = FS.readFile(p); } catch (err) { /* not here yet */ }
         const same = now && now.length === e.contents.length && now.every((b, k) => b === e.contents[k]);

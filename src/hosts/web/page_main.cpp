@@ -761,6 +761,13 @@ EMSCRIPTEN_KEEPALIVE void sb_slots_reread() {
     if (g_page) reread_save_slots(g_page->session().app().world());
 }
 
+// The slot files' paths, one a line: what another tab's saves may have changed.
+EMSCRIPTEN_KEEPALIVE const char* sb_slot_files() {
+    std::string out;
+    for (int n = 1; n <= kSlotCount; ++n) out += std::string(kDataDir) + "/" + slot_file_name(n) + "\n";
+    return hand_out(out);
+}
+
 // The keyboard's Space: a tap on play/pause where it stands, on the sequencer screen only.
 EMSCRIPTEN_KEEPALIVE void sb_key_play_pause() {
     if (g_page) g_page->play_pause();
