@@ -175,4 +175,9 @@ std::string cannot_use_data_dir(const std::string& dir, const std::string& probl
     return "stepbeat: cannot use the data directory " + printable(dir) + (problem.empty() ? "" : ": " + problem) + "\n";
 }
 
+std::string data_dir_report(const std::string& dir, bool usable) {
+    const std::string problem = data_dir_problem(dir);
+    return !usable || !problem.empty() ? cannot_use_data_dir(dir, problem) : "";
+}
+
 }  // namespace sb

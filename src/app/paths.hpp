@@ -46,4 +46,9 @@ std::string data_dir_problem(const std::string& dir);
 // data_dir_problem) left out when none can be named, DIR shown printable.
 std::string cannot_use_data_dir(const std::string& dir, const std::string& problem);
 
+// What a host says up front of its data directory once its storage is made (which makes a
+// missing one): that line where the storage could not be made (`usable` false) or the
+// folder is there but cannot be written; "" when it serves.
+std::string data_dir_report(const std::string& dir, bool usable);
+
 }  // namespace sb

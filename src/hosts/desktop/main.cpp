@@ -67,9 +67,7 @@ int main(int argc, char** argv) {
     }
 
     sb::FileStorage storage(data);
-    // Made now if it was missing; a folder that is there but cannot be written is named too.
-    if (!storage.usable()) std::cerr << sb::cannot_use_data_dir(data, problem);
-    else if (const std::string now = sb::data_dir_problem(data); !now.empty()) std::cerr << sb::cannot_use_data_dir(data, now);
+    std::cerr << sb::data_dir_report(data, storage.usable());
     std::unique_ptr<sb::SurfacePainter> surface;
     if (!cl.run.screenshots.empty()) {
         const sb::WindowModule* window = sb::load_window_module(std::cerr);

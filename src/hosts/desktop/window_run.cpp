@@ -163,11 +163,8 @@ std::string start_audio(SdlAudio& audio, SoundDecoder& decoder, const std::strin
 // The data directory, and in it the folder for the user's own samples, there from the
 // first run to be found.
 void prepare_data_dir(const FileStorage& storage, std::ostream& err) {
-    // A folder that is there but cannot be written is named too (its saves would fail).
-    if (const std::string problem = data_dir_problem(storage.dir()); !storage.usable() || !problem.empty()) {
-        err << cannot_use_data_dir(storage.dir(), problem);
-        if (!storage.usable()) return;
-    }
+    err << data_dir_report(storage.dir(), storage.usable());
+    if (!storage.usable()) return;
     std::error_code ec;
     std::filesystem::create_directories(storage.dir() + "/sounds", ec);
 }

@@ -54,9 +54,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     sb::FileStorage storage(data);
-    // As the desktop's: a folder that is there but cannot be written is named too.
-    if (const std::string problem = sb::data_dir_problem(storage.dir()); !storage.usable() || !problem.empty())
-        std::cerr << sb::cannot_use_data_dir(storage.dir(), problem);
+    std::cerr << sb::data_dir_report(storage.dir(), storage.usable());
     // As the desktop's headless run: the saves screen's export into the data directory.
     sb::BeatExports exports([&data] { return sb::ExportPlace{data + "/exports", "exports"}; }, data, sounds, decoder,
                             writer, std::cerr);
