@@ -856,25 +856,30 @@
   // Back from another tab, which may be another tab of the page that saved meanwhile: the
   // save slots read what it stored, so that this tab neither shows an empty slot where a
   // rhythm is now kept nor lets the user save over it unawares.
+  // A tab shown again is usually focused too: one read at a time.
+  let rereading = null;
   function readOtherTabsSaves() {
-    if (!Module._sb_slot_files) return;
-    files.refresh(str(Module._sb_slot_files()).split('\n').filter((p) => p))
+    if (rereading || !Module._sb_slot_files) return;
+    rereading = files.refresh(str(Module._sb_slot_files()).split('\n').filter((p) => p))
       .then((changed) => { if (changed.length && Module._sb_slots_reread) Module._sb_slots_reread(); })
-      .catch((e) => console.error('stepbeat: the stored files could not be read again:', e));
+      .catch((e) => console.error('stepbeat: the stored files could not be read again:', e))
+      .finally(() => { rereading = null; });
   }
   window.addEventListener('focus', readOtherTabsSaves);
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) readOtherTabsSaves();
     if (document.hidden) {
       keepRhythm();
       cancel();
       if (audio) hushAudio().catch(() => {});
-    } else if (audio) {
-      // At most a second for the sound to come back; then the frames go on without it.
-      const waking = (audio.waking = {});
-      const done = () => { if (audio.waking === waking) audio.waking = null; };
-      wakeAudio().then(done, done);
-      setTimeout(done, 1000);
+    } else {
+      readOtherTabsSaves();
+      if (audio) {
+        // At most a second for the sound to come back; then the frames go on without it.
+        const waking = (audio.waking = {});
+        const done = () => { if (audio.waking === waking) audio.waking = null; };
+        wakeAudio().then(done, done);
+        setTimeout(done, 1000);
+      }
     }
     awake.apply();
   });
@@ -1158,17 +1163,13 @@
     // why when it cannot. The address keeps no code once it is taken, so a reload
     // starts from the saved state rather than the link again.
     // Else the rhythm the tab was hidden with, when the browser discarded it meanwhile.
-    const kept = keptRhythm();
-    if (location.hash.startsWith('#beat=')) {
-      const p = cString(location.hash);
-      Module._sb_page_open(p);
-      Module._free(p);
-      history.replaceState(null, '', location.pathname + location.search);
-    } else if (kept) {
-      const p = cString(kept);
+    const kept = keptRhythm(), linked = location.hash.startsWith('#beat=');
+    if (linked || kept) {
+      const p = cString(linked ? location.hash : kept);
       Module._sb_page_open(p);
       Module._free(p);
     }
+    if (linked) history.replaceState(null, '', location.pathname + location.search);
     // The user's own sounds the data directory keeps (web/own_sounds.js) are handed to the
     // app before any sound is put in, so that each replaces the one made for its place.
     sounds.stored = window.stepbeatOwnSounds.loadStored().catch((e) => console.error('stepbeat: own sounds:', e));

@@ -915,11 +915,7 @@ async function phoneTests(browser, server) {
     const { context, page, live, seq } = await openLive(browser, server, { viewport: { width: 1280, height: 720 } });
     for (const pad of ['obj3', 'obj25']) await tapMouse(page, seq, pad);
     await live.until((l) => state(l).r3 === 1 && state(l).r25 === 1, 'two pads on');
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await S.setHidden(page, true);
     await page.evaluate(() => { Storage.prototype.removeItem = () => {}; });
     await page.goto(server.url + 'index.html?trace');
     await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
@@ -930,13 +926,7 @@ async function phoneTests(browser, server) {
     check(back && others.join() === 'r3,r25',
       `a tab discarded while hidden comes back with its rhythm (steps on: ${others.join(', ') || 'none'})`);
     // Hidden and shown again (the rhythm kept meanwhile), then reloaded: afresh.
-    await page.evaluate(() => {
-      for (const hide of [true, false]) {
-        Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
-        Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }
-    });
+    await S.setHidden(page, true, false);
     const keptThen = await page.evaluate(() => sessionStorage.getItem('stepbeat.rhythm'));
     await page.reload();
     await page.waitForFunction(() => window.stepbeat && window.stepbeat.ready);
@@ -969,11 +959,7 @@ async function hiddenAndBack(page, live, output, lock) {
   await page.waitForFunction(() => window.stepbeat.audio() && window.stepbeat.audio().base !== null && window.stepbeat.audio().sounds &&
     window.stepbeat.audio().state === 'running');
   await page.evaluate(() => window.stepbeat.startCapture());
-  const setHidden = (h) => page.evaluate((hide) => {
-    Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, h);
+  const setHidden = (h) => S.setHidden(page, h);
   const rafs = (n) => page.evaluate((k) => new Promise((done) => { const f = () => (--k > 0 ? requestAnimationFrame(f) : done()); requestAnimationFrame(f); }), n);
   await setHidden(true);
   await page.waitForFunction(() => window.stepbeat.audio().state === 'suspended');

@@ -57,13 +57,7 @@ async function twoTabs(browser, server) {
   // The user comes back to tab A: its slots show what B saved, not the empty slot 4 that
   // a save would go over unawares.
   const live = new S.LiveTrace(a);
-  await a.evaluate(() => {
-    for (const hide of [true, false]) {
-      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }
-  });
+  await S.setHidden(a, true, false);
   const seen = await live.until((l) => l.state.save4 === 'four from B', "tab A's slot 4 named as B saved it", 30000)
     .catch(() => live.lines[live.lines.length - 1]);
   check(seen && seen.state.save3 === 'new three' && seen.state.save4 === 'four from B' &&

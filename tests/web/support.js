@@ -268,5 +268,17 @@ async function abortNextWrite(page) {
   });
 }
 
+// The page is told it is hidden, or shown, for each of `states` in turn (true: hidden), as
+// a phone's tab switch tells it: a headless browser never hides a page itself.
+async function setHidden(page, ...states) {
+  await page.evaluate((all) => {
+    for (const hide of all) {
+      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+  }, states);
+}
+
 module.exports = { checks, serve, launch, tempDir, nativeRun, readPng, writePng, comparePictures, canvasPixels, pageBytes,
-  LiveTrace, aim, abortNextWrite };
+  LiveTrace, aim, abortNextWrite, setHidden };
